@@ -1,0 +1,233 @@
+#include "Hues.h"
+
+#include "colour/Color15bit.h"
+#include "platform/ErrorBox.h"
+#include "platform/SystemLook.h"
+#include "widgets/DrawGrid.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+
+namespace tint {
+
+namespace {
+
+    constexpr int ColCount = 34;
+    constexpr int FirstSwatchCol = 2;
+    constexpr int UnloadedRows = 1024;
+
+    QStringList HueFileFilters()
+    {
+        return {QObject::tr("MUL Files (*.mul)"), QObject::tr("All Files (*.*)")};
+    }
+
+} // namespace
+
+TfrmHues::TfrmHues(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setFont(syslook::DialogFont());
+    setWindowTitle(tr("Hues"));
+    BuildMenu();
+    BuildGrid();
+    move(265, 142);
+    resize(561, 265);
+    setFixedWidth(561);
+}
+
+TfrmHues::~TfrmHues() = default;
+
+void TfrmHues::BuildMenu()
+{
+    QMenu *file = menuBar()->addMenu(tr("&File"));
+    m_actOpen = file->addAction(tr("&Open..."), this, [this] { Guarded([this] { OpenCmd(); }); });
+    m_actSave = file->addAction(tr("&Save"), this, [this] { Guarded([this] { Save(); }); });
+    m_actSaveAs = file->addAction(tr("Save &As..."), this, [this] { Guarded([this] { SaveAsCmd(); }); });
+    file->addSeparator();
+    m_actExit = file->addAction(tr("E&xit"), this, &QWidget::close);
+    m_actSave->setEnabled(false);
+    m_actSaveAs->setEnabled(false);
+
+    QMenu *help = menuBar()->addMenu(tr("&Help"));
+    m_actAbout = help->addAction(tr("&About"), this, [this] { AboutCmd(); });
+}
+
+void TfrmHues::BuildGrid()
+{
+    m_grid = new TDrawGrid(this);
+    m_grid->SetColCount(ColCount, 10);
+    m_grid->SetRowHeight(20);
+    m_grid->SetRowCount(UnloadedRows);
+    m_grid->SetOnDrawCell(
+        [this](QPainter &painter, int col, qint64 row, const QRect &rect) { HuesGridDrawCell(painter, col, row, rect); });
+    setCentralWidget(m_grid);
+}
+
+void TfrmHues::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    m_grid->SetColWidth(0, 80);
+    m_grid->SetColWidth(1, 100);
+    m_loaded = false;
+}
+
+QString TfrmHues::RowNumberText(qint64 row)
+{
+    return QString::asprintf("%lld (0x%llX)", row, row);
+}
+
+void TfrmHues::SetFileName(const QString &name)
+{
+    m_fileName = name;
+    UpdateCaption();
+}
+
+void TfrmHues::UpdateCaption()
+{
+    QString caption = tr("Hues - ") + QFileInfo(m_fileName).fileName();
+    if (m_modified)
+        caption += QLatin1Char('*');
+    setWindowTitle(caption);
+}
+
+void TfrmHues::SetModified(bool value)
+{
+    if (value == m_modified)
+        return;
+    m_modified = value;
+    m_actSave->setEnabled(value);
+    UpdateCaption();
+}
+
+void TfrmHues::OpenCmd()
+{
+    QFileDialog dialog(this, tr("Select the Hue file to open."));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(HueFileFilters());
+    dialog.setDefaultSuffix(QStringLiteral("MUL"));
+    dialog.selectFile(m_openDialogFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    m_openDialogFile = dialog.selectedFiles().constFirst();
+    OpenFile(m_openDialogFile);
+}
+
+void TfrmHues::OpenFile(const QString &path)
+{
+    SetFileName(path);
+    m_blocks.Load(path);
+    m_loaded = true;
+    m_grid->SetRowCount(m_blocks.HueCount());
+    m_grid->SetRow(0);
+    m_grid->viewport()->update();
+    SetModified(false);
+    m_actSaveAs->setEnabled(true);
+}
+
+void TfrmHues::Save()
+{
+    m_blocks.Save(m_fileName);
+    SetModified(false);
+}
+
+void TfrmHues::SaveAsCmd()
+{
+    QFileDialog dialog(this, tr("Select where to save the file."));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilters(HueFileFilters());
+    dialog.setDefaultSuffix(QStringLiteral("MUL"));
+    dialog.selectFile(m_fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    SaveAsFile(dialog.selectedFiles().constFirst());
+}
+
+void TfrmHues::SaveAsFile(const QString &path)
+{
+    SetFileName(path);
+    Save();
+}
+
+void TfrmHues::AboutCmd()
+{
+    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
+                    tr("Tintbench") + QLatin1Char('\n') + tr("Written by the Tintbench developers, https://tintbench.example/"),
+                    QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+}
+
+bool TfrmHues::CloseCheck()
+{
+    if (!m_modified)
+        return true;
+    QMessageBox box(QMessageBox::Question, tr("Confirm"), tr("Would you like to save your changes?"));
+    QPushButton *yes = box.addButton(tr("&Yes"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(tr("&No"), QMessageBox::NoRole);
+    QPushButton *cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == yes) {
+        Save();
+        return true;
+    }
+    return box.clickedButton() == no;
+}
+
+void TfrmHues::closeEvent(QCloseEvent *event)
+{
+    // Stays open unless the check lets it close; a Save that throws leaves it open too.
+    event->ignore();
+    Guarded([&] {
+        if (CloseCheck())
+            event->accept();
+    });
+}
+
+void TfrmHues::HuesGridDrawCell(QPainter &painter, int col, qint64 row, const QRect &rect)
+{
+    if (!m_loaded || row >= m_blocks.HueCount())
+        return;
+    if (col < FirstSwatchCol)
+        DrawTextCell(painter, col, row, rect);
+    else
+        painter.fillRect(rect, QColor(Color15ToColor(m_blocks.Entry(row).Colors[col - FirstSwatchCol])));
+
+    // The current row's number cell is repainted together with the one of the row it replaced.
+    if (row == m_grid->Row() && row != m_lastRow) {
+        m_grid->InvalidateCell(0, row);
+        m_grid->InvalidateCell(0, m_lastRow);
+        m_lastRow = row;
+    }
+}
+
+void TfrmHues::DrawTextCell(QPainter &painter, int col, qint64 row, const QRect &rect)
+{
+    const bool current = row == m_grid->Row();
+    const QColor back = current ? syslook::Highlight(palette()) : syslook::Window(palette());
+    const QColor text = current ? syslook::HighlightText(palette()) : syslook::WindowText(palette());
+    painter.setPen(Qt::NoPen);
+    painter.fillRect(rect, back);
+    painter.setPen(text);
+    painter.setFont(font());
+    const int flags = Qt::TextSingleLine | Qt::TextShowMnemonic | Qt::AlignVCenter;
+    if (col == 0) {
+        painter.drawText(rect, flags | Qt::AlignHCenter, RowNumberText(row));
+    } else {
+        painter.drawText(rect, flags | Qt::AlignLeft, ReadName(m_blocks.Entry(row).Name));
+    }
+}
+
+} // namespace tint

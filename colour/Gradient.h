@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Color15bit.h"
+
+namespace tint {
+
+// Replaces colours[lo..hi] (lo < hi) by the linear gradient between its two ends, channel by channel.
+// The step of each channel is a 64-bit double; each swatch's value is evaluated in extended precision
+// and rounded half to even. Every written word, both ends included, has bit 15 clear.
+void SpreadColours(Color15 *colours, int lo, int hi);
+
+} // namespace tint

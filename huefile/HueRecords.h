@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QtEndian>
+#include <QtGlobal>
+
+#include <cstddef>
+
+namespace tint {
+
+constexpr int ColorsPerHue = 32;
+constexpr int HuesPerBlock = 8;
+constexpr int NameLength = 20;
+
+// One hue as stored in the file. Every multi-byte value is little-endian on any host.
+struct THueEntry
+{
+    quint16_le Colors[ColorsPerHue];
+    quint8 Unknown[4]; // never interpreted, written back as read
+    char Name[NameLength]; // cp1252, NUL-terminated unless all 20 bytes are used
+};
+
+// The file is a plain run of these blocks, with no header, count or trailer.
+struct THueBlock
+{
+    quint8 Header[4]; // never interpreted, written back as read
+    THueEntry Entries[HuesPerBlock];
+};
+
+static_assert(sizeof(THueEntry) == 88, "a hue entry is 88 bytes on disk");
+static_assert(sizeof(THueBlock) == 708, "a hue block is 708 bytes on disk");
+static_assert(offsetof(THueEntry, Name) == 68);
+static_assert(offsetof(THueBlock, Entries) == 4);
+
+constexpr qint64 BlockSize = sizeof(THueBlock);
+
+} // namespace tint

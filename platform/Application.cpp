@@ -1,0 +1,23 @@
+#include "Application.h"
+
+#include "ErrorBox.h"
+
+namespace tint {
+
+TApplication::TApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Tintbench"));
+}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+        ShowException(error);
+        return false;
+    }
+}
+
+} // namespace tint

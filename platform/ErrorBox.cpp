@@ -1,0 +1,26 @@
+#include "ErrorBox.h"
+
+#include "colour/TintError.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+namespace tint {
+
+QString ErrorBoxText(const QString &message)
+{
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void ShowException(const std::exception &error)
+{
+    const auto *own = dynamic_cast<const TintError *>(&error);
+    const QString message = own ? own->message() : QString::fromLocal8Bit(error.what());
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), ErrorBoxText(message),
+                    QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace tint

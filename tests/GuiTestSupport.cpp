@@ -1,0 +1,66 @@
+#include "GuiTestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <memory>
+
+namespace tint::test {
+
+namespace {
+
+    void PollForModal(std::function<void(QWidget *)> act, std::shared_ptr<bool> seen, int triesLeft)
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible()) {
+            *seen = true;
+            act(modal);
+            return;
+        }
+        if (triesLeft > 0)
+            QTimer::singleShot(10, [=] { PollForModal(act, seen, triesLeft - 1); });
+    }
+
+} // namespace
+
+std::shared_ptr<bool> OnNextModal(std::function<void(QWidget *)> act)
+{
+    auto seen = std::make_shared<bool>(false);
+    QTimer::singleShot(0, [=] { PollForModal(act, seen, 500); });
+    return seen;
+}
+
+std::shared_ptr<BoxSeen> AnswerNextBox(const QString &button)
+{
+    auto seen = std::make_shared<BoxSeen>();
+    OnNextModal([=](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box)
+            return;
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        for (QAbstractButton *b : box->buttons()) {
+            if (b->text() == button) {
+                b->click();
+                return;
+            }
+        }
+        box->reject();
+    });
+    return seen;
+}
+
+QImage Grab(QWidget *widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QColor PixelOf(QWidget *widget, int x, int y)
+{
+    return Grab(widget).pixelColor(x, y);
+}
+
+} // namespace tint::test

@@ -1,0 +1,263 @@
+#include "TestFiles.h"
+
+#include "colour/TintError.h"
+#include "huefile/HueTable.h"
+
+#include <QBuffer>
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <csignal>
+#include <cstring>
+#include <unistd.h>
+
+using namespace tint;
+using namespace tint::test;
+
+namespace {
+
+// The message a failing call throws, or "" when it does not throw.
+template<class F>
+QString ThrownMessage(F &&call)
+{
+    try {
+        call();
+    } catch (const TintError &e) {
+        return e.message();
+    }
+    return {};
+}
+
+THueTable LoadedTable(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    THueTable table;
+    table.Load(buffer, QStringLiteral("memory"));
+    return table;
+}
+
+// A device that reports more bytes than it can deliver, like a file shrunk by another program.
+class ShrinkingDevice : public QBuffer
+{
+public:
+    explicit ShrinkingDevice(qint64 reportedSize)
+        : m_reportedSize(reportedSize)
+    {
+    }
+    qint64 size() const override { return m_reportedSize; }
+
+private:
+    qint64 m_reportedSize;
+};
+
+// A device that accepts at most `room` bytes, like a disk that fills up.
+class FullDevice : public QBuffer
+{
+public:
+    explicit FullDevice(qint64 room)
+        : m_room(room)
+    {
+    }
+
+protected:
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        const qint64 taken = std::min(len, m_room - pos());
+        if (taken <= 0) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        return QBuffer::writeData(data, taken);
+    }
+
+private:
+    qint64 m_room;
+};
+
+} // namespace
+
+struct SizeCase
+{
+    qsizetype fileSize;
+    qint64 blocks;
+};
+
+void PrintTo(const SizeCase &c, std::ostream *out)
+{
+    *out << c.fileSize << " bytes";
+}
+
+class HueTableSizes : public ::testing::TestWithParam<SizeCase>
+{
+};
+
+TEST_P(HueTableSizes, LoadsWholeBlocksAndSavesThemByteForByte)
+{
+    const SizeCase c = GetParam();
+    ScratchDir dir;
+    const QByteArray content = RandomBytes(c.fileSize, quint32(c.fileSize));
+    WriteAll(dir.Path("in.mul"), content);
+
+    THueTable table;
+    table.Load(dir.Path("in.mul"));
+    EXPECT_EQ(table.BlockCount(), c.blocks);
+    EXPECT_EQ(table.HueCount(), 8 * c.blocks);
+
+    table.Save(dir.Path("out.mul"));
+    EXPECT_EQ(ReadAll(dir.Path("out.mul")), content.left(708 * c.blocks));
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSizes, HueTableSizes,
+                         ::testing::Values(SizeCase{0, 0}, SizeCase{707, 0}, SizeCase{708, 1},
+                                           SizeCase{708 * 3 + 100, 3}, SizeCase{708 * 40, 40}));
+
+TEST(HueTable, HuesAreNumberedInFileOrder)
+{
+    const THueTable table = LoadedTable(RandomBytes(708 * 2, 7));
+    const auto offset = [&](const void *p) { return static_cast<const char *>(p) - table.Bytes(); };
+    EXPECT_EQ(offset(&table.Entry(0)), 4);
+    EXPECT_EQ(offset(&table.Entry(7)), 620);
+    EXPECT_EQ(offset(&table.Entry(8)), 712);
+    EXPECT_EQ(offset(table.Entry(8).Name), 712 + 68);
+    EXPECT_EQ(offset(&table.Entry(15).Colors[31]), 708 + 620 + 62);
+}
+
+TEST(HueTable, ColoursAreLittleEndianWords)
+{
+    QByteArray bytes(708, '\0');
+    bytes[4 + 88 + 2] = char(0x34); // hue 1, colour 1
+    bytes[4 + 88 + 3] = char(0x92);
+    const THueTable table = LoadedTable(bytes);
+    EXPECT_EQ(quint16(table.Entry(1).Colors[1]), 0x9234);
+}
+
+TEST(HueTable, MissingFileFailsAndKeepsTheTable)
+{
+    ScratchDir dir;
+    WriteAll(dir.Path("old.mul"), RandomBytes(708 * 2, 1));
+    THueTable table;
+    table.Load(dir.Path("old.mul"));
+    const QByteArray before(table.Bytes(), table.ByteSize());
+
+    const QString missing = dir.Path("nothing/HUES.MUL");
+    EXPECT_EQ(ThrownMessage([&] { table.Load(missing); }), "Cannot open file " + missing);
+    EXPECT_EQ(ThrownMessage([&] { table.Load(dir.Path("")); }), "Cannot open file " + dir.Path(""));
+    EXPECT_EQ(table.BlockCount(), 2);
+    EXPECT_EQ(QByteArray(table.Bytes(), table.ByteSize()), before);
+}
+
+TEST(HueTable, ShortReadOrHugeSizeFailsAndKeepsTheTable)
+{
+    THueTable table = LoadedTable(RandomBytes(708, 2));
+    const QByteArray before(table.Bytes(), table.ByteSize());
+
+    ShrinkingDevice shrunk(708 * 3);
+    shrunk.setData(RandomBytes(708 * 2, 3));
+    shrunk.open(QIODevice::ReadOnly);
+    EXPECT_TRUE(ThrownMessage([&] { table.Load(shrunk, "f"); }).startsWith("Cannot read file f"));
+
+    ShrinkingDevice huge(qint64(1) << 62);
+    huge.open(QIODevice::ReadOnly);
+    EXPECT_EQ(ThrownMessage([&] { table.Load(huge, "f"); }), "Not enough memory to load file f");
+
+    EXPECT_EQ(QByteArray(table.Bytes(), table.ByteSize()), before);
+}
+
+TEST(HueTable, SaveThatCannotCreateFails)
+{
+    ScratchDir dir;
+    const THueTable table = LoadedTable(RandomBytes(708, 4));
+    const QString noFolder = dir.Path("missing/HUES.MUL");
+    EXPECT_EQ(ThrownMessage([&] { table.Save(noFolder); }), "Cannot create file " + noFolder);
+    QDir(dir.Path("")).mkdir("folder.mul");
+    EXPECT_EQ(ThrownMessage([&] { table.Save(dir.Path("folder.mul")); }), "Cannot create file " + dir.Path("folder.mul"));
+}
+
+TEST(HueTable, SaveToADeviceThatFillsUpFails)
+{
+    const THueTable table = LoadedTable(RandomBytes(708 * 3, 5));
+    FullDevice device(708 + 17);
+    device.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(ThrownMessage([&] { table.Save(device, "f"); }).startsWith("Cannot write file f"));
+}
+
+// A save that hits the file-size limit after `room` bytes, in a child process so the limit binds
+// only there. The old file must come through unchanged.
+class HueTableFullDisk : public ::testing::TestWithParam<rlim_t>
+{
+};
+
+TEST_P(HueTableFullDisk, FailedSaveKeepsTheOldFile)
+{
+    ScratchDir dir;
+    const QByteArray oldContent = RandomBytes(708 * 5, 6);
+    const QString target = dir.Path("HUES.MUL");
+    WriteAll(target, oldContent);
+    THueTable table = LoadedTable(RandomBytes(708 * 4, 7));
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{GetParam(), GetParam()};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const QString message = ThrownMessage([&] { table.Save(target); });
+        _exit(message.startsWith("Cannot write file " + target) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not report the full disk";
+    EXPECT_EQ(ReadAll(target), oldContent);
+    EXPECT_EQ(QDir(dir.Path("")).entryList(QDir::Files | QDir::Hidden), QStringList{"HUES.MUL"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Room, HueTableFullDisk, ::testing::Values(0, 100, 708 * 2 + 50, 708 * 4 - 1));
+
+// Names: what a field reads as, and what writing a name does to the bytes of the field.
+TEST(HueNames, AFullFieldHasNoTerminator)
+{
+    char field[28];
+    std::memset(field, 'z', sizeof field);
+    std::memcpy(field, "ABCDEFGHIJKLMNOPQRST", 20);
+    EXPECT_EQ(ReadName(field), "ABCDEFGHIJKLMNOPQRST");
+
+    WriteName(field, QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
+    EXPECT_EQ(QByteArray(field, 28), QByteArray("abcdefghijklmnopqrstzzzzzzzz"));
+}
+
+TEST(HueNames, AShorterNameKeepsTheBytesAfterItsTerminator)
+{
+    char field[20];
+    std::memset(field, 'x', sizeof field);
+    std::memcpy(field, "Sunset", 7);
+    WriteName(field, QStringLiteral("Red"));
+    EXPECT_EQ(QByteArray(field, 20), QByteArray("Red\0et\0xxxxxxxxxxxxx", 20));
+    EXPECT_EQ(ReadName(field), "Red");
+}
+
+TEST(HueNames, EveryByteValueSurvivesAnUneditedWrite)
+{
+    for (int first = 1; first < 256; first += 19) {
+        char field[20];
+        for (int i = 0; i < 20; ++i)
+            field[i] = char(1 + (first + i - 1) % 255);
+        char copy[20];
+        std::memcpy(copy, field, 20);
+        WriteName(field, ReadName(field));
+        EXPECT_EQ(QByteArray(field, 20), QByteArray(copy, 20)) << "bytes from " << first;
+    }
+}
+
+TEST(HueNames, TypedTextIsStoredAsWesternWindowsText)
+{
+    char field[20] = {};
+    WriteName(field, QString::fromUtf8("\u20ac5 caf\u00e9 \u4e2d"));
+    EXPECT_EQ(QByteArray(field), QByteArray("\x80" "5 caf\xe9 ?"));
+    EXPECT_EQ(ReadName(field), QString::fromUtf8("\u20ac5 caf\u00e9 ?"));
+}

@@ -1,0 +1,283 @@
+#include "GuiTestSupport.h"
+#include "TestFiles.h"
+
+#include "app/Hues.h"
+#include "colour/Color15bit.h"
+#include "colour/TintError.h"
+#include "platform/ErrorBox.h"
+#include "widgets/DrawGrid.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace tint;
+using namespace tint::test;
+
+namespace {
+
+// A table of `blocks` blocks whose hue h has colour i = h * 32 + i and the name "Hue h".
+QByteArray NumberedTable(int blocks)
+{
+    QByteArray bytes = RandomBytes(708 * blocks, 11);
+    for (int h = 0; h < blocks * 8; ++h) {
+        char *entry = bytes.data() + 708 * (h / 8) + 4 + 88 * (h % 8);
+        for (int i = 0; i < 32; ++i) {
+            const quint16 colour = quint16(h * 32 + i) & 0x7fff;
+            entry[2 * i] = char(colour & 0xff);
+            entry[2 * i + 1] = char(colour >> 8);
+        }
+        const QByteArray name = "Hue " + QByteArray::number(h);
+        std::memcpy(entry + 68, name.constData(), std::size_t(name.size() + 1));
+    }
+    return bytes;
+}
+
+class MainWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    QString MakeFile(const QString &name, const QByteArray &bytes)
+    {
+        WriteAll(dir.Path(name), bytes);
+        return dir.Path(name);
+    }
+
+    QString Thrown(const std::function<void()> &call)
+    {
+        try {
+            call();
+        } catch (const TintError &e) {
+            return e.message();
+        }
+        return {};
+    }
+
+    ScratchDir dir;
+    TfrmHues window;
+};
+
+} // namespace
+
+TEST_F(MainWindow, StartsEmptyUnderItsPlainCaption)
+{
+    EXPECT_EQ(window.windowTitle(), "Hues");
+    EXPECT_FALSE(window.SaveAction()->isEnabled());
+    EXPECT_FALSE(window.SaveAsAction()->isEnabled());
+    EXPECT_EQ(window.HuesGrid()->RowCount(), 1024);
+    EXPECT_EQ(window.HuesGrid()->ColWidth(0), 80);
+    EXPECT_EQ(window.HuesGrid()->ColWidth(1), 100);
+    EXPECT_EQ(window.HuesGrid()->ColWidth(2), 10);
+    EXPECT_EQ(window.minimumWidth(), 561);
+    EXPECT_EQ(window.maximumWidth(), 561);
+    // Nothing is painted into the cells before a file is open: the current row is not highlighted.
+    const QRect cell = window.HuesGrid()->CellRect(0, 0);
+    EXPECT_EQ(PixelOf(window.HuesGrid()->viewport(), cell.left() + 2, cell.top() + 2),
+              window.palette().color(QPalette::Base));
+}
+
+TEST_F(MainWindow, RowNumbersAreDecimalThenUpperCaseHex)
+{
+    EXPECT_EQ(TfrmHues::RowNumberText(0), "0 (0x0)");
+    EXPECT_EQ(TfrmHues::RowNumberText(26), "26 (0x1A)");
+    EXPECT_EQ(TfrmHues::RowNumberText(999999), "999999 (0xF423F)");
+}
+
+TEST_F(MainWindow, OpenShowsEightRowsPerBlock)
+{
+    window.OpenFile(MakeFile("three.mul", NumberedTable(3)));
+    EXPECT_EQ(window.windowTitle(), "Hues - three.mul");
+    EXPECT_EQ(window.HuesGrid()->RowCount(), 24);
+    EXPECT_EQ(window.HuesGrid()->Row(), 0);
+    EXPECT_TRUE(window.Loaded());
+    EXPECT_FALSE(window.SaveAction()->isEnabled());
+    EXPECT_TRUE(window.SaveAsAction()->isEnabled());
+}
+
+TEST_F(MainWindow, PaintsSwatchesAndHighlightsOnlyTheCurrentRowsTextCells)
+{
+    window.OpenFile(MakeFile("three.mul", NumberedTable(3)));
+    TDrawGrid *grid = window.HuesGrid();
+    grid->SetRow(1);
+    QWidget *view = grid->viewport();
+    const QImage image = Grab(view);
+    const QPalette &palette = window.palette();
+    const auto at = [&](int col, qint64 row) {
+        const QRect r = grid->CellRect(col, row);
+        return image.pixelColor(r.left() + 1, r.top() + 1);
+    };
+    EXPECT_EQ(at(0, 1), palette.color(QPalette::Highlight));
+    EXPECT_EQ(at(1, 1), palette.color(QPalette::Highlight));
+    EXPECT_EQ(at(0, 0), palette.color(QPalette::Base));
+    EXPECT_EQ(at(1, 2), palette.color(QPalette::Base));
+    for (int i : {0, 5, 31}) {
+        EXPECT_EQ(at(2 + i, 1).rgb(), Color15ToColor(Color15(32 + i))) << "swatch " << i;
+        EXPECT_EQ(at(2 + i, 2).rgb(), Color15ToColor(Color15(64 + i))) << "swatch " << i;
+    }
+    // The swatch fills its whole 10 x 20 cell, and a grid line follows it.
+    const QRect swatch = grid->CellRect(7, 2);
+    EXPECT_EQ(swatch.size(), QSize(10, 20));
+    EXPECT_EQ(image.pixelColor(swatch.bottomRight()).rgb(), Color15ToColor(Color15(64 + 5)));
+    EXPECT_NE(image.pixelColor(swatch.right() + 1, swatch.top()).rgb(), Color15ToColor(Color15(64 + 5)));
+}
+
+TEST_F(MainWindow, AZeroBlockFileShowsNoRows)
+{
+    window.OpenFile(MakeFile("short.mul", QByteArray(700, 'x')));
+    EXPECT_EQ(window.HuesGrid()->RowCount(), 0);
+    Grab(&window);
+    QTest::mouseDClick(window.HuesGrid()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    window.Save();
+    EXPECT_EQ(ReadAll(window.FileName()).size(), 0);
+}
+
+TEST_F(MainWindow, SaveAsRightAfterOpenWritesTheTableUnderTheNewName)
+{
+    const QByteArray content = NumberedTable(2);
+    window.OpenFile(MakeFile("a.mul", content));
+    window.SaveAsFile(dir.Path("b.mul"));
+    EXPECT_EQ(ReadAll(dir.Path("b.mul")), content);
+    EXPECT_EQ(window.windowTitle(), "Hues - b.mul");
+    EXPECT_FALSE(window.SaveAction()->isEnabled());
+}
+
+TEST_F(MainWindow, ModifiedMarkComesWithAnEditAndGoesWithSave)
+{
+    window.OpenFile(MakeFile("a.mul", NumberedTable(1)));
+    window.SetModified(true);
+    EXPECT_EQ(window.windowTitle(), "Hues - a.mul*");
+    EXPECT_TRUE(window.SaveAction()->isEnabled());
+    window.SaveAction()->trigger();
+    EXPECT_EQ(window.windowTitle(), "Hues - a.mul");
+    EXPECT_FALSE(window.SaveAction()->isEnabled());
+}
+
+TEST_F(MainWindow, OpenWhileModifiedReplacesTheTableWithoutAsking)
+{
+    window.OpenFile(MakeFile("a.mul", NumberedTable(1)));
+    window.SetModified(true);
+    window.OpenFile(MakeFile("b.mul", NumberedTable(2)));
+    EXPECT_FALSE(window.Modified());
+    EXPECT_EQ(window.windowTitle(), "Hues - b.mul");
+    EXPECT_EQ(window.HuesGrid()->RowCount(), 16);
+    EXPECT_FALSE(window.SaveAction()->isEnabled());
+}
+
+TEST_F(MainWindow, FailedOpenOnlyRenamesTheWindow)
+{
+    const QByteArray content = NumberedTable(1);
+    window.OpenFile(MakeFile("a.mul", content));
+    window.SetModified(true);
+    const QString missing = dir.Path("gone/HUES.MUL");
+    EXPECT_EQ(Thrown([&] { window.OpenFile(missing); }), "Cannot open file " + missing);
+    EXPECT_EQ(window.windowTitle(), "Hues - HUES.MUL*");
+    EXPECT_TRUE(window.Modified());
+    EXPECT_TRUE(window.SaveAction()->isEnabled());
+    EXPECT_EQ(window.HuesGrid()->RowCount(), 8);
+    EXPECT_EQ(QByteArray(window.Blocks().Bytes(), window.Blocks().ByteSize()), content);
+}
+
+TEST_F(MainWindow, FailedSaveAsKeepsTheTableModifiedUnderTheNewName)
+{
+    window.OpenFile(MakeFile("a.mul", NumberedTable(1)));
+    window.SetModified(true);
+    const QString bad = dir.Path("gone/b.mul");
+    EXPECT_EQ(Thrown([&] { window.SaveAsFile(bad); }), "Cannot create file " + bad);
+    EXPECT_EQ(window.FileName(), bad);
+    EXPECT_TRUE(window.Modified());
+    EXPECT_TRUE(window.SaveAction()->isEnabled());
+}
+
+TEST_F(MainWindow, CommandErrorsShowInTheErrorBoxWithAFullStop)
+{
+    const QString missing = dir.Path("gone/HUES.MUL");
+    const auto box = AnswerNextBox("OK");
+    Guarded([&] { window.OpenFile(missing); });
+    EXPECT_EQ(box->title, "Tintbench");
+    EXPECT_EQ(box->text, "Cannot open file " + missing + ".");
+    EXPECT_EQ(box->icon, QMessageBox::Critical);
+    EXPECT_EQ(ErrorBoxText("Done."), "Done.");
+    EXPECT_EQ(ErrorBoxText("Odd -"), "Odd -");
+}
+
+TEST_F(MainWindow, OpenDialogIsSetUpForHueFiles)
+{
+    const QString path = MakeFile("pick.mul", NumberedTable(1));
+    QString title;
+    QStringList filters;
+    QString suffix;
+    OnNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        filters = dialog->nameFilters();
+        suffix = dialog->defaultSuffix();
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    for (QAction *action : window.findChildren<QAction *>()) {
+        if (action->text() == "&Open...")
+            action->trigger();
+    }
+    EXPECT_EQ(title, "Select the Hue file to open.");
+    EXPECT_EQ(filters, QStringList({"MUL Files (*.mul)", "All Files (*.*)"}));
+    EXPECT_EQ(suffix, "MUL");
+    EXPECT_EQ(window.FileName(), path);
+    EXPECT_EQ(window.HuesGrid()->RowCount(), 8);
+}
+
+struct CloseCase
+{
+    const char *answer;
+    bool closes;
+    bool saves;
+};
+
+void PrintTo(const CloseCase &c, std::ostream *out)
+{
+    *out << c.answer;
+}
+
+class MainWindowClose : public MainWindow, public ::testing::WithParamInterface<CloseCase>
+{
+};
+
+TEST_P(MainWindowClose, AsksBeforeLosingChanges)
+{
+    const CloseCase c = GetParam();
+    const QByteArray content = NumberedTable(1);
+    const QString path = MakeFile("a.mul", content);
+    window.OpenFile(path);
+    WriteAll(path, "changed on disk");
+    window.SetModified(true);
+
+    const auto box = AnswerNextBox(c.answer);
+    const bool closed = window.close();
+    EXPECT_EQ(box->title, "Confirm");
+    EXPECT_EQ(box->text, "Would you like to save your changes?");
+    EXPECT_EQ(box->icon, QMessageBox::Question);
+    EXPECT_EQ(closed, c.closes);
+    EXPECT_EQ(window.Modified(), !c.saves);
+    EXPECT_EQ(ReadAll(path), c.saves ? content : QByteArray("changed on disk"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, MainWindowClose,
+                         ::testing::Values(CloseCase{"&Yes", true, true}, CloseCase{"&No", true, false},
+                                           CloseCase{"Cancel", false, false}));
+
+TEST_F(MainWindow, ClosesWithoutAskingWhenNothingChanged)
+{
+    window.OpenFile(MakeFile("a.mul", NumberedTable(1)));
+    EXPECT_TRUE(window.close());
+}

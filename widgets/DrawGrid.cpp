@@ -1,0 +1,221 @@
+#include "DrawGrid.h"
+
+#include "platform/SystemLook.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <numeric>
+
+namespace tint {
+
+TDrawGrid::TDrawGrid(QWidget *parent)
+    : QAbstractScrollArea(parent)
+{
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(1);
+}
+
+void TDrawGrid::SetColCount(int count, int defaultWidth)
+{
+    m_widths.assign(std::size_t(count), defaultWidth);
+    viewport()->update();
+}
+
+void TDrawGrid::SetColWidth(int col, int width)
+{
+    m_widths.at(std::size_t(col)) = width;
+    viewport()->update();
+}
+
+void TDrawGrid::SetRowHeight(int height)
+{
+    m_rowHeight = height;
+    UpdateScrollRange();
+    viewport()->update();
+}
+
+void TDrawGrid::SetRowCount(qint64 count)
+{
+    m_rowCount = std::max<qint64>(0, count);
+    m_row = std::clamp<qint64>(m_row, m_rowCount > 0 ? 0 : -1, m_rowCount - 1);
+    UpdateScrollRange();
+    viewport()->update();
+}
+
+qint64 TDrawGrid::TopRow() const
+{
+    return verticalScrollBar()->value();
+}
+
+void TDrawGrid::SetRow(qint64 row)
+{
+    if (m_rowCount == 0)
+        return;
+    row = std::clamp<qint64>(row, 0, m_rowCount - 1);
+    if (row != m_row) {
+        InvalidateRow(m_row);
+        m_row = row;
+        InvalidateRow(m_row);
+    }
+    const qint64 top = TopRow();
+    const qint64 visible = std::max(1, FullyVisibleRows());
+    if (row < top)
+        verticalScrollBar()->setValue(int(row));
+    else if (row >= top + visible)
+        verticalScrollBar()->setValue(int(row - visible + 1));
+}
+
+int TDrawGrid::ColLeft(int col) const
+{
+    return std::accumulate(m_widths.begin(), m_widths.begin() + col, 0) + col;
+}
+
+int TDrawGrid::RowsWidth() const
+{
+    return ColLeft(int(m_widths.size()));
+}
+
+QRect TDrawGrid::CellRect(int col, qint64 row) const
+{
+    const qint64 top = qint64(row - TopRow()) * RowPitch();
+    return QRect(ColLeft(col), int(std::clamp<qint64>(top, -RowPitch() - 1, viewport()->height() + 1)),
+                 m_widths.at(std::size_t(col)), m_rowHeight);
+}
+
+qint64 TDrawGrid::RowAt(int y) const
+{
+    if (y < 0)
+        return -1;
+    const qint64 row = TopRow() + y / RowPitch();
+    return row < m_rowCount ? row : -1;
+}
+
+void TDrawGrid::InvalidateCell(int col, qint64 row)
+{
+    if (row >= 0)
+        viewport()->update(CellRect(col, row));
+}
+
+void TDrawGrid::InvalidateRow(qint64 row)
+{
+    if (row >= 0)
+        viewport()->update(QRect(0, CellRect(0, row).top(), viewport()->width(), RowPitch()));
+}
+
+int TDrawGrid::FullyVisibleRows() const
+{
+    return viewport()->height() / RowPitch();
+}
+
+void TDrawGrid::UpdateScrollRange()
+{
+    const qint64 visible = FullyVisibleRows();
+    const qint64 maximum = std::max<qint64>(0, m_rowCount - visible);
+    verticalScrollBar()->setRange(0, int(std::min<qint64>(maximum, INT_MAX)));
+    verticalScrollBar()->setPageStep(int(std::max<qint64>(1, visible)));
+}
+
+void TDrawGrid::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    const QRect dirty = event->rect();
+    painter.fillRect(dirty, syslook::Window(palette()));
+
+    const qint64 top = TopRow();
+    const qint64 firstRow = top + std::max(0, dirty.top()) / RowPitch();
+    const qint64 lastRow = std::min(m_rowCount - 1, top + dirty.bottom() / RowPitch());
+    for (qint64 row = firstRow; row <= lastRow && m_onDrawCell; ++row) {
+        for (int col = 0; col < int(m_widths.size()); ++col) {
+            const QRect cell = CellRect(col, row);
+            if (!cell.intersects(dirty))
+                continue;
+            painter.save();
+            painter.setClipRect(cell);
+            m_onDrawCell(painter, col, row, cell);
+            painter.restore();
+        }
+    }
+    PaintGridLines(painter, firstRow, lastRow);
+}
+
+void TDrawGrid::PaintGridLines(QPainter &painter, qint64 firstRow, qint64 lastRow) const
+{
+    if (lastRow < firstRow)
+        return;
+    painter.setPen(QPen(syslook::ButtonFace(palette()), 0));
+    const int width = RowsWidth();
+    const int top = CellRect(0, firstRow).top();
+    const int bottom = CellRect(0, lastRow).bottom() + 1;
+    for (qint64 row = firstRow; row <= lastRow; ++row) {
+        const int y = CellRect(0, row).bottom() + 1;
+        painter.drawLine(0, y, width - 1, y);
+    }
+    for (int col = 0; col < int(m_widths.size()); ++col) {
+        const int x = ColLeft(col) + m_widths[std::size_t(col)];
+        painter.drawLine(x, top, x, bottom);
+    }
+}
+
+void TDrawGrid::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const qint64 row = RowAt(event->position().toPoint().y());
+    if (row >= 0)
+        SetRow(row);
+}
+
+void TDrawGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // Qt delivers the double-click in place of the second press: run both, double-click first.
+    if (event->button() == Qt::LeftButton && m_onDblClick)
+        m_onDblClick();
+    mousePressEvent(event);
+}
+
+void TDrawGrid::keyPressEvent(QKeyEvent *event)
+{
+    const qint64 page = std::max(1, FullyVisibleRows());
+    switch (event->key()) {
+    case Qt::Key_Up:
+        SetRow(m_row - 1);
+        break;
+    case Qt::Key_Down:
+        SetRow(m_row + 1);
+        break;
+    case Qt::Key_PageUp:
+        SetRow(m_row - page);
+        break;
+    case Qt::Key_PageDown:
+        SetRow(m_row + page);
+        break;
+    case Qt::Key_Home:
+        SetRow(0);
+        break;
+    case Qt::Key_End:
+        SetRow(m_rowCount - 1);
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+    }
+}
+
+void TDrawGrid::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollRange();
+}
+
+void TDrawGrid::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+} // namespace tint
