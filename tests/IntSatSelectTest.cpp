@@ -1,0 +1,199 @@
+#include "GuiTestSupport.h"
+
+#include "widgets/IntSatSelect.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace tint;
+using namespace tint::test;
+
+namespace {
+
+struct Report
+{
+    int x, y, r, g, b;
+    int paintsBefore;
+    friend bool operator==(const Report &, const Report &) = default;
+};
+
+void PrintTo(const Report &r, std::ostream *out)
+{
+    *out << "(" << r.x << "," << r.y << ") rgb " << r.r << " " << r.g << " " << r.b << " after " << r.paintsBefore
+         << " paints";
+}
+
+// A 128 x 128 selector inside a parent of a known background, recording its events and paints.
+class IntSatSelector : public ::testing::Test, public QObject
+{
+protected:
+    void SetUp() override
+    {
+        QPalette palette = parent.palette();
+        palette.setColor(QPalette::Window, QColor(10, 20, 30));
+        parent.setPalette(palette);
+        parent.resize(200, 200);
+        select = new TIntSatSelect(&parent);
+        select->setGeometry(20, 10, 128, 128);
+        select->installEventFilter(this);
+        select->SetOnIntSatChange([this](TIntSatSelect *sender, int x, int y, int r, int g, int b) {
+            EXPECT_EQ(sender, select);
+            reports.push_back({x, y, r, g, b, paints});
+        });
+        parent.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+        QCoreApplication::processEvents();
+        reports.clear();
+        paints = 0;
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+
+    void Send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QMouseEvent event(type, QPointF(p), select->mapToGlobal(QPointF(p)), button, buttons, modifiers);
+        QCoreApplication::sendEvent(select, &event);
+    }
+
+    QWidget parent;
+    TIntSatSelect *select = nullptr;
+    std::vector<Report> reports;
+    int paints = 0;
+};
+
+} // namespace
+
+TEST_F(IntSatSelector, StartsWithTheDefaults)
+{
+    TIntSatSelect fresh;
+    EXPECT_EQ(fresh.BitsPerColor(), 8);
+    EXPECT_EQ(fresh.Hue(), 0);
+    EXPECT_EQ(fresh.Intensity(), 0);
+    EXPECT_EQ(fresh.IntensityMax(), 0);
+    EXPECT_EQ(fresh.Saturation(), 0);
+    EXPECT_EQ(fresh.SaturationMax(), 0);
+    // An intensity set while BitsPerColor is still 8 keeps the 8-bit maximum until the next setting.
+    fresh.SetIntensity(31);
+    fresh.SetBitsPerColor(5);
+    EXPECT_EQ(fresh.IntensityMax(), 255);
+    EXPECT_EQ(fresh.SaturationMax(), 31);
+}
+
+struct PressCase
+{
+    QPoint at;
+    bool picks;
+    int intensity, saturation;
+    Report report;
+};
+
+void PrintTo(const PressCase &c, std::ostream *out)
+{
+    *out << "press at " << c.at.x() << "," << c.at.y();
+}
+
+class IntSatPress : public IntSatSelector, public ::testing::WithParamInterface<PressCase>
+{
+};
+
+TEST_P(IntSatPress, PicksLevelsInsideTheTriangleOnly)
+{
+    const PressCase c = GetParam();
+    select->SetBitsPerColor(5);
+    select->SetHue(0);
+    select->SetIntensity(20);
+    select->SetSaturation(5);
+    reports.clear();
+    QTest::mouseClick(select, Qt::LeftButton, {}, c.at);
+    EXPECT_EQ(select->Intensity(), c.intensity);
+    EXPECT_EQ(select->Saturation(), c.saturation);
+    ASSERT_EQ(reports.size(), c.picks ? 1u : 0u);
+    if (c.picks) {
+        Report expected = c.report;
+        expected.paintsBefore = reports[0].paintsBefore;
+        EXPECT_EQ(reports[0], expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, IntSatPress,
+    ::testing::Values(PressCase{{0, 127}, true, 31, 0, {0, 124, 31, 0, 0, 0}},   // capped at 31
+                      PressCase{{40, 20}, false, 20, 5, {}},                     // right of the diagonal
+                      PressCase{{10, 10}, true, 2, 2, {8, 8, 2, 2, 2, 0}},       // Round(2.5) is 2: grey
+                      PressCase{{64, 127}, true, 31, 16, {64, 124, 31, 16, 16, 0}}));
+
+TEST_F(IntSatSelector, OnlyAPlainLeftDragPicks)
+{
+    select->SetBitsPerColor(5);
+    Send(QEvent::MouseMove, {0, 127}, Qt::NoButton, Qt::RightButton);
+    Send(QEvent::MouseMove, {0, 127}, Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+    Send(QEvent::MouseMove, {0, 127}, Qt::NoButton, Qt::LeftButton | Qt::RightButton);
+    Send(QEvent::MouseMove, {50, 20}, Qt::NoButton, Qt::LeftButton);
+    Send(QEvent::MouseMove, {0, 128}, Qt::NoButton, Qt::LeftButton);
+    Send(QEvent::MouseButtonPress, {0, 127}, Qt::RightButton, Qt::RightButton);
+    EXPECT_TRUE(reports.empty());
+    Send(QEvent::MouseMove, {0, 127}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(select->Intensity(), 31);
+    // Moving onto the pixel whose coordinates equal the stored levels is ignored.
+    Send(QEvent::MouseMove, {0, 31}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST_F(IntSatSelector, ZeroIntensityIsBlack)
+{
+    select->SetBitsPerColor(5);
+    select->SetHue(40);
+    select->SetSaturation(3);
+    reports.clear();
+    select->SetIntensity(0);
+    EXPECT_EQ(select->SaturationMax(), 0);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].r + reports[0].g + reports[0].b, 0);
+}
+
+TEST_F(IntSatSelector, HueRepaintsAfterItsEventWhileLevelsDoNotRepaint)
+{
+    select->SetHue(62);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].paintsBefore, 0);
+    EXPECT_EQ(paints, 1);
+    select->SetIntensity(100);
+    select->SetSaturation(10);
+    EXPECT_EQ(reports.size(), 3u);
+    EXPECT_EQ(paints, 1);
+}
+
+TEST_F(IntSatSelector, NoHandlerNoEvent)
+{
+    select->SetOnIntSatChange({});
+    select->SetHue(5);
+    select->SetFromPoint(3, 50);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_FALSE(select->OnIntSatChange());
+}
+
+TEST_F(IntSatSelector, PaintsTheLowerLeftTriangleOverTheParentsBackground)
+{
+    select->SetHue(0);
+    const QImage image = Grab(select);
+    const QRgb background = qRgb(10, 20, 30);
+    EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(1, 0), background);
+    EXPECT_EQ(image.pixel(127, 0), background);
+    EXPECT_EQ(image.pixel(0, 127), qRgb(246, 0, 0));
+    EXPECT_EQ(image.pixel(100, 99), background);
+    // The diagonal stops one step short of the bottom row's grey, 254.
+    EXPECT_EQ(image.pixel(127, 127), qRgb(254, 252, 252));
+}

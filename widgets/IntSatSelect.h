@@ -1,0 +1,67 @@
+#pragma once
+
+#include "colour/IntSatGeometry.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+
+namespace tint {
+
+// A control without a window or background of its own that shows, for one hue step, the right
+// triangle of all its intensities and saturations, and reports the colour of the point picked in it.
+// Levels have 2^BitsPerColor steps; the reported channels are always on the 0..31 scale.
+class TIntSatSelect : public QWidget
+{
+    Q_OBJECT
+public:
+    // X and Y are the current colour's point in the control, R, G and B its channels (0..31).
+    using TSelectEvent = std::function<void(TIntSatSelect *sender, int x, int y, int r, int g, int b)>;
+
+    explicit TIntSatSelect(QWidget *parent = nullptr);
+    ~TIntSatSelect() override;
+
+    int BitsPerColor() const { return m_bitsPerColor; }
+    // Only stores the value; the maxima follow at the next intensity setting or pick.
+    void SetBitsPerColor(int bits) { m_bitsPerColor = bits; }
+
+    int Hue() const { return m_hue; }
+    // Recalculates (raising OnIntSatChange), then repaints at once.
+    void SetHue(int hue);
+
+    int Intensity() const { return m_levels.Intensity; }
+    int IntensityMax() const { return m_levels.IntensityMax; }
+    // Sets the intensity and both maxima, then recalculates; no repaint. Saturation is not clamped.
+    void SetIntensity(int intensity);
+
+    int Saturation() const { return m_levels.Saturation; }
+    int SaturationMax() const { return m_levels.SaturationMax; }
+    // Sets the saturation, then recalculates; no repaint.
+    void SetSaturation(int saturation);
+
+    const TSelectEvent &OnIntSatChange() const { return m_onIntSatChange; }
+    void SetOnIntSatChange(TSelectEvent handler) { m_onIntSatChange = std::move(handler); }
+
+    // Picks the levels at a point of the triangle, 0 <= x <= y < height.
+    void SetFromPoint(int x, int y);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    void Recalculate();
+    QRgb BackgroundColor() const;
+    bool InTriangle(QPoint p) const { return p.x() >= 0 && p.y() >= p.x() && p.y() < height(); }
+
+    QImage m_bitmap;
+    TIntSatLevels m_levels;
+    int m_hue = 0;
+    TSelectEvent m_onIntSatChange;
+    int m_bitsPerColor = 8;
+};
+
+} // namespace tint
