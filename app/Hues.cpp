@@ -1,6 +1,7 @@
 #include "Hues.h"
 
 #include "colour/Color15bit.h"
+#include "dialogs/RangeDlg.h"
 #include "platform/ErrorBox.h"
 #include "platform/SystemLook.h"
 #include "widgets/DrawGrid.h"
@@ -64,6 +65,7 @@ void TfrmHues::BuildGrid()
     m_grid->SetColCount(ColCount, 10);
     m_grid->SetRowHeight(20);
     m_grid->SetRowCount(UnloadedRows);
+    m_grid->SetOnDblClick([this] { Guarded([this] { HuesGridDblClick(); }); });
     m_grid->SetOnDrawCell(
         [this](QPainter &painter, int col, qint64 row, const QRect &rect) { HuesGridDrawCell(painter, col, row, rect); });
     setCentralWidget(m_grid);
@@ -210,6 +212,18 @@ void TfrmHues::HuesGridDrawCell(QPainter &painter, int col, qint64 row, const QR
         m_grid->InvalidateCell(0, row);
         m_grid->InvalidateCell(0, m_lastRow);
         m_lastRow = row;
+    }
+}
+
+void TfrmHues::HuesGridDblClick()
+{
+    const qint64 row = m_grid->Row();
+    if (!m_loaded || row < 0 || row >= m_blocks.HueCount())
+        return;
+    THueEntry &entry = m_blocks.Entry(row);
+    if (EditHueEntry(entry.Colors, entry.Name, this)) {
+        m_grid->viewport()->update();
+        SetModified(true);
     }
 }
 

@@ -25,7 +25,14 @@ constexpr int SizingFrameWidth = 4;
 constexpr int SizingFrameHeight = 4;
 constexpr int CaptionHeight = 19;
 
-// The dialogs' and the main window's font; platforms without it substitute their nearest sans face.
-inline QFont DialogFont() { return QFont(QStringLiteral("MS Sans Serif"), 8); }
+// The dialogs' and the main window's font. Where it is missing, faces of the same narrow metrics come
+// first, so that texts laid out for it still fit their controls.
+inline QFont DialogFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")});
+    return font;
+}
 
 } // namespace tint::syslook

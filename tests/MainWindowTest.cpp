@@ -4,12 +4,15 @@
 #include "app/Hues.h"
 #include "colour/Color15bit.h"
 #include "colour/TintError.h"
+#include "dialogs/RangeDlg.h"
+#include "widgets/PaintBox.h"
 #include "platform/ErrorBox.h"
 #include "widgets/DrawGrid.h"
 
 #include <QAction>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -280,4 +283,77 @@ TEST_F(MainWindow, ClosesWithoutAskingWhenNothingChanged)
 {
     window.OpenFile(MakeFile("a.mul", NumberedTable(1)));
     EXPECT_TRUE(window.close());
+}
+
+namespace {
+
+// Double-clicks the grid row and lets `act` work the Range Builder that opens.
+void EditRow(TfrmHues &window, qint64 row, const std::function<void(TdlgRange *)> &act)
+{
+    bool seen = false;
+    OnNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<TdlgRange *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        act(dialog);
+    });
+    QWidget *view = window.HuesGrid()->viewport();
+    const QPoint at = window.HuesGrid()->CellRect(5, row).center();
+    QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view, Qt::LeftButton, {}, at);
+    EXPECT_TRUE(seen);
+}
+
+void DragAcrossStrip(TdlgRange *dialog, int fromX, int toX)
+{
+    QWidget *strip = dialog->imgSpread();
+    QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(fromX, 30));
+    QMouseEvent move(QEvent::MouseMove, QPointF(toX, 30), strip->mapToGlobal(QPointF(toX, 30)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(strip, &move);
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(toX, 30));
+}
+
+} // namespace
+
+TEST_F(MainWindow, AnEditTravelsFromTheGridToTheSavedFile)
+{
+    QByteArray content = NumberedTable(2);
+    const int hue1 = 708 * 0 + 4 + 88 * 1;
+    content[hue1 + 0] = 0; // colour 0: black
+    content[hue1 + 1] = 0;
+    content[hue1 + 8] = char(0x00); // colour 4: pure red, 31 << 10
+    content[hue1 + 9] = char(0x7c);
+    const QString path = MakeFile("road.mul", content);
+    window.OpenFile(path);
+
+    EditRow(window, 1, [](TdlgRange *dialog) {
+        EXPECT_EQ(dialog->Name(), "Hue 1");
+        DragAcrossStrip(dialog, 5, 45);
+        dialog->btnFill()->click();
+        dialog->btnOK()->click();
+    });
+    EXPECT_EQ(window.windowTitle(), "Hues - road.mul*");
+    EXPECT_TRUE(window.SaveAction()->isEnabled());
+
+    window.SaveAction()->trigger();
+    EXPECT_EQ(window.windowTitle(), "Hues - road.mul");
+    QByteArray expected = content;
+    const int reds[] = {0, 8, 16, 23, 31};
+    for (int i = 0; i < 5; ++i) {
+        const quint16 word = quint16(reds[i] << 10);
+        expected[hue1 + 2 * i] = char(word & 0xff);
+        expected[hue1 + 2 * i + 1] = char(word >> 8);
+    }
+    EXPECT_EQ(ReadAll(path), expected);
+}
+
+TEST_F(MainWindow, OkMarksTheTableModifiedEvenWithoutAChangeWhileCancelDoesNot)
+{
+    window.OpenFile(MakeFile("a.mul", NumberedTable(1)));
+    EditRow(window, 3, [](TdlgRange *dialog) { dialog->btnCancel()->click(); });
+    EXPECT_FALSE(window.Modified());
+    EditRow(window, 3, [](TdlgRange *dialog) { dialog->btnOK()->click(); });
+    EXPECT_TRUE(window.Modified());
+    EXPECT_EQ(window.HuesGrid()->Row(), 3);
 }
