@@ -1,7 +1,5 @@
 #include "IntSatGeometry.h"
 
-#include <QImage>
-
 #include <algorithm>
 #include <cmath>
 
@@ -17,12 +15,6 @@ namespace {
     long double Levels(int bitsPerColor)
     {
         return std::ldexp(1.0L, bitsPerColor);
-    }
-
-    // Channel of the pixel x in a row whose left end is c and whose grey is l.
-    quint32 TriangleChannel(long double c, long double l, int x, int y)
-    {
-        return quint32(std::min(255, RoundToInt(c + x * (l - c) / (y + 1))));
     }
 
 } // namespace
@@ -57,27 +49,6 @@ TIntSatPick PickOfLevels(const TIntSatLevels &levels, qint16 hue, int width, int
     };
     pick.Color = {channel(full.r), channel(full.g), channel(full.b)};
     return pick;
-}
-
-void RenderIntSatTriangle(QImage &image, qint16 hue, QRgb background)
-{
-    const RGB5 full = HueToRGB(hue);
-    const int width = image.width();
-    const int height = image.height();
-    const QRgb fill = background | 0xff000000u;
-    for (int y = 0; y < height; ++y) {
-        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        std::fill(row, row + width, fill);
-        const long double l = 256.0L * y / height;
-        const long double cr = 8.0L * full.r * y / height;
-        const long double cg = 8.0L * full.g * y / height;
-        const long double cb = 8.0L * full.b * y / height;
-        const int last = std::min(y, width - 1);
-        for (int x = 0; x <= last; ++x) {
-            row[x] = 0xff000000u | TriangleChannel(cr, l, x, y) << 16 | TriangleChannel(cg, l, x, y) << 8
-                | TriangleChannel(cb, l, x, y);
-        }
-    }
 }
 
 } // namespace tint

@@ -4,8 +4,6 @@
 
 #include <QPoint>
 
-class QImage;
-
 namespace tint {
 
 // The levels of the intensity/saturation triangle. Intensity is the level of the brightest channel,
@@ -30,10 +28,5 @@ TIntSatLevels LevelsAtPoint(int x, int y, int width, int height, int bitsPerColo
 
 // The point and the 0..31 colour of the levels for a hue. Levels whose maxima are 0 give black.
 TIntSatPick PickOfLevels(const TIntSatLevels &levels, qint16 hue, int width, int height, int bitsPerColor);
-
-// Paints the lower-left triangle of all intensities and saturations of a hue into image, which must
-// be Format_RGB32; everything right of the diagonal gets background. Rows are clipped to the width and
-// channels above 255 are clamped.
-void RenderIntSatTriangle(QImage &image, qint16 hue, QRgb background);
 
 } // namespace tint

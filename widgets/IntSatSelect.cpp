@@ -56,9 +56,11 @@ QRgb TIntSatSelect::BackgroundColor() const
 
 void TIntSatSelect::paintEvent(QPaintEvent *)
 {
-    if (m_bitmap.size() != size())
+    if (m_bitmap.size() != size()) {
         m_bitmap = QImage(size(), QImage::Format_RGB32);
-    RenderIntSatTriangle(m_bitmap, qint16(m_hue), BackgroundColor());
+        m_planes = TTrianglePlanes(size());
+    }
+    m_planes.Render(m_bitmap, qint16(m_hue), BackgroundColor());
     QPainter painter(this);
     painter.drawImage(0, 0, m_bitmap);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colour/IntSatGeometry.h"
+#include "colour/TrianglePlanes.h"
 
 #include <QImage>
 #include <QWidget>
@@ -58,6 +59,7 @@ private:
     bool InTriangle(QPoint p) const { return p.x() >= 0 && p.y() >= p.x() && p.y() < height(); }
 
     QImage m_bitmap;
+    TTrianglePlanes m_planes;
     TIntSatLevels m_levels;
     int m_hue = 0;
     TSelectEvent m_onIntSatChange;

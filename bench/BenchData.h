@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace tint::bench {
+
+// Hue files of the sizes the benchmarks need, written once into a scratch folder.
+class TBenchData
+{
+public:
+    TBenchData();
+
+    QString Hues1k() const { return m_dir.filePath("hues-1k.mul"); }
+    QString Hues3k() const { return m_dir.filePath("hues-3k.mul"); }
+    QString Hues1M() const { return m_dir.filePath("hues-1m.mul"); }
+    QString Scratch(const QString &name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace tint::bench

@@ -1,0 +1,228 @@
+// Each figure is measured against a floor that no editor can beat on this machine, in the same run.
+
+#include "BenchData.h"
+#include "ChildRunner.h"
+#include "RatioReporter.h"
+
+#include "app/Hues.h"
+#include "colour/Gradient.h"
+#include "colour/TrianglePlanes.h"
+#include "dialogs/ColorDlg.h"
+#include "huefile/HueTable.h"
+#include "widgets/DrawGrid.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+
+using namespace tint;
+using namespace tint::bench;
+
+namespace {
+
+void Load(benchmark::State &state, const TBenchData &data)
+{
+    THueTable table;
+    for (auto _ : state) {
+        table.Load(data.Hues1M());
+        benchmark::DoNotOptimize(table.Bytes());
+    }
+    state.SetBytesProcessed(state.iterations() * table.ByteSize());
+}
+
+// One plain read of the whole file into fresh, uninitialised memory.
+void LoadFloor(benchmark::State &state, const TBenchData &data)
+{
+    const QByteArray path = data.Hues1M().toLocal8Bit();
+    for (auto _ : state) {
+        const int fd = ::open(path.constData(), O_RDONLY);
+        struct stat info;
+        ::fstat(fd, &info);
+        std::unique_ptr<char[]> buffer(new char[std::size_t(info.st_size)]);
+        benchmark::DoNotOptimize(::read(fd, buffer.get(), std::size_t(info.st_size)));
+        ::close(fd);
+        benchmark::DoNotOptimize(buffer.get());
+    }
+}
+
+void Save(benchmark::State &state, const TBenchData &data)
+{
+    THueTable table;
+    table.Load(data.Hues1M());
+    const QString target = data.Scratch("saved.mul");
+    for (auto _ : state)
+        table.Save(target);
+    state.SetBytesProcessed(state.iterations() * table.ByteSize());
+}
+
+// One plain write of the same bytes to a new file, flushed to disk as the atomic save is.
+void SaveFloor(benchmark::State &state, const TBenchData &data)
+{
+    THueTable table;
+    table.Load(data.Hues1M());
+    const QByteArray path = data.Scratch("floor.mul").toLocal8Bit();
+    for (auto _ : state) {
+        ::unlink(path.constData());
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        benchmark::DoNotOptimize(::write(fd, table.Bytes(), std::size_t(table.ByteSize())));
+        ::fdatasync(fd);
+        ::close(fd);
+    }
+}
+
+// Repaints one window's worth of grid rows, scrolled to the middle of the table.
+void GridPaint(benchmark::State &state, const QString &path)
+{
+    TfrmHues window;
+    window.show();
+    window.OpenFile(path);
+    window.HuesGrid()->SetRow(window.Blocks().HueCount() / 2);
+    QCoreApplication::processEvents();
+    for (auto _ : state)
+        window.HuesGrid()->viewport()->repaint();
+}
+
+void TrianglePaint(benchmark::State &state)
+{
+    QImage image(128, 128, QImage::Format_RGB32);
+    TTrianglePlanes planes(image.size());
+    int hue = 0;
+    for (auto _ : state) {
+        planes.Render(image, qint16(hue++ % 186), qRgb(0, 0, 0));
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+// The first paint of a new control: the three planes of its hue are worked out too.
+void TrianglePaintCold(benchmark::State &state)
+{
+    QImage image(128, 128, QImage::Format_RGB32);
+    for (auto _ : state) {
+        TTrianglePlanes planes(image.size());
+        planes.Render(image, 40, qRgb(0, 0, 0));
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void ImageFill(benchmark::State &state)
+{
+    QImage image(128, 128, QImage::Format_RGB32);
+    int grey = 0;
+    for (auto _ : state) {
+        image.fill(qRgb(grey, grey, grey));
+        grey = (grey + 1) & 255;
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void HueWheel(benchmark::State &state)
+{
+    QImage image(300, 300, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        DrawHueWheel(painter, 150, 30, qRgb(0, 0, 0));
+    }
+}
+
+void LoadColorAll(benchmark::State &state)
+{
+    TdlgColorSelect dialog;
+    for (auto _ : state) {
+        for (int word = 0; word < 0x8000; ++word)
+            dialog.LoadColor(Color15(word));
+        benchmark::DoNotOptimize(dialog.ResultColor());
+    }
+}
+
+void Spread32(benchmark::State &state)
+{
+    Color15 colours[32] = {};
+    colours[31] = MakeColor15(31, 17, 5);
+    for (auto _ : state) {
+        SpreadColours(colours, 0, 31);
+        benchmark::DoNotOptimize(colours);
+    }
+}
+
+// Start-up of a whole process, timed from spawn to exit by the runner.
+void StartupProcess(benchmark::State &state, const TChildRunner &runner, std::vector<std::string> argv)
+{
+    TChildRunner::Result result;
+    for (auto _ : state) {
+        result = runner.Run(argv);
+        state.SetIterationTime(result.seconds);
+    }
+    state.counters["peak_MiB"] = result.peakMiB;
+}
+
+void PeakMemory(benchmark::State &state, const TChildRunner &runner, const TBenchData &data)
+{
+    TChildRunner::Result result;
+    for (auto _ : state) {
+        result = runner.Run({TINTBENCH_EXE, "--quit-after-first-paint", data.Hues1M().toStdString()});
+        state.SetIterationTime(result.seconds);
+    }
+    state.counters["peak_MiB"] = result.peakMiB;
+    state.counters["table_MiB"] = 1000000 / 8 * 708 / 1048576.0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Forked first, while this process is still small.
+    const TChildRunner runner;
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    const TBenchData data;
+
+    using benchmark::RegisterBenchmark;
+    const auto ms = benchmark::kMillisecond;
+    RegisterBenchmark("Load", Load, std::cref(data))->Unit(ms);
+    RegisterBenchmark("LoadFloor", LoadFloor, std::cref(data))->Unit(ms);
+    RegisterBenchmark("Save", Save, std::cref(data))->Unit(ms);
+    RegisterBenchmark("SaveFloor", SaveFloor, std::cref(data))->Unit(ms);
+    RegisterBenchmark("GridPaint1k", GridPaint, data.Hues1k())->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark("GridPaint1M", GridPaint, data.Hues1M())->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark("TrianglePaint", TrianglePaint)->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark("TrianglePaintCold", TrianglePaintCold)->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark("ImageFill", ImageFill)->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark("HueWheel", HueWheel)->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark("LoadColorAll", LoadColorAll)->Unit(ms);
+    RegisterBenchmark("Spread32", Spread32);
+    using Args = std::vector<std::string>;
+    RegisterBenchmark("Startup", StartupProcess, std::cref(runner),
+                      Args{TINTBENCH_EXE, "--quit-after-first-paint", data.Hues3k().toStdString()})
+        ->Unit(ms)
+        ->UseManualTime();
+    RegisterBenchmark("StartupBareQt", StartupProcess, std::cref(runner), Args{BARE_WINDOW_EXE})->Unit(ms)->UseManualTime();
+    RegisterBenchmark("StartupBareQtText", StartupProcess, std::cref(runner), Args{BARE_WINDOW_EXE, "--with-text"})
+        ->Unit(ms)
+        ->UseManualTime();
+    RegisterBenchmark("PeakMemory", PeakMemory, std::cref(runner), std::cref(data))
+        ->Unit(ms)
+        ->UseManualTime()
+        ->Iterations(1);
+
+    TRatioReporter reporter({
+        {"Load of 1,000,000 hues", "Load", "LoadFloor", 1.5},
+        {"Save of 1,000,000 hues", "Save", "SaveFloor", 2.0},
+        {"Grid paint, 1,000,000 against 1,000 hues", "GridPaint1M", "GridPaint1k", 1.2},
+        {"Triangle paint 128 x 128", "TrianglePaint", "ImageFill", 10.0},
+        {"Start-up to the first painted grid (3,000 hues)", "Startup", "StartupBareQt", 1.5},
+        {"Start-up, against a bare window that shows one line of text", "Startup", "StartupBareQtText", 0},
+    });
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tint::bench {
+
+// The console output of Google Benchmark, followed by a table that sets each measured figure against
+// the floor measured in the same run.
+class TRatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    struct Ratio
+    {
+        std::string what;
+        std::string ours;
+        std::string floor;
+        double target; // at most this many times the floor; 0 when no target is set
+    };
+
+    explicit TRatioReporter(std::vector<Ratio> ratios);
+
+    void ReportRuns(const std::vector<Run> &runs) override;
+    void Finalize() override;
+
+private:
+    void PrintMemory() const;
+
+    std::vector<Ratio> m_ratios;
+    std::map<std::string, double> m_seconds;
+    std::map<std::string, benchmark::UserCounters> m_counters;
+};
+
+} // namespace tint::bench
