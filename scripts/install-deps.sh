@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ clang
+    cmake ninja-build g++ clang libclang-rt-14-dev valgrind
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
 )

@@ -151,6 +151,31 @@ TEST(HueTable, MissingFileFailsAndKeepsTheTable)
     EXPECT_EQ(QByteArray(table.Bytes(), table.ByteSize()), before);
 }
 
+// Root reads any file, so the check runs as an unprivileged user in a child process.
+TEST(HueTable, UnreadableFileFailsToOpen)
+{
+    ScratchDir dir;
+    const QString path = dir.Path("locked.mul");
+    WriteAll(path, RandomBytes(708, 3));
+    QFile::setPermissions(path, QFileDevice::WriteOwner);
+    QFile::setPermissions(dir.Path(""), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                            | QFileDevice::ExeOther);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && setuid(65534) != 0)
+            _exit(2);
+        THueTable table;
+        _exit(ThrownMessage([&] { table.Load(path); }) == "Cannot open file " + path ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2)
+        GTEST_SKIP() << "cannot become an unprivileged user here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(HueTable, ShortReadOrHugeSizeFailsAndKeepsTheTable)
 {
     THueTable table = LoadedTable(RandomBytes(708, 2));

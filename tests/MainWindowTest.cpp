@@ -4,12 +4,14 @@
 #include "app/Hues.h"
 #include "colour/Color15bit.h"
 #include "colour/TintError.h"
+#include "dialogs/ColorDlg.h"
 #include "dialogs/RangeDlg.h"
 #include "widgets/PaintBox.h"
 #include "platform/ErrorBox.h"
 #include "widgets/DrawGrid.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -19,6 +21,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <csignal>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tint;
 using namespace tint::test;
@@ -191,6 +198,65 @@ TEST_F(MainWindow, FailedOpenOnlyRenamesTheWindow)
     EXPECT_EQ(QByteArray(window.Blocks().Bytes(), window.Blocks().ByteSize()), content);
 }
 
+// Opens that fail for any reason leave the table, the grid and the modified state as they were.
+TEST_F(MainWindow, EveryFailedOpenKeepsTheTable)
+{
+    const QByteArray content = NumberedTable(1);
+    window.OpenFile(MakeFile("a.mul", content));
+    window.SetModified(true);
+
+    QDir(dir.Path("")).mkdir("folder.mul");
+    std::ifstream overcommit("/proc/sys/vm/overcommit_memory");
+    int overcommitMode = 0;
+    overcommit >> overcommitMode;
+    QStringList paths = {dir.Path("gone.mul"), dir.Path("folder.mul")};
+    QFile huge(dir.Path("huge.mul"));
+    // A sparse file of a terabyte stands for one too large for memory, where the system refuses such
+    // an allocation.
+    if (overcommitMode != 1 && huge.open(QIODevice::WriteOnly) && huge.resize(qint64(1) << 40))
+        paths << huge.fileName();
+    huge.close();
+
+    for (const QString &path : paths) {
+        const QString message = Thrown([&] { window.OpenFile(path); });
+        EXPECT_FALSE(message.isEmpty()) << path.toStdString();
+        EXPECT_TRUE(message.endsWith(path)) << message.toStdString();
+        EXPECT_TRUE(window.Modified());
+        EXPECT_TRUE(window.SaveAction()->isEnabled());
+        EXPECT_EQ(window.HuesGrid()->RowCount(), 8);
+        EXPECT_EQ(QByteArray(window.Blocks().Bytes(), window.Blocks().ByteSize()), content);
+    }
+}
+
+// A save that the disk cuts short, in a child process where a file-size limit stands for the full
+// disk: the error is raised, the table stays modified and the old file is untouched.
+TEST_F(MainWindow, SaveOnAFullDiskKeepsTheTableModifiedAndTheOldFile)
+{
+    const QByteArray old = NumberedTable(3);
+    const QString path = MakeFile("a.mul", old);
+    window.OpenFile(MakeFile("b.mul", NumberedTable(4)));
+    window.SaveAsFile(path + ".tmp");
+    window.SetFileName(path);
+    window.SetModified(true);
+    for (const rlim_t room : {rlim_t(0), rlim_t(708 * 2), rlim_t(708 * 4 - 1)}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{room, room};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const QString message = Thrown([&] { window.Save(); });
+            _exit(message.startsWith("Cannot write file " + path) && window.Modified() && window.SaveAction()->isEnabled()
+                      ? 0
+                      : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "room " << room;
+        EXPECT_EQ(ReadAll(path), old) << "room " << room;
+    }
+}
+
 TEST_F(MainWindow, FailedSaveAsKeepsTheTableModifiedUnderTheNewName)
 {
     window.OpenFile(MakeFile("a.mul", NumberedTable(1)));
@@ -327,12 +393,24 @@ TEST_F(MainWindow, AnEditTravelsFromTheGridToTheSavedFile)
     const QString path = MakeFile("road.mul", content);
     window.OpenFile(path);
 
-    EditRow(window, 1, [](TdlgRange *dialog) {
+    Color15 picked = 0;
+    EditRow(window, 1, [&](TdlgRange *dialog) {
         EXPECT_EQ(dialog->Name(), "Hue 1");
         DragAcrossStrip(dialog, 5, 45);
         dialog->btnFill()->click();
+        // Then swatch 10 through the Colour Selector: a double-click, a new hue on the wheel, OK.
+        OnNextModal([](QWidget *modal) {
+            auto *selector = qobject_cast<TdlgColorSelect *>(modal);
+            ASSERT_NE(selector, nullptr);
+            QTest::mouseClick(selector->imgHue(), Qt::LeftButton, {}, QPoint(150, 0));
+            selector->btnOK()->click();
+        });
+        QTest::mouseClick(dialog->imgSpread(), Qt::LeftButton, {}, QPoint(105, 30));
+        QTest::mouseDClick(dialog->imgSpread(), Qt::LeftButton, {}, QPoint(105, 30));
+        picked = dialog->Colours()[10];
         dialog->btnOK()->click();
     });
+    ASSERT_NE(picked, 0x7fff & (1 * 32 + 10));
     EXPECT_EQ(window.windowTitle(), "Hues - road.mul*");
     EXPECT_TRUE(window.SaveAction()->isEnabled());
 
@@ -345,7 +423,10 @@ TEST_F(MainWindow, AnEditTravelsFromTheGridToTheSavedFile)
         expected[hue1 + 2 * i] = char(word & 0xff);
         expected[hue1 + 2 * i + 1] = char(word >> 8);
     }
+    expected[hue1 + 20] = char(picked & 0xff);
+    expected[hue1 + 21] = char(picked >> 8);
     EXPECT_EQ(ReadAll(path), expected);
+    EXPECT_TRUE(window.close());
 }
 
 TEST_F(MainWindow, OkMarksTheTableModifiedEvenWithoutAChangeWhileCancelDoesNot)

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the hue file fuzz target with clang's libFuzzer and runs it for a bounded time (seconds as
+# the first argument, 60 by default) from a seed corpus made by our own demo writer. A crash or a
+# failed check exits non-zero and leaves the input as build-fuzz/crash-*.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DTINT_FUZZ=ON -DTINT_BENCH=OFF
+cmake --build build-fuzz --target huefile_fuzz makedemo
+
+corpus=build-fuzz/corpus
+rm -rf "$corpus" && mkdir -p "$corpus"
+build-fuzz/makedemo build-fuzz/demo.mul
+for length in 0 20 707 708 1500 2832; do
+    head -c "$length" build-fuzz/demo.mul > "$corpus/demo-$length"
+done
+
+cd build-fuzz
+ASAN_OPTIONS=detect_leaks=1 tests/fuzz/huefile_fuzz -max_total_time="$seconds" -max_len=6000 -print_final_stats=1 corpus
