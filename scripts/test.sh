@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs, then builds and runs the whole test suite twice: a normal build, and
-# one with AddressSanitizer and UndefinedBehaviorSanitizer that fails on any report. Then one headless
-# editing session under valgrind's memcheck, and the hue file fuzzer for a minute. Exits non-zero on
-# any failure.
+# one with AddressSanitizer and UndefinedBehaviorSanitizer that fails on any report. In between, one
+# headless editing session runs under valgrind's memcheck and the hue file fuzzer runs for a minute.
+# Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,11 +13,11 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
 ctest --test-dir build --output-on-failure -j2
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTINT_SANITIZE=ON -DTINT_BENCH=OFF
-cmake --build build-sanitize
-ctest --test-dir build-sanitize --output-on-failure -j2
-
 valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
     build/tests/gui_tests --gtest_filter='MainWindow.AnEditTravelsFromTheGridToTheSavedFile'
 
 bash scripts/fuzz.sh 60
+
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTINT_SANITIZE=ON -DTINT_BENCH=OFF
+cmake --build build-sanitize
+ctest --test-dir build-sanitize --output-on-failure -j2
