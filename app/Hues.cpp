@@ -23,9 +23,20 @@ namespace {
     constexpr int FirstSwatchCol = 2;
     constexpr int UnloadedRows = 1024;
 
-    QStringList HueFileFilters()
+    // Runs a file dialog for hue files, starting at file; returns the chosen path, or "" when cancelled.
+    QString ChooseHueFile(QWidget *parent, const QString &title, QFileDialog::AcceptMode mode, const QString &file)
     {
-        return {QObject::tr("MUL Files (*.mul)"), QObject::tr("All Files (*.*)")};
+        QFileDialog dialog(parent, title);
+        dialog.setAcceptMode(mode);
+        // Open takes a typed name that does not exist yet; Save replaces a file without asking.
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setNameFilters({QObject::tr("MUL Files (*.mul)"), QObject::tr("All Files (*.*)")});
+        dialog.setDefaultSuffix(QStringLiteral("MUL"));
+        dialog.selectFile(file);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return dialog.selectedFiles().constFirst();
     }
 
 } // namespace
@@ -112,16 +123,11 @@ void TfrmHues::SetModified(bool value)
 
 void TfrmHues::OpenCmd()
 {
-    QFileDialog dialog(this, tr("Select the Hue file to open."));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(HueFileFilters());
-    dialog.setDefaultSuffix(QStringLiteral("MUL"));
-    dialog.selectFile(m_openDialogFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString path = ChooseHueFile(this, tr("Select the Hue file to open."), QFileDialog::AcceptOpen, m_openDialogFile);
+    if (path.isEmpty())
         return;
-    m_openDialogFile = dialog.selectedFiles().constFirst();
-    OpenFile(m_openDialogFile);
+    m_openDialogFile = path;
+    OpenFile(path);
 }
 
 void TfrmHues::OpenFile(const QString &path)
@@ -144,15 +150,9 @@ void TfrmHues::Save()
 
 void TfrmHues::SaveAsCmd()
 {
-    QFileDialog dialog(this, tr("Select where to save the file."));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setNameFilters(HueFileFilters());
-    dialog.setDefaultSuffix(QStringLiteral("MUL"));
-    dialog.selectFile(m_fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    SaveAsFile(dialog.selectedFiles().constFirst());
+    const QString path = ChooseHueFile(this, tr("Select where to save the file."), QFileDialog::AcceptSave, m_fileName);
+    if (!path.isEmpty())
+        SaveAsFile(path);
 }
 
 void TfrmHues::SaveAsFile(const QString &path)

@@ -19,28 +19,6 @@ using namespace tint::test;
 
 namespace {
 
-// The message a failing call throws, or "" when it does not throw.
-template<class F>
-QString ThrownMessage(F &&call)
-{
-    try {
-        call();
-    } catch (const TintError &e) {
-        return e.message();
-    }
-    return {};
-}
-
-THueTable LoadedTable(const QByteArray &bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    THueTable table;
-    table.Load(buffer, QStringLiteral("memory"));
-    return table;
-}
-
 // A device that reports more bytes than it can deliver, like a file shrunk by another program.
 class ShrinkingDevice : public QBuffer
 {
@@ -118,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(FileSizes, HueTableSizes,
 
 TEST(HueTable, HuesAreNumberedInFileOrder)
 {
-    const THueTable table = LoadedTable(RandomBytes(708 * 2, 7));
+    const THueTable table = TableOf(RandomBytes(708 * 2, 7));
     const auto offset = [&](const void *p) { return static_cast<const char *>(p) - table.Bytes(); };
     EXPECT_EQ(offset(&table.Entry(0)), 4);
     EXPECT_EQ(offset(&table.Entry(7)), 620);
@@ -132,7 +110,7 @@ TEST(HueTable, ColoursAreLittleEndianWords)
     QByteArray bytes(708, '\0');
     bytes[4 + 88 + 2] = char(0x34); // hue 1, colour 1
     bytes[4 + 88 + 3] = char(0x92);
-    const THueTable table = LoadedTable(bytes);
+    const THueTable table = TableOf(bytes);
     EXPECT_EQ(quint16(table.Entry(1).Colors[1]), 0x9234);
 }
 
@@ -178,7 +156,7 @@ TEST(HueTable, UnreadableFileFailsToOpen)
 
 TEST(HueTable, ShortReadOrHugeSizeFailsAndKeepsTheTable)
 {
-    THueTable table = LoadedTable(RandomBytes(708, 2));
+    THueTable table = TableOf(RandomBytes(708, 2));
     const QByteArray before(table.Bytes(), table.ByteSize());
 
     ShrinkingDevice shrunk(708 * 3);
@@ -196,7 +174,7 @@ TEST(HueTable, ShortReadOrHugeSizeFailsAndKeepsTheTable)
 TEST(HueTable, SaveThatCannotCreateFails)
 {
     ScratchDir dir;
-    const THueTable table = LoadedTable(RandomBytes(708, 4));
+    const THueTable table = TableOf(RandomBytes(708, 4));
     const QString noFolder = dir.Path("missing/HUES.MUL");
     EXPECT_EQ(ThrownMessage([&] { table.Save(noFolder); }), "Cannot create file " + noFolder);
     QDir(dir.Path("")).mkdir("folder.mul");
@@ -205,7 +183,7 @@ TEST(HueTable, SaveThatCannotCreateFails)
 
 TEST(HueTable, SaveToADeviceThatFillsUpFails)
 {
-    const THueTable table = LoadedTable(RandomBytes(708 * 3, 5));
+    const THueTable table = TableOf(RandomBytes(708 * 3, 5));
     FullDevice device(708 + 17);
     device.open(QIODevice::WriteOnly);
     EXPECT_TRUE(ThrownMessage([&] { table.Save(device, "f"); }).startsWith("Cannot write file f"));
@@ -223,7 +201,7 @@ TEST_P(HueTableFullDisk, FailedSaveKeepsTheOldFile)
     const QByteArray oldContent = RandomBytes(708 * 5, 6);
     const QString target = dir.Path("HUES.MUL");
     WriteAll(target, oldContent);
-    THueTable table = LoadedTable(RandomBytes(708 * 4, 7));
+    THueTable table = TableOf(RandomBytes(708 * 4, 7));
 
     const pid_t child = fork();
     ASSERT_GE(child, 0);

@@ -64,16 +64,6 @@ protected:
         return dir.Path(name);
     }
 
-    QString Thrown(const std::function<void()> &call)
-    {
-        try {
-            call();
-        } catch (const TintError &e) {
-            return e.message();
-        }
-        return {};
-    }
-
     ScratchDir dir;
     TfrmHues window;
 };
@@ -190,7 +180,7 @@ TEST_F(MainWindow, FailedOpenOnlyRenamesTheWindow)
     window.OpenFile(MakeFile("a.mul", content));
     window.SetModified(true);
     const QString missing = dir.Path("gone/HUES.MUL");
-    EXPECT_EQ(Thrown([&] { window.OpenFile(missing); }), "Cannot open file " + missing);
+    EXPECT_EQ(ThrownMessage([&] { window.OpenFile(missing); }), "Cannot open file " + missing);
     EXPECT_EQ(window.windowTitle(), "Hues - HUES.MUL*");
     EXPECT_TRUE(window.Modified());
     EXPECT_TRUE(window.SaveAction()->isEnabled());
@@ -218,7 +208,7 @@ TEST_F(MainWindow, EveryFailedOpenKeepsTheTable)
     huge.close();
 
     for (const QString &path : paths) {
-        const QString message = Thrown([&] { window.OpenFile(path); });
+        const QString message = ThrownMessage([&] { window.OpenFile(path); });
         EXPECT_FALSE(message.isEmpty()) << path.toStdString();
         EXPECT_TRUE(message.endsWith(path)) << message.toStdString();
         EXPECT_TRUE(window.Modified());
@@ -245,7 +235,7 @@ TEST_F(MainWindow, SaveOnAFullDiskKeepsTheTableModifiedAndTheOldFile)
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{room, room};
             setrlimit(RLIMIT_FSIZE, &limit);
-            const QString message = Thrown([&] { window.Save(); });
+            const QString message = ThrownMessage([&] { window.Save(); });
             _exit(message.startsWith("Cannot write file " + path) && window.Modified() && window.SaveAction()->isEnabled()
                       ? 0
                       : 1);
@@ -262,7 +252,7 @@ TEST_F(MainWindow, FailedSaveAsKeepsTheTableModifiedUnderTheNewName)
     window.OpenFile(MakeFile("a.mul", NumberedTable(1)));
     window.SetModified(true);
     const QString bad = dir.Path("gone/b.mul");
-    EXPECT_EQ(Thrown([&] { window.SaveAsFile(bad); }), "Cannot create file " + bad);
+    EXPECT_EQ(ThrownMessage([&] { window.SaveAsFile(bad); }), "Cannot create file " + bad);
     EXPECT_EQ(window.FileName(), bad);
     EXPECT_TRUE(window.Modified());
     EXPECT_TRUE(window.SaveAction()->isEnabled());

@@ -1,5 +1,6 @@
 #include "TestFiles.h"
 
+#include <QBuffer>
 #include <QFile>
 
 #include <random>
@@ -30,6 +31,16 @@ void WriteAll(const QString &path, const QByteArray &bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         throw std::runtime_error("cannot write test file " + path.toStdString());
+}
+
+THueTable TableOf(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    THueTable table;
+    table.Load(buffer, QStringLiteral("memory"));
+    return table;
 }
 
 ScratchDir::ScratchDir()
