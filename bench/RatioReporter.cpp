@@ -40,10 +40,16 @@ TRatioReporter::TRatioReporter(std::vector<Ratio> ratios)
 void TRatioReporter::ReportRuns(const std::vector<Run> &runs)
 {
     ConsoleReporter::ReportRuns(runs);
+    // With repetitions, the median stands for the figure; without, the one run does.
     for (const Run &run : runs) {
-        if (run.run_type != Run::RT_Iteration || run.error_occurred)
+        const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+        if (run.error_occurred || !(median || run.run_type == Run::RT_Iteration))
             continue;
         const std::string name = run.run_name.function_name;
+        if (!median && m_medians.count(name))
+            continue;
+        if (median)
+            m_medians.insert(name);
         m_seconds[name] = ToSeconds(run.GetAdjustedRealTime(), run.time_unit);
         m_counters[name] = run.counters;
     }

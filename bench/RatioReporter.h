@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ private:
     std::vector<Ratio> m_ratios;
     std::map<std::string, double> m_seconds;
     std::map<std::string, benchmark::UserCounters> m_counters;
+    std::set<std::string> m_medians;
 };
 
 } // namespace tint::bench

@@ -106,7 +106,6 @@ void TdlgRange::BuildControls()
     // The help text was laid out for a narrow face; a condensed one keeps its three lines within the memo here too.
     QFont narrow = font();
     narrow.setStretch(QFont::SemiCondensed);
-    narrow.setPointSizeF(7.5);
     m_memo1->setFont(narrow);
     m_memo1->setBackgroundRole(QPalette::Window);
     m_memo1->viewport()->setBackgroundRole(QPalette::Window);

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev valgrind
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev fonts-liberation2
     libgtest-dev libgmock-dev libbenchmark-dev
 )
 

@@ -149,18 +149,15 @@ void TDrawGrid::PaintGridLines(QPainter &painter, qint64 firstRow, qint64 lastRo
 {
     if (lastRow < firstRow)
         return;
-    painter.setPen(QPen(syslook::ButtonFace(palette()), 0));
+    // One-pixel fills: much cheaper than stroking lines, for the same pixels.
+    const QColor line = syslook::ButtonFace(palette());
     const int width = RowsWidth();
     const int top = CellRect(0, firstRow).top();
     const int bottom = CellRect(0, lastRow).bottom() + 1;
-    for (qint64 row = firstRow; row <= lastRow; ++row) {
-        const int y = CellRect(0, row).bottom() + 1;
-        painter.drawLine(0, y, width - 1, y);
-    }
-    for (int col = 0; col < int(m_widths.size()); ++col) {
-        const int x = ColLeft(col) + m_widths[std::size_t(col)];
-        painter.drawLine(x, top, x, bottom);
-    }
+    for (qint64 row = firstRow; row <= lastRow; ++row)
+        painter.fillRect(0, CellRect(0, row).bottom() + 1, width, 1, line);
+    for (int col = 0; col < int(m_widths.size()); ++col)
+        painter.fillRect(ColLeft(col) + m_widths[std::size_t(col)], top, 1, bottom - top + 1, line);
 }
 
 void TDrawGrid::mousePressEvent(QMouseEvent *event)
