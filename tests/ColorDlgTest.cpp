@@ -149,6 +149,27 @@ TEST_F(ColorSelectorShown, PressOnAMarkerActsOnWhatLiesUnderIt)
     EXPECT_EQ(QApplication::focusWidget(), dialog.btnOK());
 }
 
+TEST_F(ColorSelectorShown, MarkersAreDrawnOverWhatLiesUnderThem)
+{
+    const QImage client = Grab(dialog.Client());
+    const QPoint tag = dialog.imgHueTag()->pos(); // on the ring at hue 0
+    const QRgb yellow = qRgb(255, 255, 0);
+    const QRgb black = qRgb(0, 0, 0);
+    EXPECT_EQ(client.pixel(tag + QPoint(2, 0)), black);
+    EXPECT_EQ(client.pixel(tag + QPoint(0, 2)), black);
+    EXPECT_EQ(client.pixel(tag + QPoint(3, 3)), yellow);
+    EXPECT_EQ(client.pixel(tag + QPoint(6, 1)), black);
+    // The transparent corners show the ring beneath.
+    for (const QPoint corner : {QPoint(0, 0), QPoint(7, 7)}) {
+        const QRgb under = client.pixel(tag + corner);
+        EXPECT_NE(under, black);
+        EXPECT_NE(under, yellow);
+    }
+    const QPoint intTag = dialog.imgIntTag()->pos();
+    EXPECT_EQ(client.pixel(intTag + QPoint(3, 0)), black);
+    EXPECT_EQ(client.pixel(intTag + QPoint(4, 3)), yellow);
+}
+
 TEST_F(ColorSelectorShown, PaintsItsOwnFrameAndTitleBand)
 {
     const int fx = syslook::SizingFrameWidth;
