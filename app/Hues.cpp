@@ -19,25 +19,26 @@ namespace tint {
 
 namespace {
 
-    constexpr int ColCount = 34;
-    constexpr int FirstSwatchCol = 2;
-    constexpr int UnloadedRows = 1024;
+constexpr int ColCount = 34;
+constexpr int FirstSwatchCol = 2;
+constexpr int UnloadedRows = 1024;
 
-    // Runs a file dialog for hue files, starting at file; returns the chosen path, or "" when cancelled.
-    QString ChooseHueFile(QWidget *parent, const QString &title, QFileDialog::AcceptMode mode, const QString &file)
-    {
-        QFileDialog dialog(parent, title);
-        dialog.setAcceptMode(mode);
-        // Open takes a typed name that does not exist yet; Save replaces a file without asking.
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        dialog.setNameFilters({QObject::tr("MUL Files (*.mul)"), QObject::tr("All Files (*.*)")});
-        dialog.setDefaultSuffix(QStringLiteral("MUL"));
-        dialog.selectFile(file);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return {};
-        return dialog.selectedFiles().constFirst();
-    }
+// Runs a file dialog for hue files, starting at file; returns the chosen path, or "" when cancelled.
+QString ChooseHueFile(
+    QWidget *parent, const QString &title, QFileDialog::AcceptMode mode, const QString &file)
+{
+    QFileDialog dialog(parent, title);
+    dialog.setAcceptMode(mode);
+    // Open takes a typed name that does not exist yet; Save replaces a file without asking.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilters({QObject::tr("MUL Files (*.mul)"), QObject::tr("All Files (*.*)")});
+    dialog.setDefaultSuffix(QStringLiteral("MUL"));
+    dialog.selectFile(file);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
 
 } // namespace
 
@@ -77,8 +78,9 @@ void TfrmHues::BuildGrid()
     m_grid->SetRowHeight(20);
     m_grid->SetRowCount(UnloadedRows);
     m_grid->SetOnDblClick([this] { Guarded([this] { HuesGridDblClick(); }); });
-    m_grid->SetOnDrawCell(
-        [this](QPainter &painter, int col, qint64 row, const QRect &rect) { HuesGridDrawCell(painter, col, row, rect); });
+    m_grid->SetOnDrawCell([this](QPainter &painter, int col, qint64 row, const QRect &rect) {
+        HuesGridDrawCell(painter, col, row, rect);
+    });
     setCentralWidget(m_grid);
 }
 
@@ -123,7 +125,8 @@ void TfrmHues::SetModified(bool value)
 
 void TfrmHues::OpenCmd()
 {
-    const QString path = ChooseHueFile(this, tr("Select the Hue file to open."), QFileDialog::AcceptOpen, m_openDialogFile);
+    const QString path
+        = ChooseHueFile(this, tr("Select the Hue file to open."), QFileDialog::AcceptOpen, m_openDialogFile);
     if (path.isEmpty())
         return;
     m_openDialogFile = path;
@@ -150,7 +153,8 @@ void TfrmHues::Save()
 
 void TfrmHues::SaveAsCmd()
 {
-    const QString path = ChooseHueFile(this, tr("Select where to save the file."), QFileDialog::AcceptSave, m_fileName);
+    const QString path
+        = ChooseHueFile(this, tr("Select where to save the file."), QFileDialog::AcceptSave, m_fileName);
     if (!path.isEmpty())
         SaveAsFile(path);
 }
@@ -164,8 +168,9 @@ void TfrmHues::SaveAsFile(const QString &path)
 void TfrmHues::AboutCmd()
 {
     QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
-                    tr("Tintbench") + QLatin1Char('\n') + tr("Written by the Tintbench developers, https://tintbench.example/"),
-                    QMessageBox::Ok);
+        tr("Tintbench") + QLatin1Char('\n')
+            + tr("Written by the Tintbench developers, https://tintbench.example/"),
+        QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     box.exec();
 }

@@ -202,11 +202,14 @@ int main(int argc, char **argv)
     RegisterBenchmark("Spread32", Spread32);
     using Args = std::vector<std::string>;
     RegisterBenchmark("Startup", StartupProcess, std::cref(runner),
-                      Args{TINTBENCH_EXE, "--quit-after-first-paint", data.Hues3k().toStdString()})
+        Args {TINTBENCH_EXE, "--quit-after-first-paint", data.Hues3k().toStdString()})
         ->Unit(ms)
         ->UseManualTime();
-    RegisterBenchmark("StartupBareQt", StartupProcess, std::cref(runner), Args{BARE_WINDOW_EXE})->Unit(ms)->UseManualTime();
-    RegisterBenchmark("StartupBareQtText", StartupProcess, std::cref(runner), Args{BARE_WINDOW_EXE, "--with-text"})
+    RegisterBenchmark("StartupBareQt", StartupProcess, std::cref(runner), Args {BARE_WINDOW_EXE})
+        ->Unit(ms)
+        ->UseManualTime();
+    RegisterBenchmark(
+        "StartupBareQtText", StartupProcess, std::cref(runner), Args {BARE_WINDOW_EXE, "--with-text"})
         ->Unit(ms)
         ->UseManualTime();
     RegisterBenchmark("PeakMemory", PeakMemory, std::cref(runner), std::cref(data))

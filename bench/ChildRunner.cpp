@@ -15,62 +15,63 @@ namespace tint::bench {
 
 namespace {
 
-    bool ReadFully(int fd, void *data, std::size_t size)
-    {
-        auto *p = static_cast<char *>(data);
-        while (size > 0) {
-            const ssize_t n = ::read(fd, p, size);
-            if (n <= 0)
-                return false;
-            p += n;
-            size -= std::size_t(n);
-        }
-        return true;
+bool ReadFully(int fd, void *data, std::size_t size)
+{
+    auto *p = static_cast<char *>(data);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, p, size);
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= std::size_t(n);
     }
+    return true;
+}
 
-    bool WriteFully(int fd, const void *data, std::size_t size)
-    {
-        const auto *p = static_cast<const char *>(data);
-        while (size > 0) {
-            const ssize_t n = ::write(fd, p, size);
-            if (n <= 0)
-                return false;
-            p += n;
-            size -= std::size_t(n);
-        }
-        return true;
+bool WriteFully(int fd, const void *data, std::size_t size)
+{
+    const auto *p = static_cast<const char *>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= std::size_t(n);
     }
+    return true;
+}
 
-    // The helper's loop: a request is the length of a NUL-separated argv and its bytes; the answer
-    // is the seconds taken and the peak resident memory, or -1 seconds when the program failed.
-    [[noreturn]] void ServeRequests(int in, int out)
-    {
-        std::size_t length = 0;
-        while (ReadFully(in, &length, sizeof length)) {
-            std::string packed(length, '\0');
-            if (!ReadFully(in, packed.data(), length))
-                break;
-            std::vector<char *> args;
-            for (std::size_t at = 0; at < packed.size(); at += std::strlen(packed.c_str() + at) + 1)
-                args.push_back(packed.data() + at);
-            args.push_back(nullptr);
+// The helper's loop: a request is the length of a NUL-separated argv and its bytes; the answer
+// is the seconds taken and the peak resident memory, or -1 seconds when the program failed.
+[[noreturn]] void ServeRequests(int in, int out)
+{
+    std::size_t length = 0;
+    while (ReadFully(in, &length, sizeof length)) {
+        std::string packed(length, '\0');
+        if (!ReadFully(in, packed.data(), length))
+            break;
+        std::vector<char *> args;
+        for (std::size_t at = 0; at < packed.size(); at += std::strlen(packed.c_str() + at) + 1)
+            args.push_back(packed.data() + at);
+        args.push_back(nullptr);
 
-            TChildRunner::Result result{-1, 0};
-            const auto start = std::chrono::steady_clock::now();
-            pid_t pid = 0;
-            if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) == 0) {
-                int status = 0;
-                rusage usage{};
-                if (wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-                    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                    result.peakMiB = usage.ru_maxrss / 1024.0;
-                }
+        TChildRunner::Result result {-1, 0};
+        const auto start = std::chrono::steady_clock::now();
+        pid_t pid = 0;
+        if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) == 0) {
+            int status = 0;
+            rusage usage {};
+            if (wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+                result.seconds
+                    = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                result.peakMiB = usage.ru_maxrss / 1024.0;
             }
-            if (!WriteFully(out, &result, sizeof result))
-                break;
         }
-        _exit(0);
+        if (!WriteFully(out, &result, sizeof result))
+            break;
     }
+    _exit(0);
+}
 
 } // namespace
 

@@ -6,36 +6,35 @@ namespace tint::bench {
 
 namespace {
 
-    double ToSeconds(double value, benchmark::TimeUnit unit)
-    {
-        switch (unit) {
-        case benchmark::kNanosecond:
-            return value * 1e-9;
-        case benchmark::kMicrosecond:
-            return value * 1e-6;
-        case benchmark::kMillisecond:
-            return value * 1e-3;
-        default:
-            return value;
-        }
+double ToSeconds(double value, benchmark::TimeUnit unit)
+{
+    switch (unit) {
+    case benchmark::kNanosecond:
+        return value * 1e-9;
+    case benchmark::kMicrosecond:
+        return value * 1e-6;
+    case benchmark::kMillisecond:
+        return value * 1e-3;
+    default:
+        return value;
     }
+}
 
-    std::string Pretty(double seconds)
-    {
-        char text[32];
-        if (seconds >= 1e-3)
-            std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
-        else
-            std::snprintf(text, sizeof text, "%.2f us", seconds * 1e6);
-        return text;
-    }
+std::string Pretty(double seconds)
+{
+    char text[32];
+    if (seconds >= 1e-3)
+        std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
+    else
+        std::snprintf(text, sizeof text, "%.2f us", seconds * 1e6);
+    return text;
+}
 
 } // namespace
 
 TRatioReporter::TRatioReporter(std::vector<Ratio> ratios)
     : m_ratios(std::move(ratios))
-{
-}
+{ }
 
 void TRatioReporter::ReportRuns(const std::vector<Run> &runs)
 {
@@ -67,9 +66,10 @@ void TRatioReporter::Finalize()
         const double ratio = ours->second / floor->second;
         char target[32] = "-";
         if (r.target > 0)
-            std::snprintf(target, sizeof target, "<= %.1fx %s", r.target, ratio <= r.target ? "met" : "MISSED");
+            std::snprintf(
+                target, sizeof target, "<= %.1fx %s", r.target, ratio <= r.target ? "met" : "MISSED");
         std::printf("| %s | %s | %s | %.2fx | %s |\n", r.what.c_str(), Pretty(ours->second).c_str(),
-                    Pretty(floor->second).c_str(), ratio, target);
+            Pretty(floor->second).c_str(), ratio, target);
     }
     PrintMemory();
     std::fflush(stdout);
@@ -85,9 +85,10 @@ void TRatioReporter::PrintMemory() const
     const double table = ours->second.at("table_MiB");
     const double bareWindow = bare->second.at("peak_MiB");
     const double budget = table + bareWindow + 20;
-    std::printf("\npeak memory with the 1,000,000-hue table open: %.1f MiB; budget %.1f MiB (table %.1f + bare Qt "
-                "window %.1f + 20): %s\n",
-                peak, budget, table, bareWindow, peak <= budget ? "met" : "MISSED");
+    std::printf(
+        "\npeak memory with the 1,000,000-hue table open: %.1f MiB; budget %.1f MiB (table %.1f + bare Qt "
+        "window %.1f + 20): %s\n",
+        peak, budget, table, bareWindow, peak <= budget ? "met" : "MISSED");
 }
 
 } // namespace tint::bench

@@ -51,26 +51,26 @@ QRgb HueToColor(qint16 h)
 
 namespace {
 
-    long double RoundHalfEven(long double v)
-    {
-        return std::nearbyint(v);
-    }
+long double RoundHalfEven(long double v)
+{
+    return std::nearbyint(v);
+}
 
-    // Screen angle of a point seen from the centre, counter-clockwise with y up, in 1/16 degree as
-    // QPainter::drawPie takes it.
-    int SixteenthsOf(int dx, int dy)
-    {
-        const long double deg = std::atan2(static_cast<long double>(-dy), static_cast<long double>(dx)) * 180
-            / std::numbers::pi_v<long double>;
-        return int(RoundHalfEven(deg * 16));
-    }
+// Screen angle of a point seen from the centre, counter-clockwise with y up, in 1/16 degree as
+// QPainter::drawPie takes it.
+int SixteenthsOf(int dx, int dy)
+{
+    const long double deg = std::atan2(static_cast<long double>(-dy), static_cast<long double>(dx)) * 180
+        / std::numbers::pi_v<long double>;
+    return int(RoundHalfEven(deg * 16));
+}
 
-    // Box of an ellipse or pie whose outline must stay inside the pixels left..right-1, top..bottom-1:
-    // Qt strokes one pixel beyond the rectangle it is given.
-    QRect InscribedBox(int left, int top, int right, int bottom)
-    {
-        return QRect(left, top, right - left - 1, bottom - top - 1);
-    }
+// Box of an ellipse or pie whose outline must stay inside the pixels left..right-1, top..bottom-1:
+// Qt strokes one pixel beyond the rectangle it is given.
+QRect InscribedBox(int left, int top, int right, int bottom)
+{
+    return QRect(left, top, right - left - 1, bottom - top - 1);
+}
 
 } // namespace
 

@@ -7,15 +7,15 @@ namespace tint {
 
 namespace {
 
-    int RoundToInt(long double v)
-    {
-        return int(std::nearbyint(v));
-    }
+int RoundToInt(long double v)
+{
+    return int(std::nearbyint(v));
+}
 
-    long double Levels(int bitsPerColor)
-    {
-        return std::ldexp(1.0L, bitsPerColor);
-    }
+long double Levels(int bitsPerColor)
+{
+    return std::ldexp(1.0L, bitsPerColor);
+}
 
 } // namespace
 

@@ -13,8 +13,7 @@ public:
     explicit TintError(const QString &message)
         : std::runtime_error(message.toStdString())
         , m_message(message)
-    {
-    }
+    { }
 
     const QString &message() const noexcept { return m_message; }
 

@@ -16,8 +16,7 @@ quint8 TriangleChannel(int level, int x, int y, int height)
 
 TTrianglePlanes::TTrianglePlanes(QSize size)
     : m_size(size)
-{
-}
+{ }
 
 const quint8 *TTrianglePlanes::Plane(int level)
 {
@@ -29,7 +28,8 @@ const quint8 *TTrianglePlanes::Plane(int level)
         for (int y = 0; y < height; ++y) {
             const int last = std::min(y, width - 1);
             for (int x = 0; x <= last; ++x)
-                plane[std::size_t(y) * std::size_t(width) + std::size_t(x)] = TriangleChannel(level, x, y, height);
+                plane[std::size_t(y) * std::size_t(width) + std::size_t(x)]
+                    = TriangleChannel(level, x, y, height);
         }
     }
     return plane.data();

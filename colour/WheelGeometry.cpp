@@ -8,17 +8,17 @@ namespace tint {
 
 namespace {
 
-    int RoundToInt(long double v)
-    {
-        return int(std::nearbyint(v));
-    }
+int RoundToInt(long double v)
+{
+    return int(std::nearbyint(v));
+}
 
-    // The colour arithmetic keeps its channel values, extremes and stretched values as 64-bit
-    // doubles, while each expression is evaluated in extended precision.
-    double Stored(long double v)
-    {
-        return double(v);
-    }
+// The colour arithmetic keeps its channel values, extremes and stretched values as 64-bit
+// doubles, while each expression is evaluated in extended precision.
+double Stored(long double v)
+{
+    return double(v);
+}
 
 } // namespace
 
@@ -62,7 +62,8 @@ THueIntSat DecomposeColor15(Color15 colour)
     THueIntSat result;
     result.Intensity = RoundToInt(mx);
     if (mx != mn) {
-        const auto stretch = [&](double v) { return Stored(static_cast<long double>(mx) * (v - mn) / (mx - mn)); };
+        const auto stretch
+            = [&](double v) { return Stored(static_cast<long double>(mx) * (v - mn) / (mx - mn)); };
         r = stretch(r);
         g = stretch(g);
         b = stretch(b);

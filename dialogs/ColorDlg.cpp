@@ -18,52 +18,52 @@ namespace tint {
 
 namespace {
 
-    constexpr int WheelRadius = 150;
-    constexpr int WheelRing = 30;
-    constexpr int MarkerRadius = 135;
-    constexpr QSize ClientSize(481, 337);
+constexpr int WheelRadius = 150;
+constexpr int WheelRing = 30;
+constexpr int MarkerRadius = 135;
+constexpr QSize ClientSize(481, 337);
 
-    using MarkerRows = std::array<const char *, 8>;
+using MarkerRows = std::array<const char *, 8>;
 
-    // K black, Y yellow, - transparent.
-    constexpr MarkerRows HueTagRows = {"--KKKK--", "-KYYYYK-", "KYYYYYYK", "KYYYYYYK",
-                                       "KYYYYYYK", "KYYYYYYK", "-KYYYYK-", "--KKKK--"};
-    constexpr MarkerRows IntTagRows = {"---KK---", "--KYYK--", "-KYYYYK-", "KYYYYYYK",
-                                       "KYYYYYYK", "-KYYYYK-", "--KYYK--", "---KK---"};
+// K black, Y yellow, - transparent.
+constexpr MarkerRows HueTagRows
+    = {"--KKKK--", "-KYYYYK-", "KYYYYYYK", "KYYYYYYK", "KYYYYYYK", "KYYYYYYK", "-KYYYYK-", "--KKKK--"};
+constexpr MarkerRows IntTagRows
+    = {"---KK---", "--KYYK--", "-KYYYYK-", "KYYYYYYK", "KYYYYYYK", "-KYYYYK-", "--KYYK--", "---KK---"};
 
-    QImage MarkerImage(const MarkerRows &rows)
-    {
-        QImage image(8, 8, QImage::Format_ARGB32);
-        for (int y = 0; y < 8; ++y) {
-            for (int x = 0; x < 8; ++x) {
-                const char c = rows[std::size_t(y)][x];
-                image.setPixel(x, y, c == 'K' ? qRgb(0, 0, 0) : c == 'Y' ? qRgb(255, 255, 0) : qRgba(0, 0, 0, 0));
-            }
+QImage MarkerImage(const MarkerRows &rows)
+{
+    QImage image(8, 8, QImage::Format_ARGB32);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const char c = rows[std::size_t(y)][x];
+            image.setPixel(x, y, c == 'K' ? qRgb(0, 0, 0) : c == 'Y' ? qRgb(255, 255, 0) : qRgba(0, 0, 0, 0));
         }
-        return image;
     }
+    return image;
+}
 
-    // A marker is only a picture: presses go to whatever lies under it.
-    TPaintBox *AddMarker(QWidget *parent, const MarkerRows &rows, QPoint at)
-    {
-        auto *marker = new TPaintBox(parent);
-        marker->setGeometry(QRect(at, QSize(8, 8)));
-        marker->setAttribute(Qt::WA_TransparentForMouseEvents);
-        marker->SetOnPaint([image = MarkerImage(rows)](QPainter &painter) { painter.drawImage(0, 0, image); });
-        return marker;
-    }
+// A marker is only a picture: presses go to whatever lies under it.
+TPaintBox *AddMarker(QWidget *parent, const MarkerRows &rows, QPoint at)
+{
+    auto *marker = new TPaintBox(parent);
+    marker->setGeometry(QRect(at, QSize(8, 8)));
+    marker->setAttribute(Qt::WA_TransparentForMouseEvents);
+    marker->SetOnPaint([image = MarkerImage(rows)](QPainter &painter) { painter.drawImage(0, 0, image); });
+    return marker;
+}
 
-    QRect RectLTRB(int left, int top, int right, int bottom)
-    {
-        return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-    }
+QRect RectLTRB(int left, int top, int right, int bottom)
+{
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
 
-    void SetColor(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
-    {
-        QPalette palette = widget->palette();
-        palette.setColor(role, colour);
-        widget->setPalette(palette);
-    }
+void SetColor(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
 
 } // namespace
 
@@ -86,10 +86,10 @@ TdlgColorSelect::TdlgColorSelect(QWidget *parent)
     SetColor(this, QPalette::Window, Qt::black);
     m_client = new QWidget(this);
     m_client->setAutoFillBackground(true);
-    m_client->setGeometry(QRect(QPoint(syslook::SizingFrameWidth, syslook::SizingFrameHeight + syslook::CaptionHeight),
-                                ClientSize));
-    setFixedSize(ClientSize + QSize(2 * syslook::SizingFrameWidth,
-                                    2 * syslook::SizingFrameHeight + syslook::CaptionHeight));
+    m_client->setGeometry(QRect(
+        QPoint(syslook::SizingFrameWidth, syslook::SizingFrameHeight + syslook::CaptionHeight), ClientSize));
+    setFixedSize(ClientSize
+        + QSize(2 * syslook::SizingFrameWidth, 2 * syslook::SizingFrameHeight + syslook::CaptionHeight));
     BuildControls();
     m_edtRed->setFocus();
 }
@@ -102,17 +102,17 @@ void TdlgColorSelect::BuildControls()
     m_imgHue = new TPaintBox(m_client);
     m_imgHue->setGeometry(8, 5, 300, 300);
     m_imgHue->SetOnPaint([this](QPainter &painter) { painter.drawImage(0, 0, m_wheel); });
-    m_imgHue->SetOnMouseDown([this](Qt::MouseButton button, Qt::MouseButtons, Qt::KeyboardModifiers, QPoint p) {
-        imgHueMouseDown(button, p);
-    });
+    m_imgHue->SetOnMouseDown([this](Qt::MouseButton button, Qt::MouseButtons, Qt::KeyboardModifiers,
+                                 QPoint p) { imgHueMouseDown(button, p); });
     m_imgHue->SetOnMouseMove(
         [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers, QPoint p) { imgHueMouseMove(buttons, p); });
 
     m_intSatSelect = new TIntSatSelect(m_client);
     m_intSatSelect->setGeometry(86, 91, 128, 128);
     m_intSatSelect->SetIntensity(31);
-    m_intSatSelect->SetOnIntSatChange(
-        [this](TIntSatSelect *, int x, int y, int r, int g, int b) { IntSatSelectIntSatChange(x, y, r, g, b); });
+    m_intSatSelect->SetOnIntSatChange([this](TIntSatSelect *, int x, int y, int r, int g, int b) {
+        IntSatSelectIntSatChange(x, y, r, g, b);
+    });
 
     QLabel *lblRed = AddLabel(tr("&Red"), {312, 10});
     QLabel *lblGreen = AddLabel(tr("&Green"), {312, 34});
@@ -220,8 +220,8 @@ void TdlgColorSelect::IntSatSelectIntSatChange(int x, int y, int r, int g, int b
 {
     if (isVisible())
         m_btnOK->setFocus();
-    m_imgIntTag->move(m_intSatSelect->pos() + QPoint(x, y)
-                      - QPoint(m_imgIntTag->width() / 2, m_imgIntTag->height() / 2));
+    m_imgIntTag->move(
+        m_intSatSelect->pos() + QPoint(x, y) - QPoint(m_imgIntTag->width() / 2, m_imgIntTag->height() / 2));
     SetColor(m_pnlColor, QPalette::Window, QColor(RGB5ToColor(r, g, b)));
     m_edtRed->setText(QString::number(r));
     m_edtGreen->setText(QString::number(g));
@@ -271,8 +271,9 @@ void TdlgColorSelect::PaintFrame(QPainter &painter) const
     const int cap = syslook::CaptionHeight;
     const int w = m_windowWidth;
     const int h = m_windowHeight;
-    for (const QRect &r : {RectLTRB(1, 1, fx, h - 1), RectLTRB(fx, 1, w - fx, fy), RectLTRB(w - fx, 1, w - 1, h - 1),
-                           RectLTRB(fx, h - fy, w - fx, h - 1), RectLTRB(fx, fy, w - fx, fy + cap)}) {
+    for (const QRect &r :
+        {RectLTRB(1, 1, fx, h - 1), RectLTRB(fx, 1, w - fx, fy), RectLTRB(w - fx, 1, w - 1, h - 1),
+            RectLTRB(fx, h - fy, w - fx, h - 1), RectLTRB(fx, fy, w - fx, fy + cap)}) {
         painter.fillRect(r, Qt::black);
     }
     painter.setPen(QPen(syslook::ButtonShadow(palette()), 0));
@@ -287,15 +288,16 @@ void TdlgColorSelect::PaintFrame(QPainter &painter) const
     font.setItalic(false);
     painter.setFont(font);
     painter.setPen(m_active ? syslook::CaptionText() : syslook::InactiveCaptionText());
-    painter.drawText(QRect(QPoint(fx + 3, fy + 3), QPoint(w - fx - 4, fy + cap - 1)), Qt::AlignLeft | Qt::AlignTop,
-                     m_captionText);
+    painter.drawText(QRect(QPoint(fx + 3, fy + 3), QPoint(w - fx - 4, fy + cap - 1)),
+        Qt::AlignLeft | Qt::AlignTop, m_captionText);
 }
 
 void TdlgColorSelect::mousePressEvent(QMouseEvent *event)
 {
     // The system no longer draws a title bar, so dragging the painted one moves the window.
     const int y = event->position().toPoint().y();
-    const bool onTitle = y >= syslook::SizingFrameHeight && y < syslook::SizingFrameHeight + syslook::CaptionHeight;
+    const bool onTitle
+        = y >= syslook::SizingFrameHeight && y < syslook::SizingFrameHeight + syslook::CaptionHeight;
     if (event->button() == Qt::LeftButton && onTitle && windowHandle())
         windowHandle()->startSystemMove();
     QDialog::mousePressEvent(event);

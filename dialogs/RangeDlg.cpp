@@ -19,21 +19,21 @@ namespace tint {
 
 namespace {
 
-    constexpr int SwatchWidth = 10;
-    constexpr int StripWidth = SwatchWidth * ColorsPerHue;
+constexpr int SwatchWidth = 10;
+constexpr int StripWidth = SwatchWidth * ColorsPerHue;
 
-    QRect RectLTRB(int left, int top, int right, int bottom)
-    {
-        return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-    }
+QRect RectLTRB(int left, int top, int right, int bottom)
+{
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
 
-    // A horizontal or vertical line that includes its start point and excludes its end point.
-    void DrawLineTo(QPainter &painter, QPoint from, QPoint to)
-    {
-        const QPoint step((to.x() > from.x()) - (to.x() < from.x()), (to.y() > from.y()) - (to.y() < from.y()));
-        if (step != QPoint())
-            painter.drawLine(from, to - step);
-    }
+// A horizontal or vertical line that includes its start point and excludes its end point.
+void DrawLineTo(QPainter &painter, QPoint from, QPoint to)
+{
+    const QPoint step((to.x() > from.x()) - (to.x() < from.x()), (to.y() > from.y()) - (to.y() < from.y()));
+    if (step != QPoint())
+        painter.drawLine(from, to - step);
+}
 
 } // namespace
 
@@ -72,8 +72,9 @@ void TdlgRange::BuildControls()
     m_imgSpread = new TPaintBox(this);
     m_imgSpread->setGeometry(8, 24, StripWidth, 49);
     m_imgSpread->SetOnPaint([this](QPainter &painter) { imgSpreadPaint(painter); });
-    m_imgSpread->SetOnMouseDown(
-        [this](Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers, QPoint p) { imgSpreadMouseDown(p); });
+    m_imgSpread->SetOnMouseDown([this](Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers, QPoint p) {
+        imgSpreadMouseDown(p);
+    });
     m_imgSpread->SetOnMouseMove([this](Qt::MouseButtons buttons, Qt::KeyboardModifiers keys, QPoint p) {
         imgSpreadMouseMove(buttons, keys, p);
     });
@@ -103,7 +104,8 @@ void TdlgRange::BuildControls()
     m_memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_memo1->document()->setDocumentMargin(0);
-    // The help text was laid out for a narrow face; a condensed one keeps its three lines within the memo here too.
+    // The help text was laid out for a narrow face; a condensed one keeps its three lines within the memo
+    // here too.
     QFont narrow = font();
     narrow.setStretch(QFont::SemiCondensed);
     m_memo1->setFont(narrow);
@@ -111,8 +113,8 @@ void TdlgRange::BuildControls()
     m_memo1->viewport()->setBackgroundRole(QPalette::Window);
     m_memo1->setGeometry(8, 80, 321, 41);
     m_memo1->setPlainText(tr("To spread a range from one color to another, click the starting color ")
-                          + QLatin1Char('\n') + tr("and drag the mouse to the ending color; then click Spread.  To ")
-                          + QLatin1Char('\n') + tr("change a color, double click on it."));
+        + QLatin1Char('\n') + tr("and drag the mouse to the ending color; then click Spread.  To ")
+        + QLatin1Char('\n') + tr("change a color, double click on it."));
 
     setTabOrder(m_edtName, m_btnFill);
     setTabOrder(m_btnFill, m_btnOK);
@@ -159,12 +161,14 @@ void TdlgRange::imgSpreadPaint(QPainter &painter) const
     const QColor face = syslook::ButtonFace(palette());
     painter.fillRect(RectLTRB(0, 0, SwatchWidth * lo, 10), face);
     painter.fillRect(RectLTRB(SwatchWidth * (hi + 1), 0, StripWidth, 10), face);
-    painter.fillRect(RectLTRB(SwatchWidth * lo, 0, SwatchWidth * (hi + 1), 10), syslook::Highlight(palette()));
+    painter.fillRect(
+        RectLTRB(SwatchWidth * lo, 0, SwatchWidth * (hi + 1), 10), syslook::Highlight(palette()));
 
     const int bottom = m_imgSpread->height();
     for (int i = 0; i < ColorsPerHue; ++i) {
         const int x = SwatchWidth * i;
-        painter.fillRect(RectLTRB(x, 12, x + SwatchWidth, bottom), QColor(Color15ToColor(m_colours[std::size_t(i)])));
+        painter.fillRect(
+            RectLTRB(x, 12, x + SwatchWidth, bottom), QColor(Color15ToColor(m_colours[std::size_t(i)])));
         painter.setPen(QPen(Qt::black, 0));
         DrawLineTo(painter, {x, 13}, {x, 10});
         DrawLineTo(painter, {x, 10}, {x + 10, 10});

@@ -63,7 +63,7 @@ private:
 
     int m_anchor = 0;
     int m_endIndex = 0;
-    Swatches m_colours{};
+    Swatches m_colours {};
 
     TPaintBox *m_imgSpread = nullptr;
     QLineEdit *m_edtName = nullptr;

@@ -15,27 +15,27 @@ namespace tint {
 
 namespace {
 
-    QString tr(const char *text)
-    {
-        return QCoreApplication::translate("THueTable", text);
-    }
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("THueTable", text);
+}
 
-    // Uninitialised on purpose: every byte is read from the file straight after.
-    std::unique_ptr<THueBlock[]> AllocateBlocks(qint64 count, const QString &path)
-    {
-        const qint64 limit = std::numeric_limits<std::ptrdiff_t>::max() / BlockSize;
-        THueBlock *blocks = count <= limit ? new (std::nothrow) THueBlock[std::size_t(count)] : nullptr;
-        if (!blocks)
-            throw TintError(tr("Not enough memory to load file %1").arg(path));
-        return std::unique_ptr<THueBlock[]>(blocks);
-    }
+// Uninitialised on purpose: every byte is read from the file straight after.
+std::unique_ptr<THueBlock[]> AllocateBlocks(qint64 count, const QString &path)
+{
+    const qint64 limit = std::numeric_limits<std::ptrdiff_t>::max() / BlockSize;
+    THueBlock *blocks = count <= limit ? new (std::nothrow) THueBlock[std::size_t(count)] : nullptr;
+    if (!blocks)
+        throw TintError(tr("Not enough memory to load file %1").arg(path));
+    return std::unique_ptr<THueBlock[]>(blocks);
+}
 
-    // Qt reports some write failures, a full disk among them, without a reason of its own.
-    QString DeviceError(const QIODevice &device)
-    {
-        const QString reason = device.errorString();
-        return reason.isEmpty() || reason == QLatin1String("Unknown error") ? tr("the disk may be full") : reason;
-    }
+// Qt reports some write failures, a full disk among them, without a reason of its own.
+QString DeviceError(const QIODevice &device)
+{
+    const QString reason = device.errorString();
+    return reason.isEmpty() || reason == QLatin1String("Unknown error") ? tr("the disk may be full") : reason;
+}
 
 } // namespace
 
@@ -56,7 +56,8 @@ void THueTable::Load(QIODevice &device, const QString &path)
     if (got < 0)
         throw TintError(tr("Cannot read file %1: %2").arg(path, device.errorString()));
     if (got != wanted)
-        throw TintError(tr("Cannot read file %1: it ended after %2 of %3 bytes").arg(path).arg(got).arg(wanted));
+        throw TintError(
+            tr("Cannot read file %1: it ended after %2 of %3 bytes").arg(path).arg(got).arg(wanted));
     m_blocks = std::move(blocks);
     m_blockCount = count;
 }

@@ -18,8 +18,8 @@ void ShowException(const std::exception &error)
 {
     const auto *own = dynamic_cast<const TintError *>(&error);
     const QString message = own ? own->message() : QString::fromLocal8Bit(error.what());
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), ErrorBoxText(message),
-                    QMessageBox::Ok);
+    QMessageBox box(
+        QMessageBox::Critical, QCoreApplication::applicationName(), ErrorBoxText(message), QMessageBox::Ok);
     box.exec();
 }
 

@@ -17,8 +17,7 @@ void ShowException(const std::exception &error);
 // Runs one command and shows whatever it throws in the error box; the program carries on. Every
 // entry point from the event loop into a command goes through here, because exceptions must not
 // unwind through Qt's event dispatch.
-template<class Command>
-void Guarded(Command &&command) noexcept
+template<class Command> void Guarded(Command &&command) noexcept
 {
     try {
         command();

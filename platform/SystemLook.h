@@ -9,17 +9,47 @@ namespace tint::syslook {
 // The system colours and metrics the windows are drawn with. Qt's palette supplies the colours it
 // has roles for; caption colours and frame metrics have none, so they are fixed here at the values
 // of a classic desktop.
-inline QColor ButtonFace(const QPalette &p) { return p.color(QPalette::Button); }
-inline QColor ButtonShadow(const QPalette &p) { return p.color(QPalette::Dark); }
-inline QColor Highlight(const QPalette &p) { return p.color(QPalette::Highlight); }
-inline QColor HighlightText(const QPalette &p) { return p.color(QPalette::HighlightedText); }
-inline QColor Window(const QPalette &p) { return p.color(QPalette::Base); }
-inline QColor WindowText(const QPalette &p) { return p.color(QPalette::Text); }
+inline QColor ButtonFace(const QPalette &p)
+{
+    return p.color(QPalette::Button);
+}
+inline QColor ButtonShadow(const QPalette &p)
+{
+    return p.color(QPalette::Dark);
+}
+inline QColor Highlight(const QPalette &p)
+{
+    return p.color(QPalette::Highlight);
+}
+inline QColor HighlightText(const QPalette &p)
+{
+    return p.color(QPalette::HighlightedText);
+}
+inline QColor Window(const QPalette &p)
+{
+    return p.color(QPalette::Base);
+}
+inline QColor WindowText(const QPalette &p)
+{
+    return p.color(QPalette::Text);
+}
 
-inline QColor ActiveCaption() { return QColor(0, 0, 128); }
-inline QColor InactiveCaption() { return QColor(128, 128, 128); }
-inline QColor CaptionText() { return QColor(255, 255, 255); }
-inline QColor InactiveCaptionText() { return QColor(192, 192, 192); }
+inline QColor ActiveCaption()
+{
+    return QColor(0, 0, 128);
+}
+inline QColor InactiveCaption()
+{
+    return QColor(128, 128, 128);
+}
+inline QColor CaptionText()
+{
+    return QColor(255, 255, 255);
+}
+inline QColor InactiveCaptionText()
+{
+    return QColor(192, 192, 192);
+}
 
 constexpr int SizingFrameWidth = 4;
 constexpr int SizingFrameHeight = 4;
@@ -30,8 +60,8 @@ constexpr int CaptionHeight = 19;
 inline QFont DialogFont()
 {
     QFont font(QStringLiteral("MS Sans Serif"), 8);
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                      QStringLiteral("Nimbus Sans")});
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+        QStringLiteral("Arial"), QStringLiteral("Nimbus Sans")});
     return font;
 }
 

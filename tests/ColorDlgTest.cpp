@@ -144,7 +144,7 @@ TEST_F(ColorSelectorShown, PressOnAMarkerActsOnWhatLiesUnderIt)
     // The hue marker of red lies on the ring at 3 o'clock; a press on it picks the hue there.
     const QPoint onMarker = dialog.imgHueTag()->geometry().center();
     QTest::mouseClick(dialog.Client()->childAt(onMarker), Qt::LeftButton, {},
-                      dialog.imgHue()->mapFrom(dialog.Client(), onMarker));
+        dialog.imgHue()->mapFrom(dialog.Client(), onMarker));
     EXPECT_EQ(dialog.Client()->childAt(onMarker), dialog.imgHue());
     EXPECT_EQ(QApplication::focusWidget(), dialog.btnOK());
 }
@@ -180,10 +180,11 @@ TEST_F(ColorSelectorShown, PaintsItsOwnFrameAndTitleBand)
     const int h = frame.height();
     EXPECT_EQ(QSize(w, h), QSize(481 + 2 * fx, 337 + 2 * fy + cap));
     const QRgb shadow = syslook::ButtonShadow(dialog.palette()).rgb();
-    for (const QPoint p : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1), QPoint(w / 2, 0)})
+    for (const QPoint p :
+        {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1), QPoint(w / 2, 0)})
         EXPECT_EQ(frame.pixel(p), shadow) << p.x() << "," << p.y();
     for (const QPoint p : {QPoint(1, 1), QPoint(fx - 1, h / 2), QPoint(w - 2, h / 2), QPoint(w / 2, h - 2),
-                           QPoint(fx + 1, fy + 1), QPoint(w - fx - 2, fy + cap - 1)})
+             QPoint(fx + 1, fy + 1), QPoint(w - fx - 2, fy + cap - 1)})
         EXPECT_EQ(frame.pixel(p), qRgb(0, 0, 0)) << p.x() << "," << p.y();
 
     const QPoint inBand(w - fx - 5, fy + cap / 2);
@@ -230,7 +231,8 @@ TEST(ColorSelector, OkReturnsTheChosenColourWhileCancelAndEscapeKeepTheCallers)
         EXPECT_EQ(ok, key.ok) << key.name;
         EXPECT_NE(focusAtOpen, nullptr) << key.name;
         if (key.ok)
-            EXPECT_EQ(colour, MakeColor15(3, 27, 26)) << key.name; // hue 92 at the same intensity and saturation
+            EXPECT_EQ(colour, MakeColor15(3, 27, 26))
+                << key.name; // hue 92 at the same intensity and saturation
         else
             EXPECT_EQ(colour, 0x8000 | MakeColor15(3, 9, 27)) << key.name;
     }

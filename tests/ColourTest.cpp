@@ -38,14 +38,12 @@ TEST_P(HueToRGBCases, GivesTheCirclesTriple)
     EXPECT_EQ(HueToRGB(qint16(GetParam().step)), GetParam().rgb);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LandmarksAndWrapAround, HueToRGBCases,
-    ::testing::Values(HueCase{0, {31, 0, 0}}, HueCase{30, {31, 30, 0}}, HueCase{31, {31, 31, 0}},
-                      HueCase{62, {0, 31, 0}}, HueCase{93, {0, 31, 31}}, HueCase{124, {0, 0, 31}},
-                      HueCase{155, {31, 0, 31}}, HueCase{185, {31, 0, 1}}, HueCase{-1, {31, 0, 1}},
-                      HueCase{186, {31, 0, 0}}, HueCase{-31, {31, 0, 31}}, HueCase{-32, {30, 0, 31}},
-                      HueCase{372 + 62, {0, 31, 0}}, HueCase{-32768, {30, 0, 31}},
-                      HueCase{32767, {31, 31, 0}}));
+INSTANTIATE_TEST_SUITE_P(LandmarksAndWrapAround, HueToRGBCases,
+    ::testing::Values(HueCase {0, {31, 0, 0}}, HueCase {30, {31, 30, 0}}, HueCase {31, {31, 31, 0}},
+        HueCase {62, {0, 31, 0}}, HueCase {93, {0, 31, 31}}, HueCase {124, {0, 0, 31}},
+        HueCase {155, {31, 0, 31}}, HueCase {185, {31, 0, 1}}, HueCase {-1, {31, 0, 1}},
+        HueCase {186, {31, 0, 0}}, HueCase {-31, {31, 0, 31}}, HueCase {-32, {30, 0, 31}},
+        HueCase {372 + 62, {0, 31, 0}}, HueCase {-32768, {30, 0, 31}}, HueCase {32767, {31, 31, 0}}));
 
 TEST(RGBToHue, ReadsTheFirstFullChannelAndItsNeighbours)
 {
@@ -55,8 +53,14 @@ TEST(RGBToHue, ReadsTheFirstFullChannelAndItsNeighbours)
         int hue;
     };
     const Case cases[] = {
-        {31, 31, 31, 155}, {31, 31, 0, 31}, {31, 5, 0, 5}, {31, 5, 3, 183},
-        {0, 31, 0, 62},    {7, 31, 9, 55},  {0, 31, 9, 71}, {0, 3, 31, 121},
+        {31, 31, 31, 155},
+        {31, 31, 0, 31},
+        {31, 5, 0, 5},
+        {31, 5, 3, 183},
+        {0, 31, 0, 62},
+        {7, 31, 9, 55},
+        {0, 31, 9, 71},
+        {0, 3, 31, 121},
         {4, 0, 31, 128},
     };
     for (const Case &c : cases)
@@ -73,7 +77,7 @@ TEST(RGBToHue, InvertsHueToRGBAroundTheWholeCircle)
 
 TEST(RGBToHue, RejectsATripleWithoutAFullChannel)
 {
-    for (const RGB5 c : {RGB5{0, 0, 0}, RGB5{30, 30, 30}}) {
+    for (const RGB5 c : {RGB5 {0, 0, 0}, RGB5 {30, 30, 30}}) {
         try {
             RGBToHue(c.r, c.g, c.b);
             ADD_FAILURE() << "no error";

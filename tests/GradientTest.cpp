@@ -34,14 +34,15 @@ TEST(Spread, RoundsEachSwatchHalfToEvenAfterTheStoredStep)
 {
     const SpreadCase cases[] = {
         {"black to red over five", 0, 31, 0, 4, {0, 8, 16, 23, 31}}, // 15.5 goes to 16
-        {"0 to 1 over three", 0, 1, 0, 2, {0, 0, 1}},               // 0.5 goes to 0
+        {"0 to 1 over three", 0, 1, 0, 2, {0, 0, 1}}, // 0.5 goes to 0
         // The step stored as a double lies just above 5/6, so 2.5 comes out a little more.
         {"0 to 5 over seven", 0, 5, 0, 6, {0, 1, 2, 3, 3, 4, 5}},
         {"31 to 0 over seven", 31, 0, 0, 6, {31, 26, 21, 15, 10, 5, 0}},
         {"0 to 31 over seven", 0, 31, 0, 6, {0, 5, 10, 16, 21, 26, 31}},
         {"a run in the middle", 2, 12, 10, 15, {2, 4, 6, 8, 10, 12}},
-        {"the whole strip", 31, 0, 0, 31, {31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16,
-                                           15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
+        {"the whole strip", 31, 0, 0, 31,
+            {31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7,
+                6, 5, 4, 3, 2, 1, 0}},
     };
     for (const SpreadCase &c : cases)
         EXPECT_EQ(RedsAfterSpread(c), c.reds) << c.what;

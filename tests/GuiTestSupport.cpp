@@ -11,17 +11,17 @@ namespace tint::test {
 
 namespace {
 
-    void PollForModal(std::function<void(QWidget *)> act, std::shared_ptr<bool> seen, int triesLeft)
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible()) {
-            *seen = true;
-            act(modal);
-            return;
-        }
-        if (triesLeft > 0)
-            QTimer::singleShot(10, [=] { PollForModal(act, seen, triesLeft - 1); });
+void PollForModal(std::function<void(QWidget *)> act, std::shared_ptr<bool> seen, int triesLeft)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal && modal->isVisible()) {
+        *seen = true;
+        act(modal);
+        return;
     }
+    if (triesLeft > 0)
+        QTimer::singleShot(10, [=] { PollForModal(act, seen, triesLeft - 1); });
+}
 
 } // namespace
 

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <csignal>
 #include <cstring>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tint;
@@ -25,8 +25,7 @@ class ShrinkingDevice : public QBuffer
 public:
     explicit ShrinkingDevice(qint64 reportedSize)
         : m_reportedSize(reportedSize)
-    {
-    }
+    { }
     qint64 size() const override { return m_reportedSize; }
 
 private:
@@ -39,8 +38,7 @@ class FullDevice : public QBuffer
 public:
     explicit FullDevice(qint64 room)
         : m_room(room)
-    {
-    }
+    { }
 
 protected:
     qint64 writeData(const char *data, qint64 len) override
@@ -91,8 +89,8 @@ TEST_P(HueTableSizes, LoadsWholeBlocksAndSavesThemByteForByte)
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSizes, HueTableSizes,
-                         ::testing::Values(SizeCase{0, 0}, SizeCase{707, 0}, SizeCase{708, 1},
-                                           SizeCase{708 * 3 + 100, 3}, SizeCase{708 * 40, 40}));
+    ::testing::Values(SizeCase {0, 0}, SizeCase {707, 0}, SizeCase {708, 1}, SizeCase {708 * 3 + 100, 3},
+        SizeCase {708 * 40, 40}));
 
 TEST(HueTable, HuesAreNumberedInFileOrder)
 {
@@ -136,8 +134,8 @@ TEST(HueTable, UnreadableFileFailsToOpen)
     const QString path = dir.Path("locked.mul");
     WriteAll(path, RandomBytes(708, 3));
     QFile::setPermissions(path, QFileDevice::WriteOwner);
-    QFile::setPermissions(dir.Path(""), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                            | QFileDevice::ExeOther);
+    QFile::setPermissions(dir.Path(""),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ExeOther);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -178,7 +176,8 @@ TEST(HueTable, SaveThatCannotCreateFails)
     const QString noFolder = dir.Path("missing/HUES.MUL");
     EXPECT_EQ(ThrownMessage([&] { table.Save(noFolder); }), "Cannot create file " + noFolder);
     QDir(dir.Path("")).mkdir("folder.mul");
-    EXPECT_EQ(ThrownMessage([&] { table.Save(dir.Path("folder.mul")); }), "Cannot create file " + dir.Path("folder.mul"));
+    EXPECT_EQ(ThrownMessage([&] { table.Save(dir.Path("folder.mul")); }),
+        "Cannot create file " + dir.Path("folder.mul"));
 }
 
 TEST(HueTable, SaveToADeviceThatFillsUpFails)
@@ -207,7 +206,7 @@ TEST_P(HueTableFullDisk, FailedSaveKeepsTheOldFile)
     ASSERT_GE(child, 0);
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{GetParam(), GetParam()};
+        const rlimit limit {GetParam(), GetParam()};
         setrlimit(RLIMIT_FSIZE, &limit);
         const QString message = ThrownMessage([&] { table.Save(target); });
         _exit(message.startsWith("Cannot write file " + target) ? 0 : 1);
@@ -217,7 +216,7 @@ TEST_P(HueTableFullDisk, FailedSaveKeepsTheOldFile)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not report the full disk";
     EXPECT_EQ(ReadAll(target), oldContent);
-    EXPECT_EQ(QDir(dir.Path("")).entryList(QDir::Files | QDir::Hidden), QStringList{"HUES.MUL"});
+    EXPECT_EQ(QDir(dir.Path("")).entryList(QDir::Files | QDir::Hidden), QStringList {"HUES.MUL"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Room, HueTableFullDisk, ::testing::Values(0, 100, 708 * 2 + 50, 708 * 4 - 1));
@@ -261,6 +260,8 @@ TEST(HueNames, TypedTextIsStoredAsWesternWindowsText)
 {
     char field[20] = {};
     WriteName(field, QString::fromUtf8("\u20ac5 caf\u00e9 \u4e2d"));
-    EXPECT_EQ(QByteArray(field), QByteArray("\x80" "5 caf\xe9 ?"));
+    EXPECT_EQ(QByteArray(field),
+        QByteArray("\x80"
+                   "5 caf\xe9 ?"));
     EXPECT_EQ(ReadName(field), QString::fromUtf8("\u20ac5 caf\u00e9 ?"));
 }

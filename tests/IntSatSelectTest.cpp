@@ -24,8 +24,8 @@ struct Report
 
 void PrintTo(const Report &r, std::ostream *out)
 {
-    *out << "(" << r.x << "," << r.y << ") rgb " << r.r << " " << r.g << " " << r.b << " after " << r.paintsBefore
-         << " paints";
+    *out << "(" << r.x << "," << r.y << ") rgb " << r.r << " " << r.g << " " << r.b << " after "
+         << r.paintsBefore << " paints";
 }
 
 // A 128 x 128 selector inside a parent of a known background, recording its events and paints.
@@ -60,7 +60,7 @@ protected:
     }
 
     void Send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
-              Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QMouseEvent event(type, QPointF(p), select->mapToGlobal(QPointF(p)), button, buttons, modifiers);
         QCoreApplication::sendEvent(select, &event);
@@ -126,12 +126,11 @@ TEST_P(IntSatPress, PicksLevelsInsideTheTriangleOnly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Points, IntSatPress,
-    ::testing::Values(PressCase{{0, 127}, true, 31, 0, {0, 124, 31, 0, 0, 0}},   // capped at 31
-                      PressCase{{40, 20}, false, 20, 5, {}},                     // right of the diagonal
-                      PressCase{{10, 10}, true, 2, 2, {8, 8, 2, 2, 2, 0}},       // Round(2.5) is 2: grey
-                      PressCase{{64, 127}, true, 31, 16, {64, 124, 31, 16, 16, 0}}));
+INSTANTIATE_TEST_SUITE_P(Points, IntSatPress,
+    ::testing::Values(PressCase {{0, 127}, true, 31, 0, {0, 124, 31, 0, 0, 0}}, // capped at 31
+        PressCase {{40, 20}, false, 20, 5, {}}, // right of the diagonal
+        PressCase {{10, 10}, true, 2, 2, {8, 8, 2, 2, 2, 0}}, // Round(2.5) is 2: grey
+        PressCase {{64, 127}, true, 31, 16, {64, 124, 31, 16, 16, 0}}));
 
 TEST_F(IntSatSelector, OnlyAPlainLeftDragPicks)
 {

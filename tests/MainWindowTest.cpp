@@ -6,9 +6,9 @@
 #include "colour/TintError.h"
 #include "dialogs/ColorDlg.h"
 #include "dialogs/RangeDlg.h"
-#include "widgets/PaintBox.h"
 #include "platform/ErrorBox.h"
 #include "widgets/DrawGrid.h"
+#include "widgets/PaintBox.h"
 
 #include <QAction>
 #include <QDir>
@@ -20,8 +20,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -84,7 +84,7 @@ TEST_F(MainWindow, StartsEmptyUnderItsPlainCaption)
     // Nothing is painted into the cells before a file is open: the current row is not highlighted.
     const QRect cell = window.HuesGrid()->CellRect(0, 0);
     EXPECT_EQ(PixelOf(window.HuesGrid()->viewport(), cell.left() + 2, cell.top() + 2),
-              window.palette().color(QPalette::Base));
+        window.palette().color(QPalette::Base));
 }
 
 TEST_F(MainWindow, RowNumbersAreDecimalThenUpperCaseHex)
@@ -233,12 +233,13 @@ TEST_F(MainWindow, SaveOnAFullDiskKeepsTheTableModifiedAndTheOldFile)
         ASSERT_GE(child, 0);
         if (child == 0) {
             std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{room, room};
+            const rlimit limit {room, room};
             setrlimit(RLIMIT_FSIZE, &limit);
             const QString message = ThrownMessage([&] { window.Save(); });
-            _exit(message.startsWith("Cannot write file " + path) && window.Modified() && window.SaveAction()->isEnabled()
-                      ? 0
-                      : 1);
+            _exit(message.startsWith("Cannot write file " + path) && window.Modified()
+                        && window.SaveAction()->isEnabled()
+                    ? 0
+                    : 1);
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -332,8 +333,8 @@ TEST_P(MainWindowClose, AsksBeforeLosingChanges)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, MainWindowClose,
-                         ::testing::Values(CloseCase{"&Yes", true, true}, CloseCase{"&No", true, false},
-                                           CloseCase{"Cancel", false, false}));
+    ::testing::Values(
+        CloseCase {"&Yes", true, true}, CloseCase {"&No", true, false}, CloseCase {"Cancel", false, false}));
 
 TEST_F(MainWindow, ClosesWithoutAskingWhenNothingChanged)
 {
@@ -365,7 +366,7 @@ void DragAcrossStrip(TdlgRange *dialog, int fromX, int toX)
     QWidget *strip = dialog->imgSpread();
     QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(fromX, 30));
     QMouseEvent move(QEvent::MouseMove, QPointF(toX, 30), strip->mapToGlobal(QPointF(toX, 30)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
+        Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(strip, &move);
     QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(toX, 30));
 }

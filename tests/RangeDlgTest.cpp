@@ -41,8 +41,8 @@ protected:
     void Move(int x, Qt::MouseButtons buttons = Qt::LeftButton, Qt::KeyboardModifiers keys = Qt::NoModifier)
     {
         QWidget *strip = dialog.imgSpread();
-        QMouseEvent event(QEvent::MouseMove, QPointF(x, 30), strip->mapToGlobal(QPointF(x, 30)), Qt::NoButton, buttons,
-                          keys);
+        QMouseEvent event(QEvent::MouseMove, QPointF(x, 30), strip->mapToGlobal(QPointF(x, 30)), Qt::NoButton,
+            buttons, keys);
         QCoreApplication::sendEvent(strip, &event);
     }
 
@@ -82,9 +82,9 @@ TEST_F(RangeBuilder, OpensOnSwatchZeroWithSpreadDisabledAndTheNameSelected)
     EXPECT_EQ(dialog.size(), QSize(337, 162));
     EXPECT_EQ(dialog.imgSpread()->geometry(), QRect(8, 24, 320, 49));
     EXPECT_EQ(dialog.findChild<QPlainTextEdit *>()->toPlainText(),
-              "To spread a range from one color to another, click the starting color \n"
-              "and drag the mouse to the ending color; then click Spread.  To \n"
-              "change a color, double click on it.");
+        "To spread a range from one color to another, click the starting color \n"
+        "and drag the mouse to the ending color; then click Spread.  To \n"
+        "change a color, double click on it.");
 }
 
 TEST_F(RangeBuilder, DraggingBackMarksTheRunFromBothEnds)
@@ -218,8 +218,9 @@ TEST(EditHueEntry, OkWritesNameAndColoursWhileCancelWritesNothing)
             // A pasted name longer than the field is cut to 20 characters.
             dialog->edtName()->setText("Red sky at night, sailor's delight");
             QTest::mousePress(dialog->imgSpread(), Qt::LeftButton, {}, QPoint(5, 30));
-            QMouseEvent move(QEvent::MouseMove, QPointF(45, 30), dialog->imgSpread()->mapToGlobal(QPointF(45, 30)),
-                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, QPointF(45, 30),
+                dialog->imgSpread()->mapToGlobal(QPointF(45, 30)), Qt::NoButton, Qt::LeftButton,
+                Qt::NoModifier);
             QCoreApplication::sendEvent(dialog->imgSpread(), &move);
             dialog->btnFill()->click();
             (ok ? dialog->btnOK() : dialog->btnCancel())->click();
@@ -227,7 +228,7 @@ TEST(EditHueEntry, OkWritesNameAndColoursWhileCancelWritesNothing)
         EXPECT_EQ(EditHueEntry(entry.Colors, entry.Name, nullptr), ok);
         if (ok) {
             EXPECT_EQ(QByteArray(entry.Name, 20), QByteArray("Red sky at night, sa"));
-            EXPECT_EQ(quint16(entry.Colors[0]), 0);  // bit 15 cleared by the spread
+            EXPECT_EQ(quint16(entry.Colors[0]), 0); // bit 15 cleared by the spread
             EXPECT_EQ(quint16(entry.Colors[4]), 4);
             EXPECT_EQ(quint16(entry.Colors[5]), 0x8005);
             EXPECT_EQ(std::memcmp(entry.Unknown, before.Unknown, 4), 0);

@@ -61,9 +61,11 @@ TEST(SaveKill, AKilledSaveLeavesTheOldOrTheNewFileWhole)
         if (SaveAndKill(tables[next], target, round % 10 == 9 ? -1 : delay(engine)))
             ++completed;
         const QByteArray now = ReadAll(target);
-        ASSERT_TRUE(now == contents[onDisk] || now == contents[next]) << "round " << round << ": " << now.size() << " bytes";
+        ASSERT_TRUE(now == contents[onDisk] || now == contents[next])
+            << "round " << round << ": " << now.size() << " bytes";
         onDisk = now == contents[next] ? next : onDisk;
-        ASSERT_EQ(QDir(dir.Path("")).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"HUES.MUL"})
+        ASSERT_EQ(
+            QDir(dir.Path("")).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList {"HUES.MUL"})
             << "round " << round;
     }
     RecordProperty("saves_completed_before_the_kill", completed);

@@ -19,8 +19,7 @@ void WriteAll(const QString &path, const QByteArray &bytes);
 THueTable TableOf(const QByteArray &bytes);
 
 // The message a call throws, or "" when it does not throw.
-template<class F>
-QString ThrownMessage(F &&call)
+template<class F> QString ThrownMessage(F &&call)
 {
     try {
         call();

@@ -13,12 +13,11 @@ TEST(TriangleChannel, FollowsTheRowsFromHueToNearGrey)
         int level, x, y, height, value;
     };
     const Case cases[] = {
-        {31, 0, 0, 128, 0},     // the apex is black
+        {31, 0, 0, 128, 0}, // the apex is black
         {31, 0, 127, 128, 246}, // the bottom-left pixel of a full channel
         {31, 127, 127, 128, 254},
         {0, 127, 127, 128, 252}, // the diagonal stops one step short of the grey 254
-        {0, 0, 127, 128, 0},
-        {16, 10, 20, 128, 30}, // 29.52
+        {0, 0, 127, 128, 0}, {16, 10, 20, 128, 30}, // 29.52
         {31, 599, 599, 600, 255}, // 255.56 would round to 256: clamped
     };
     for (const Case &c : cases)
@@ -44,8 +43,8 @@ TEST_P(TrianglePlanesSizes, PaintsEveryHueAsThePixelFormulaSays)
             for (int x = 0; x < size.width(); ++x) {
                 const QRgb expected = x > y ? background
                                             : qRgb(TriangleChannel(full.r, x, y, size.height()),
-                                                   TriangleChannel(full.g, x, y, size.height()),
-                                                   TriangleChannel(full.b, x, y, size.height()));
+                                                TriangleChannel(full.g, x, y, size.height()),
+                                                TriangleChannel(full.b, x, y, size.height()));
                 ASSERT_EQ(image.pixel(x, y), expected) << "hue " << hue << " at " << x << "," << y;
             }
         }
@@ -53,4 +52,5 @@ TEST_P(TrianglePlanesSizes, PaintsEveryHueAsThePixelFormulaSays)
 }
 
 // The control's size, one narrower than tall (rows clipped at the width), and one wider.
-INSTANTIATE_TEST_SUITE_P(Sizes, TrianglePlanesSizes, ::testing::Values(QSize(128, 128), QSize(40, 100), QSize(90, 30)));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, TrianglePlanesSizes, ::testing::Values(QSize(128, 128), QSize(40, 100), QSize(90, 30)));

@@ -11,16 +11,16 @@ TEST(PointToHue, OnlyTheDirectionFromTheCentreCounts)
         int x, y, hue;
     };
     const Case cases[] = {
-        {150, 150, 45},  // the centre counts as straight down
-        {150, 0, 139},   // straight up: Round(46.5) is 46
-        {150, 299, 45},  // straight down
+        {150, 150, 45}, // the centre counts as straight down
+        {150, 0, 139}, // straight up: Round(46.5) is 46
+        {150, 299, 45}, // straight down
         {299, 150, 185}, // right
-        {0, 150, 92},    // left
+        {0, 150, 92}, // left
         {160, 150, 185}, // right, inside the ring
         {400, 150, 185}, // right, outside the image
-        {300, 0, 162},   // up and right: 45 degrees is 23.25 steps
-        {0, 300, 69},    // down and left: 225 degrees
-        {151, 300, 45},  // just right of straight down: 270.38 degrees
+        {300, 0, 162}, // up and right: 45 degrees is 23.25 steps
+        {0, 300, 69}, // down and left: 225 degrees
+        {151, 300, 45}, // just right of straight down: 270.38 degrees
     };
     for (const Case &c : cases)
         EXPECT_EQ(PointToHue(150, c.x, c.y), c.hue) << c.x << "," << c.y;

@@ -70,8 +70,8 @@ int main(int argc, char *argv[])
 
     QSaveFile file(QString::fromLocal8Bit(argv[1]));
     const auto bytes = qint64(blocks.size() * sizeof(THueBlock));
-    if (!file.open(QIODevice::WriteOnly) || file.write(reinterpret_cast<const char *>(blocks.data()), bytes) != bytes
-        || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(reinterpret_cast<const char *>(blocks.data()), bytes) != bytes || !file.commit()) {
         err << "makedemo: cannot write " << argv[1] << ": " << file.errorString() << "\n";
         return 1;
     }

@@ -86,7 +86,7 @@ QRect TDrawGrid::CellRect(int col, qint64 row) const
 {
     const qint64 top = qint64(row - TopRow()) * RowPitch();
     return QRect(ColLeft(col), int(std::clamp<qint64>(top, -RowPitch() - 1, viewport()->height() + 1)),
-                 m_widths.at(std::size_t(col)), m_rowHeight);
+        m_widths.at(std::size_t(col)), m_rowHeight);
 }
 
 qint64 TDrawGrid::RowAt(int y) const

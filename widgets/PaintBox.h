@@ -15,9 +15,10 @@ class TPaintBox : public QWidget
     Q_OBJECT
 public:
     using PaintHandler = std::function<void(QPainter &painter)>;
-    using MouseDownHandler
-        = std::function<void(Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys, QPoint p)>;
-    using MouseMoveHandler = std::function<void(Qt::MouseButtons buttons, Qt::KeyboardModifiers keys, QPoint p)>;
+    using MouseDownHandler = std::function<void(
+        Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys, QPoint p)>;
+    using MouseMoveHandler
+        = std::function<void(Qt::MouseButtons buttons, Qt::KeyboardModifiers keys, QPoint p)>;
 
     explicit TPaintBox(QWidget *parent = nullptr);
 
