@@ -10,6 +10,7 @@
 #include "widgets/DrawGrid.h"
 #include "widgets/PaintBox.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
@@ -428,4 +429,39 @@ TEST_F(MainWindow, OkMarksTheTableModifiedEvenWithoutAChangeWhileCancelDoesNot)
     EditRow(window, 3, [](TdlgRange *dialog) { dialog->btnOK()->click(); });
     EXPECT_TRUE(window.Modified());
     EXPECT_EQ(window.HuesGrid()->Row(), 3);
+}
+
+TEST_F(MainWindow, AFailedSaveInTheCloseCheckKeepsTheWindowOpen)
+{
+    window.OpenFile(MakeFile("a.mul", NumberedTable(1)));
+    window.SaveAsFile(dir.Path("b.mul"));
+    window.SetFileName(dir.Path("gone/b.mul"));
+    window.SetModified(true);
+    QString errorText;
+    OnNextModal([&](QWidget *confirm) {
+        // The error box comes up once Yes has started the save.
+        OnNextModal([&](QWidget *error) {
+            errorText = qobject_cast<QMessageBox *>(error)->text();
+            qobject_cast<QMessageBox *>(error)->accept();
+        });
+        for (QAbstractButton *b : qobject_cast<QMessageBox *>(confirm)->buttons()) {
+            if (b->text() == "&Yes")
+                b->click();
+        }
+    });
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(errorText, "Cannot create file " + dir.Path("gone/b.mul") + ".");
+    EXPECT_TRUE(window.Modified());
+}
+
+TEST_F(MainWindow, AboutNamesTheProgram)
+{
+    const auto box = AnswerNextBox("OK");
+    for (QAction *action : window.findChildren<QAction *>()) {
+        if (action->text() == "&About")
+            action->trigger();
+    }
+    EXPECT_EQ(box->title, "Tintbench");
+    EXPECT_TRUE(box->text.startsWith("Tintbench\n"));
+    EXPECT_EQ(box->icon, QMessageBox::NoIcon);
 }
