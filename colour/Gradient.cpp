@@ -1,8 +1,33 @@
 #include "Gradient.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace tint {
+
+namespace {
+
+// Round(start + k * step), with the sum taken exactly and rounded half to even. The step is a
+// double, M * 2^-s with a 53-bit integer M; the sum is then (start * 2^s + k * M) / 2^s, which
+// 64-bit integers hold exactly for the channels and run lengths of a hue (|step| >= 1/31, so
+// s <= 57, and start, k <= 31). This is what an extended-precision sum would give, on any host.
+int RoundedSum(int start, double step, int k)
+{
+    if (step == 0)
+        return start;
+    int exponent = 0;
+    const double fraction = std::frexp(step, &exponent);
+    const int shift = 53 - exponent;
+    const auto mantissa = static_cast<std::int64_t>(std::ldexp(fraction, 53));
+    const std::int64_t sum = (std::int64_t(start) << shift) + std::int64_t(k) * mantissa;
+    const std::int64_t floor = sum >> shift;
+    const std::int64_t rest = sum - (floor << shift);
+    const std::int64_t half = std::int64_t(1) << (shift - 1);
+    const bool up = rest > half || (rest == half && (floor & 1) != 0);
+    return int(floor + (up ? 1 : 0));
+}
+
+} // namespace
 
 void SpreadColours(Color15 *colours, int lo, int hi)
 {
@@ -14,11 +39,9 @@ void SpreadColours(Color15 *colours, int lo, int hi)
     const double dr = double(c1.r - c0.r) / steps;
     const double dg = double(c1.g - c0.g) / steps;
     const double db = double(c1.b - c0.b) / steps;
-    const auto at = [](int start, double step, int k) {
-        return int(std::nearbyint(static_cast<long double>(start) + static_cast<long double>(k) * step));
-    };
     for (int k = 0; k <= steps; ++k)
-        colours[lo + k] = MakeColor15(at(c0.r, dr, k), at(c0.g, dg, k), at(c0.b, db, k));
+        colours[lo + k]
+            = MakeColor15(RoundedSum(c0.r, dr, k), RoundedSum(c0.g, dg, k), RoundedSum(c0.b, db, k));
 }
 
 } // namespace tint

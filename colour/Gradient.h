@@ -5,8 +5,8 @@
 namespace tint {
 
 // Replaces colours[lo..hi] (lo < hi) by the linear gradient between its two ends, channel by channel.
-// The step of each channel is a 64-bit double; each swatch's value is evaluated in extended precision
-// and rounded half to even. Every written word, both ends included, has bit 15 clear.
+// The step of each channel is a 64-bit double; each swatch's value is the exact sum of the start and
+// that step times its index, rounded half to even. Every written word, both ends included, has bit 15 clear.
 void SpreadColours(Color15 *colours, int lo, int hi);
 
 } // namespace tint

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <vector>
 
 using namespace tint;
@@ -67,4 +70,31 @@ TEST(Spread, EndsKeepTheirColourButLoseBit15AndOutsideIsUntouched)
     std::copy(std::begin(colours), std::end(colours), again);
     SpreadColours(again, 3, 9);
     EXPECT_TRUE(std::equal(std::begin(colours), std::end(colours), again));
+}
+
+// Every pair of channel values over every run length, against the sum taken in x86-64 extended
+// precision, whose 64-bit significand holds it exactly.
+TEST(Spread, EqualsTheExtendedPrecisionSumForEveryChannelPairAndRun)
+{
+    if constexpr (std::numeric_limits<long double>::digits < 64) {
+        GTEST_SKIP() << "this host has no extended precision to compare with";
+    } else {
+        for (int from = 0; from < 32; ++from) {
+            for (int to = 0; to < 32; ++to) {
+                for (int hi = 1; hi < 32; ++hi) {
+                    Color15 colours[32] = {};
+                    colours[0] = MakeColor15(from, 0, 0);
+                    colours[hi] = MakeColor15(to, 0, 0);
+                    SpreadColours(colours, 0, hi);
+                    const double step = double(to - from) / hi;
+                    for (int k = 0; k <= hi; ++k) {
+                        const long double sum
+                            = static_cast<long double>(from) + static_cast<long double>(k) * step;
+                        ASSERT_EQ(SplitColor15(colours[k]).r, int(std::nearbyint(sum)))
+                            << from << " to " << to << " over " << hi << ", swatch " << k;
+                    }
+                }
+            }
+        }
+    }
 }

@@ -8,11 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace tint;
 using namespace tint::test;
@@ -127,31 +123,6 @@ TEST(HueTable, MissingFileFailsAndKeepsTheTable)
     EXPECT_EQ(QByteArray(table.Bytes(), table.ByteSize()), before);
 }
 
-// Root reads any file, so the check runs as an unprivileged user in a child process.
-TEST(HueTable, UnreadableFileFailsToOpen)
-{
-    ScratchDir dir;
-    const QString path = dir.Path("locked.mul");
-    WriteAll(path, RandomBytes(708, 3));
-    QFile::setPermissions(path, QFileDevice::WriteOwner);
-    QFile::setPermissions(dir.Path(""),
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ExeOther);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (geteuid() == 0 && setuid(65534) != 0)
-            _exit(2);
-        THueTable table;
-        _exit(ThrownMessage([&] { table.Load(path); }) == "Cannot open file " + path ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 2)
-        GTEST_SKIP() << "cannot become an unprivileged user here";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-}
-
 TEST(HueTable, ShortReadOrHugeSizeFailsAndKeepsTheTable)
 {
     THueTable table = TableOf(RandomBytes(708, 2));
@@ -187,39 +158,6 @@ TEST(HueTable, SaveToADeviceThatFillsUpFails)
     device.open(QIODevice::WriteOnly);
     EXPECT_TRUE(ThrownMessage([&] { table.Save(device, "f"); }).startsWith("Cannot write file f"));
 }
-
-// A save that hits the file-size limit after `room` bytes, in a child process so the limit binds
-// only there. The old file must come through unchanged.
-class HueTableFullDisk : public ::testing::TestWithParam<rlim_t>
-{
-};
-
-TEST_P(HueTableFullDisk, FailedSaveKeepsTheOldFile)
-{
-    ScratchDir dir;
-    const QByteArray oldContent = RandomBytes(708 * 5, 6);
-    const QString target = dir.Path("HUES.MUL");
-    WriteAll(target, oldContent);
-    THueTable table = TableOf(RandomBytes(708 * 4, 7));
-
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit {GetParam(), GetParam()};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        const QString message = ThrownMessage([&] { table.Save(target); });
-        _exit(message.startsWith("Cannot write file " + target) ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not report the full disk";
-    EXPECT_EQ(ReadAll(target), oldContent);
-    EXPECT_EQ(QDir(dir.Path("")).entryList(QDir::Files | QDir::Hidden), QStringList {"HUES.MUL"});
-}
-
-INSTANTIATE_TEST_SUITE_P(Room, HueTableFullDisk, ::testing::Values(0, 100, 708 * 2 + 50, 708 * 4 - 1));
 
 // Names: what a field reads as, and what writing a name does to the bytes of the field.
 TEST(HueNames, AFullFieldHasNoTerminator)

@@ -219,6 +219,7 @@ TEST_F(MainWindow, EveryFailedOpenKeepsTheTable)
     }
 }
 
+#ifdef Q_OS_UNIX
 // A save that the disk cuts short, in a child process where a file-size limit stands for the full
 // disk: the error is raised, the table stays modified and the old file is untouched.
 TEST_F(MainWindow, SaveOnAFullDiskKeepsTheTableModifiedAndTheOldFile)
@@ -248,6 +249,7 @@ TEST_F(MainWindow, SaveOnAFullDiskKeepsTheTableModifiedAndTheOldFile)
         EXPECT_EQ(ReadAll(path), old) << "room " << room;
     }
 }
+#endif
 
 TEST_F(MainWindow, FailedSaveAsKeepsTheTableModifiedUnderTheNewName)
 {
