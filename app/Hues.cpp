@@ -59,16 +59,16 @@ TfrmHues::~TfrmHues() = default;
 void TfrmHues::BuildMenu()
 {
     QMenu *file = menuBar()->addMenu(tr("&File"));
-    m_actOpen = file->addAction(tr("&Open..."), this, [this] { Guarded([this] { OpenCmd(); }); });
+    file->addAction(tr("&Open..."), this, [this] { Guarded([this] { OpenCmd(); }); });
     m_actSave = file->addAction(tr("&Save"), this, [this] { Guarded([this] { Save(); }); });
     m_actSaveAs = file->addAction(tr("Save &As..."), this, [this] { Guarded([this] { SaveAsCmd(); }); });
     file->addSeparator();
-    m_actExit = file->addAction(tr("E&xit"), this, &QWidget::close);
+    file->addAction(tr("E&xit"), this, &QWidget::close);
     m_actSave->setEnabled(false);
     m_actSaveAs->setEnabled(false);
 
     QMenu *help = menuBar()->addMenu(tr("&Help"));
-    m_actAbout = help->addAction(tr("&About"), this, [this] { AboutCmd(); });
+    help->addAction(tr("&About"), this, [this] { AboutCmd(); });
 }
 
 void TfrmHues::BuildGrid()

@@ -67,11 +67,8 @@ private:
     bool m_shown = false;
 
     TDrawGrid *m_grid = nullptr;
-    QAction *m_actOpen = nullptr;
     QAction *m_actSave = nullptr;
     QAction *m_actSaveAs = nullptr;
-    QAction *m_actExit = nullptr;
-    QAction *m_actAbout = nullptr;
 };
 
 } // namespace tint
