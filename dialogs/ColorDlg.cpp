@@ -1,6 +1,7 @@
 #include "ColorDlg.h"
 
 #include "colour/WheelGeometry.h"
+#include "platform/Canvas.h"
 #include "platform/SystemLook.h"
 #include "widgets/IntSatSelect.h"
 #include "widgets/PaintBox.h"
@@ -51,11 +52,6 @@ TPaintBox *AddMarker(QWidget *parent, const MarkerRows &rows, QPoint at)
     marker->setAttribute(Qt::WA_TransparentForMouseEvents);
     marker->SetOnPaint([image = MarkerImage(rows)](QPainter &painter) { painter.drawImage(0, 0, image); });
     return marker;
-}
-
-QRect RectLTRB(int left, int top, int right, int bottom)
-{
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
 void SetColor(QWidget *widget, QPalette::ColorRole role, const QColor &colour)

@@ -3,6 +3,7 @@
 #include "ColorDlg.h"
 #include "colour/Gradient.h"
 #include "huefile/HueTable.h"
+#include "platform/Canvas.h"
 #include "platform/SystemLook.h"
 #include "widgets/PaintBox.h"
 
@@ -21,19 +22,6 @@ namespace {
 
 constexpr int SwatchWidth = 10;
 constexpr int StripWidth = SwatchWidth * ColorsPerHue;
-
-QRect RectLTRB(int left, int top, int right, int bottom)
-{
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-}
-
-// A horizontal or vertical line that includes its start point and excludes its end point.
-void DrawLineTo(QPainter &painter, QPoint from, QPoint to)
-{
-    const QPoint step((to.x() > from.x()) - (to.x() < from.x()), (to.y() > from.y()) - (to.y() < from.y()));
-    if (step != QPoint())
-        painter.drawLine(from, to - step);
-}
 
 } // namespace
 
