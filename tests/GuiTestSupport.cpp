@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <memory>
@@ -51,6 +52,13 @@ std::shared_ptr<BoxSeen> AnswerNextBox(const QString &button)
         box->reject();
     });
     return seen;
+}
+
+void SendMouseMove(QWidget *widget, QPoint p, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys)
+{
+    QMouseEvent event(
+        QEvent::MouseMove, QPointF(p), widget->mapToGlobal(QPointF(p)), Qt::NoButton, buttons, keys);
+    QCoreApplication::sendEvent(widget, &event);
 }
 
 QImage Grab(QWidget *widget)

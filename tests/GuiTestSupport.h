@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPoint>
 #include <QString>
 
 #include <functional>
@@ -23,6 +24,10 @@ struct BoxSeen
     int icon = -1;
 };
 std::shared_ptr<BoxSeen> AnswerNextBox(const QString &button);
+
+// Sends a mouse move to the widget with these buttons held and keys down, as a drag delivers it.
+void SendMouseMove(
+    QWidget *widget, QPoint p, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys = Qt::NoModifier);
 
 // The pixel at (x, y) of what the widget paints.
 QColor PixelOf(QWidget *widget, int x, int y);

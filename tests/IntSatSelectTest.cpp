@@ -59,13 +59,6 @@ protected:
         return false;
     }
 
-    void Send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
-        Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QMouseEvent event(type, QPointF(p), select->mapToGlobal(QPointF(p)), button, buttons, modifiers);
-        QCoreApplication::sendEvent(select, &event);
-    }
-
     QWidget parent;
     TIntSatSelect *select = nullptr;
     std::vector<Report> reports;
@@ -135,18 +128,19 @@ INSTANTIATE_TEST_SUITE_P(Points, IntSatPress,
 TEST_F(IntSatSelector, OnlyAPlainLeftDragPicks)
 {
     select->SetBitsPerColor(5);
-    Send(QEvent::MouseMove, {0, 127}, Qt::NoButton, Qt::RightButton);
-    Send(QEvent::MouseMove, {0, 127}, Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
-    Send(QEvent::MouseMove, {0, 127}, Qt::NoButton, Qt::LeftButton | Qt::RightButton);
-    Send(QEvent::MouseMove, {50, 20}, Qt::NoButton, Qt::LeftButton);
-    Send(QEvent::MouseMove, {0, 128}, Qt::NoButton, Qt::LeftButton);
-    Send(QEvent::MouseButtonPress, {0, 127}, Qt::RightButton, Qt::RightButton);
+    SendMouseMove(select, QPoint {0, 127}, Qt::RightButton);
+    SendMouseMove(select, QPoint {0, 127}, Qt::LeftButton, Qt::ShiftModifier);
+    SendMouseMove(select, QPoint {0, 127}, Qt::LeftButton | Qt::RightButton);
+    SendMouseMove(select, QPoint {50, 20}, Qt::LeftButton);
+    SendMouseMove(select, QPoint {0, 128}, Qt::LeftButton);
+    QTest::mousePress(select, Qt::RightButton, {}, QPoint(0, 127));
+    QTest::mouseRelease(select, Qt::RightButton, {}, QPoint(0, 127));
     EXPECT_TRUE(reports.empty());
-    Send(QEvent::MouseMove, {0, 127}, Qt::NoButton, Qt::LeftButton);
+    SendMouseMove(select, QPoint {0, 127}, Qt::LeftButton);
     EXPECT_EQ(reports.size(), 1u);
     EXPECT_EQ(select->Intensity(), 31);
     // Moving onto the pixel whose coordinates equal the stored levels is ignored.
-    Send(QEvent::MouseMove, {0, 31}, Qt::NoButton, Qt::LeftButton);
+    SendMouseMove(select, QPoint {0, 31}, Qt::LeftButton);
     EXPECT_EQ(reports.size(), 1u);
 }
 

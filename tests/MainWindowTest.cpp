@@ -88,7 +88,7 @@ TEST_F(MainWindow, StartsEmptyUnderItsPlainCaption)
         window.palette().color(QPalette::Base));
 }
 
-TEST_F(MainWindow, RowNumbersAreDecimalThenUpperCaseHex)
+TEST(HueRowNumbers, AreDecimalThenUpperCaseHex)
 {
     EXPECT_EQ(TfrmHues::RowNumberText(0), "0 (0x0)");
     EXPECT_EQ(TfrmHues::RowNumberText(26), "26 (0x1A)");
@@ -368,9 +368,7 @@ void DragAcrossStrip(TdlgRange *dialog, int fromX, int toX)
 {
     QWidget *strip = dialog->imgSpread();
     QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(fromX, 30));
-    QMouseEvent move(QEvent::MouseMove, QPointF(toX, 30), strip->mapToGlobal(QPointF(toX, 30)), Qt::NoButton,
-        Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(strip, &move);
+    SendMouseMove(strip, QPoint(toX, 30), Qt::LeftButton);
     QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(toX, 30));
 }
 

@@ -40,10 +40,7 @@ protected:
 
     void Move(int x, Qt::MouseButtons buttons = Qt::LeftButton, Qt::KeyboardModifiers keys = Qt::NoModifier)
     {
-        QWidget *strip = dialog.imgSpread();
-        QMouseEvent event(QEvent::MouseMove, QPointF(x, 30), strip->mapToGlobal(QPointF(x, 30)), Qt::NoButton,
-            buttons, keys);
-        QCoreApplication::sendEvent(strip, &event);
+        SendMouseMove(dialog.imgSpread(), QPoint(x, 30), buttons, keys);
     }
 
     void Press(int x, Qt::MouseButton button = Qt::LeftButton)
@@ -218,10 +215,7 @@ TEST(EditHueEntry, OkWritesNameAndColoursWhileCancelWritesNothing)
             // A pasted name longer than the field is cut to 20 characters.
             dialog->edtName()->setText("Red sky at night, sailor's delight");
             QTest::mousePress(dialog->imgSpread(), Qt::LeftButton, {}, QPoint(5, 30));
-            QMouseEvent move(QEvent::MouseMove, QPointF(45, 30),
-                dialog->imgSpread()->mapToGlobal(QPointF(45, 30)), Qt::NoButton, Qt::LeftButton,
-                Qt::NoModifier);
-            QCoreApplication::sendEvent(dialog->imgSpread(), &move);
+            SendMouseMove(dialog->imgSpread(), QPoint(45, 30), Qt::LeftButton);
             dialog->btnFill()->click();
             (ok ? dialog->btnOK() : dialog->btnCancel())->click();
         });

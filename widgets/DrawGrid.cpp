@@ -8,7 +8,6 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <numeric>
 
 namespace tint {
 
@@ -25,12 +24,14 @@ TDrawGrid::TDrawGrid(QWidget *parent)
 void TDrawGrid::SetColCount(int count, int defaultWidth)
 {
     m_widths.assign(std::size_t(count), defaultWidth);
+    UpdateColLefts();
     viewport()->update();
 }
 
 void TDrawGrid::SetColWidth(int col, int width)
 {
     m_widths.at(std::size_t(col)) = width;
+    UpdateColLefts();
     viewport()->update();
 }
 
@@ -72,19 +73,22 @@ void TDrawGrid::SetRow(qint64 row)
         verticalScrollBar()->setValue(int(row - visible + 1));
 }
 
-int TDrawGrid::ColLeft(int col) const
+// Each column starts one grid line after the end of the one before it.
+void TDrawGrid::UpdateColLefts()
 {
-    return std::accumulate(m_widths.begin(), m_widths.begin() + col, 0) + col;
+    m_lefts.assign(m_widths.size() + 1, 0);
+    for (std::size_t col = 0; col < m_widths.size(); ++col)
+        m_lefts[col + 1] = m_lefts[col] + m_widths[col] + 1;
 }
 
 int TDrawGrid::RowsWidth() const
 {
-    return ColLeft(int(m_widths.size()));
+    return m_lefts.back();
 }
 
 QRect TDrawGrid::CellRect(int col, qint64 row) const
 {
-    const qint64 top = qint64(row - TopRow()) * RowPitch();
+    const qint64 top = (row - TopRow()) * RowPitch();
     return QRect(ColLeft(col), int(std::clamp<qint64>(top, -RowPitch() - 1, viewport()->height() + 1)),
         m_widths.at(std::size_t(col)), m_rowHeight);
 }

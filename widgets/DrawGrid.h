@@ -52,7 +52,8 @@ protected:
 
 private:
     int RowPitch() const { return m_rowHeight + 1; }
-    int ColLeft(int col) const;
+    int ColLeft(int col) const { return m_lefts[std::size_t(col)]; }
+    void UpdateColLefts();
     int RowsWidth() const;
     int FullyVisibleRows() const;
     void UpdateScrollRange();
@@ -60,6 +61,7 @@ private:
     void PaintGridLines(QPainter &painter, qint64 firstRow, qint64 lastRow) const;
 
     std::vector<int> m_widths;
+    std::vector<int> m_lefts {0}; // left edge of each column, and the right end of the last
     int m_rowHeight = 24;
     qint64 m_rowCount = 0;
     qint64 m_row = -1;
