@@ -2,7 +2,9 @@
 
 #include "colour/Color15bit.h"
 #include "dialogs/RangeDlg.h"
+#include "huefile/Progress.h"
 #include "platform/ErrorBox.h"
+#include "platform/ProgressRun.h"
 #include "platform/SystemLook.h"
 #include "widgets/DrawGrid.h"
 
@@ -14,6 +16,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QStatusBar>
 
 namespace tint {
 
@@ -23,16 +26,25 @@ constexpr int ColCount = 34;
 constexpr int FirstSwatchCol = 2;
 constexpr int UnloadedRows = 1024;
 
+// Files without an extension are common outside Windows, where "*.*" would hide them.
+QString AllFilesFilter()
+{
+#ifdef Q_OS_WIN
+    return QObject::tr("All Files (*.*)");
+#else
+    return QObject::tr("All Files (*)");
+#endif
+}
+
 // Runs a file dialog for hue files, starting at file; returns the chosen path, or "" when cancelled.
 QString ChooseHueFile(
     QWidget *parent, const QString &title, QFileDialog::AcceptMode mode, const QString &file)
 {
     QFileDialog dialog(parent, title);
     dialog.setAcceptMode(mode);
-    // Open takes a typed name that does not exist yet; Save replaces a file without asking.
+    // Open takes a typed name that does not exist yet; Save asks before replacing a file.
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setNameFilters({QObject::tr("MUL Files (*.mul)"), QObject::tr("All Files (*.*)")});
+    dialog.setNameFilters({QObject::tr("MUL Files (*.mul)"), AllFilesFilter()});
     dialog.setDefaultSuffix(QStringLiteral("MUL"));
     dialog.selectFile(file);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -125,6 +137,8 @@ void TfrmHues::SetModified(bool value)
 
 void TfrmHues::OpenCmd()
 {
+    if (!CloseCheck())
+        return;
     const QString path
         = ChooseHueFile(this, tr("Select the Hue file to open."), QFileDialog::AcceptOpen, m_openDialogFile);
     if (path.isEmpty())
@@ -135,19 +149,62 @@ void TfrmHues::OpenCmd()
 
 void TfrmHues::OpenFile(const QString &path)
 {
-    SetFileName(path);
-    m_blocks.Load(path);
+    // Read into a table of its own first, so that a failed or cancelled open changes nothing.
+    THueTable table;
+    RunWithProgress(this, tr("Opening %1...").arg(QFileInfo(path).fileName()),
+        [&](TProgress &progress) { table.Load(path, &progress); });
+    m_blocks = std::move(table);
+    m_stamp = StampOf(path);
     m_loaded = true;
+    SetFileName(path);
     m_grid->SetRowCount(m_blocks.HueCount());
     m_grid->SetRow(0);
     m_grid->viewport()->update();
     SetModified(false);
     m_actSaveAs->setEnabled(true);
+    ShowLoadNotice();
 }
 
-void TfrmHues::Save()
+// Says what the grid cannot show: a file with no whole block, or bytes after the last one.
+void TfrmHues::ShowLoadNotice()
 {
-    m_blocks.Save(m_fileName);
+    const qint64 tail = m_blocks.Tail().size();
+    QString notice;
+    if (m_blocks.BlockCount() == 0)
+        notice = tr("%1 holds no whole hue block").arg(QFileInfo(m_fileName).fileName());
+    else if (tail == 1)
+        notice = tr("1 byte after the last whole block is kept as it is");
+    else if (tail > 1)
+        notice = tr("%1 bytes after the last whole block are kept as they are").arg(tail);
+    statusBar()->showMessage(notice);
+}
+
+bool TfrmHues::Save()
+{
+    if (!ConfirmReplacingOutsideChange())
+        return false;
+    WriteTable(m_fileName);
+    return true;
+}
+
+bool TfrmHues::ConfirmReplacingOutsideChange()
+{
+    const TFileStamp now = StampOf(m_fileName);
+    if (now.Size < 0 || now == m_stamp)
+        return true;
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
+        tr("%1 has changed on disk since it was opened. Replace it?").arg(QFileInfo(m_fileName).fileName()),
+        QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void TfrmHues::WriteTable(const QString &path)
+{
+    RunWithProgress(this, tr("Saving %1...").arg(QFileInfo(path).fileName()),
+        [&](TProgress &progress) { m_blocks.Save(path, &progress); });
+    m_stamp = StampOf(path);
     SetModified(false);
 }
 
@@ -161,8 +218,8 @@ void TfrmHues::SaveAsCmd()
 
 void TfrmHues::SaveAsFile(const QString &path)
 {
+    WriteTable(path);
     SetFileName(path);
-    Save();
 }
 
 void TfrmHues::AboutCmd()
@@ -186,10 +243,8 @@ bool TfrmHues::CloseCheck()
     box.setDefaultButton(yes);
     box.setEscapeButton(cancel);
     box.exec();
-    if (box.clickedButton() == yes) {
-        Save();
-        return true;
-    }
+    if (box.clickedButton() == yes)
+        return Save();
     return box.clickedButton() == no;
 }
 

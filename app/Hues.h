@@ -1,5 +1,6 @@
 #pragma once
 
+#include "huefile/FileAccess.h"
 #include "huefile/HueTable.h"
 
 #include <QMainWindow>
@@ -19,12 +20,16 @@ public:
     explicit TfrmHues(QWidget *parent = nullptr);
     ~TfrmHues() override;
 
-    // Open without the dialog: the steps that follow choosing a path. Throws TintError when the file
-    // cannot be read; the table and every state but the file name then stay as they were.
+    // Open without the dialog and without asking about unsaved changes: the steps that follow
+    // choosing a path. Throws TintError when the file cannot be read, or TintCancelled; the table,
+    // the file name and every other state then stay as they were.
     void OpenFile(const QString &path);
-    // Writes the table to FileName. Throws TintError, and the table then stays modified.
-    void Save();
-    // Save As without the dialog: names the window after path, then writes the table there.
+    // Writes the table to FileName, asking first when another program has changed the file since
+    // it was opened or saved. False when the user chose not to replace it; the table then stays
+    // modified. Throws TintError or TintCancelled, and the table then stays modified too.
+    bool Save();
+    // Save As without the dialog: writes the table to path, then names the window after it. When
+    // the write fails nothing changes.
     void SaveAsFile(const QString &path);
 
     // The text of a row's number cell: decimal, then upper-case hexadecimal, "26 (0x1A)".
@@ -52,8 +57,12 @@ private:
     void OpenCmd();
     void SaveAsCmd();
     void AboutCmd();
-    // Asks to save unsaved changes; false when closing is to be cancelled. Throws when Save fails.
+    // Asks to save unsaved changes; false when closing (or opening another file) is to be cancelled.
+    // Throws when Save fails.
     bool CloseCheck();
+    bool ConfirmReplacingOutsideChange();
+    void WriteTable(const QString &path);
+    void ShowLoadNotice();
     void HuesGridDrawCell(QPainter &painter, int col, qint64 row, const QRect &rect);
     void HuesGridDblClick();
     void DrawTextCell(QPainter &painter, int col, qint64 row, const QRect &rect);
@@ -62,6 +71,7 @@ private:
     THueTable m_blocks;
     bool m_loaded = false;
     QString m_fileName;
+    TFileStamp m_stamp; // the file as the last Open or Save left it
     bool m_modified = false;
     QString m_openDialogFile = QStringLiteral("HUES.MUL");
     bool m_shown = false;

@@ -21,4 +21,12 @@ private:
     QString m_message;
 };
 
+// Raised when the user cancels a long load or save. It unwinds the command like an error, so that
+// nothing is half done, but the error box passes over it: the user asked for it.
+class TintCancelled : public std::exception
+{
+public:
+    const char *what() const noexcept override { return "cancelled"; }
+};
+
 } // namespace tint

@@ -1,12 +1,15 @@
 #include "HueTable.h"
 
 #include "Cp1252.h"
+#include "FileAccess.h"
+#include "Progress.h"
 #include "colour/TintError.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -30,65 +33,136 @@ std::unique_ptr<THueBlock[]> AllocateBlocks(qint64 count, const QString &path)
     return std::unique_ptr<THueBlock[]>(blocks);
 }
 
-// Qt reports some write failures, a full disk among them, without a reason of its own.
-QString DeviceError(const QIODevice &device)
+// Large files move in pieces of this size, so that progress is seen and Cancel is heard.
+constexpr qint64 ChunkSize = qint64(8) << 20;
+
+void CheckCancel(TProgress *progress)
+{
+    if (progress && progress->Cancel.load(std::memory_order_relaxed))
+        throw TintCancelled();
+}
+
+void Advance(TProgress *progress, qint64 bytes)
+{
+    if (progress)
+        progress->Done.fetch_add(bytes, std::memory_order_relaxed);
+}
+
+void Start(TProgress *progress, qint64 total)
+{
+    if (progress) {
+        progress->Total = total;
+        progress->Done = 0;
+    }
+}
+
+// Where a piece of a load or save stands in the whole: the bytes moved so far and the total.
+struct TCount
+{
+    qint64 Moved = 0;
+    qint64 Wanted = 0;
+};
+
+// Reads exactly size bytes into data; throws on an error or a file that ended early.
+void ReadExactly(
+    QIODevice &device, char *data, qint64 size, TCount &count, const QString &path, TProgress *progress)
+{
+    for (qint64 left = size; left > 0;) {
+        CheckCancel(progress);
+        const qint64 n = device.read(data, std::min(left, ChunkSize));
+        if (n < 0)
+            throw TintError(tr("Cannot read file %1: %2").arg(path, device.errorString()));
+        if (n == 0) {
+            throw TintError(tr("Cannot read file %1: it ended after %2 of %3 bytes")
+                                .arg(path)
+                                .arg(count.Moved)
+                                .arg(count.Wanted));
+        }
+        data += n;
+        left -= n;
+        count.Moved += n;
+        Advance(progress, n);
+    }
+}
+
+// The reason a write failed. Only the system's word that space ran out names a full disk.
+QString WriteFailureReason(const QIODevice &device, int code)
 {
     const QString reason = device.errorString();
-    return reason.isEmpty() || reason == QLatin1String("Unknown error") ? tr("the disk may be full") : reason;
+    const bool full = code == ENOSPC || code == EFBIG
+#ifdef EDQUOT
+        || code == EDQUOT
+#endif
+        ;
+    if (full)
+        return tr("the disk may be full: %1").arg(reason);
+    return reason.isEmpty() ? tr("unknown error") : reason;
+}
+
+void WriteExactly(
+    QIODevice &device, const char *data, qint64 size, TCount &count, const QString &path, TProgress *progress)
+{
+    for (qint64 left = size; left > 0;) {
+        CheckCancel(progress);
+        errno = 0;
+        const qint64 n = device.write(data, std::min(left, ChunkSize));
+        const int code = errno;
+        if (n <= 0) {
+            throw TintError(tr("Cannot write file %1: %2 of %3 bytes written (%4)")
+                                .arg(path)
+                                .arg(count.Moved)
+                                .arg(count.Wanted)
+                                .arg(WriteFailureReason(device, code)));
+        }
+        data += n;
+        left -= n;
+        count.Moved += n;
+        Advance(progress, n);
+    }
 }
 
 } // namespace
 
-void THueTable::Load(const QString &path)
+void THueTable::Load(const QString &path, TProgress *progress)
 {
+    const QString failure = tr("Cannot open file %1").arg(path);
+    RequireRegularFile(path, failure);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TintError(tr("Cannot open file %1").arg(path));
-    Load(file, path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw TintError(failure + QStringLiteral(": ") + file.errorString());
+    Load(file, path, progress);
 }
 
-void THueTable::Load(QIODevice &device, const QString &path)
+void THueTable::Load(QIODevice &device, const QString &path, TProgress *progress)
 {
-    const qint64 count = device.size() / BlockSize;
+    const qint64 size = device.size();
+    const qint64 count = size / BlockSize;
     std::unique_ptr<THueBlock[]> blocks = AllocateBlocks(count, path);
-    const qint64 wanted = count * BlockSize;
-    const qint64 got = wanted == 0 ? 0 : device.read(reinterpret_cast<char *>(blocks.get()), wanted);
-    if (got < 0)
-        throw TintError(tr("Cannot read file %1: %2").arg(path, device.errorString()));
-    if (got != wanted)
-        throw TintError(
-            tr("Cannot read file %1: it ended after %2 of %3 bytes").arg(path).arg(got).arg(wanted));
+    QByteArray tail(size % BlockSize, Qt::Uninitialized);
+    Start(progress, size);
+    TCount read {0, size};
+    ReadExactly(device, reinterpret_cast<char *>(blocks.get()), count * BlockSize, read, path, progress);
+    ReadExactly(device, tail.data(), tail.size(), read, path, progress);
     m_blocks = std::move(blocks);
     m_blockCount = count;
+    m_tail = std::move(tail);
 }
 
-void THueTable::Save(const QString &path) const
+void THueTable::Save(const QString &path, TProgress *progress) const
 {
-    QSaveFile file(path);
-    // Unbuffered, so that a write the disk cuts short is seen here. Buffered, the short write of the
-    // final flush goes unreported and commit() would replace the old file with a truncated one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw TintError(tr("Cannot create file %1").arg(path));
-    Save(file, path);
-    if (!file.commit())
-        throw TintError(tr("Cannot write file %1: %2").arg(path, DeviceError(file)));
+    const QString failure = tr("Cannot create file %1").arg(path);
+    TReplacingFile file(SaveTargetOf(path, failure), failure);
+    Save(file.Device(), path, progress);
+    CheckCancel(progress);
+    file.Commit();
 }
 
-void THueTable::Save(QIODevice &device, const QString &path) const
+void THueTable::Save(QIODevice &device, const QString &path, TProgress *progress) const
 {
-    const qint64 wanted = ByteSize();
-    qint64 written = 0;
-    while (written < wanted) {
-        const qint64 n = device.write(Bytes() + written, wanted - written);
-        if (n <= 0) {
-            throw TintError(tr("Cannot write file %1: %2 of %3 bytes written (%4)")
-                                .arg(path)
-                                .arg(written)
-                                .arg(wanted)
-                                .arg(DeviceError(device)));
-        }
-        written += n;
-    }
+    Start(progress, FileSize());
+    TCount written {0, FileSize()};
+    WriteExactly(device, Bytes(), ByteSize(), written, path, progress);
+    WriteExactly(device, m_tail.constData(), m_tail.size(), written, path, progress);
 }
 
 QString ReadName(const char *field)

@@ -2,6 +2,7 @@
 
 #include "HueRecords.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -10,27 +11,32 @@ class QIODevice;
 
 namespace tint {
 
-// The whole hue file in memory: one contiguous array of blocks, in file order. Only colours and
-// names are ever edited; every other byte goes from Load to Save unchanged.
+struct TProgress;
+
+// The whole hue file in memory: one contiguous array of blocks, in file order, and the 0 to 707
+// bytes after the last whole block. Only colours and names are ever edited; every other byte goes
+// from Load to Save unchanged.
 class THueTable
 {
 public:
     qint64 BlockCount() const { return m_blockCount; }
     qint64 HueCount() const { return m_blockCount * HuesPerBlock; }
 
-    // Replaces the table with the whole blocks of the file at path; a trailing partial block is
-    // dropped. Throws TintError ("Cannot open file %1", a short read, not enough memory) and then
-    // leaves the table exactly as it was.
-    void Load(const QString &path);
+    // Replaces the table with the file at path, which must be a regular file (or a link to one).
+    // Throws TintError ("Cannot open file %1: reason", a short read, not enough memory) and then
+    // leaves the table exactly as it was. With progress, reports how far it has come and throws
+    // TintCancelled once progress->Cancel is set.
+    void Load(const QString &path, TProgress *progress = nullptr);
     // As above from an open device, reading device.size() bytes; path only names it in messages.
-    void Load(QIODevice &device, const QString &path);
+    void Load(QIODevice &device, const QString &path, TProgress *progress = nullptr);
 
-    // Writes every block to path through a temporary file that replaces the target in one step, so
-    // a failed save leaves the old file as it was. Throws TintError ("Cannot create file %1", or a
-    // write that did not complete).
-    void Save(const QString &path) const;
-    // Writes every block to an open device; throws TintError when not every byte was taken.
-    void Save(QIODevice &device, const QString &path) const;
+    // Writes the table to path through a file beside it that replaces the target in one step, so a
+    // failed or cancelled save leaves the old file as it was; the saved file keeps the old one's
+    // owner and permissions, and a link at path stays a link. Throws TintError ("Cannot create file
+    // %1: reason", a write that did not complete) or TintCancelled.
+    void Save(const QString &path, TProgress *progress = nullptr) const;
+    // Writes the table to an open device; throws TintError when not every byte was taken.
+    void Save(QIODevice &device, const QString &path, TProgress *progress = nullptr) const;
 
     // Hue h is entry h mod 8 of block h div 8. The caller keeps h below HueCount().
     THueEntry &Entry(qint64 hue) { return m_blocks[hue / HuesPerBlock].Entries[hue % HuesPerBlock]; }
@@ -39,13 +45,17 @@ public:
         return m_blocks[hue / HuesPerBlock].Entries[hue % HuesPerBlock];
     }
 
-    // The table's bytes, laid out exactly as in the file.
+    // The blocks' bytes, laid out exactly as in the file.
     const char *Bytes() const { return reinterpret_cast<const char *>(m_blocks.get()); }
     qint64 ByteSize() const { return m_blockCount * BlockSize; }
+    // The bytes after the last whole block, kept as read.
+    const QByteArray &Tail() const { return m_tail; }
+    qint64 FileSize() const { return ByteSize() + m_tail.size(); }
 
 private:
     std::unique_ptr<THueBlock[]> m_blocks;
     qint64 m_blockCount = 0;
+    QByteArray m_tail;
 };
 
 // The name of a 20-byte field: its bytes up to the first NUL, or all 20.

@@ -16,6 +16,8 @@ QString ErrorBoxText(const QString &message)
 
 void ShowException(const std::exception &error)
 {
+    if (dynamic_cast<const TintCancelled *>(&error))
+        return;
     const auto *own = dynamic_cast<const TintError *>(&error);
     const QString message = own ? own->message() : QString::fromLocal8Bit(error.what());
     QMessageBox box(

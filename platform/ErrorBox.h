@@ -11,7 +11,8 @@ namespace tint {
 QString ErrorBoxText(const QString &message);
 
 // Shows an exception in the application's error box: stop icon, one OK button, the application's
-// name as caption. Blocks until the box is closed.
+// name as caption. Blocks until the box is closed. A cancelled command shows nothing: the user
+// asked for it.
 void ShowException(const std::exception &error);
 
 // Runs one command and shows whatever it throws in the error box; the program carries on. Every

@@ -97,7 +97,11 @@ TEST_P(HueTableFullDisk, FailedSaveKeepsTheOldFile)
         const rlimit limit {GetParam(), GetParam()};
         setrlimit(RLIMIT_FSIZE, &limit);
         const QString message = ThrownMessage([&] { table.Save(target); });
-        _exit(message.startsWith("Cannot write file " + target) ? 0 : 1);
+        // The system said why: the file-size limit, which stands for a full disk.
+        _exit(message.startsWith("Cannot write file " + target)
+                    && message.endsWith("(the disk may be full: File too large)")
+                ? 0
+                : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -124,7 +128,9 @@ TEST(HueTable, UnreadableFileFailsToOpen)
         if (geteuid() == 0 && setuid(65534) != 0)
             _exit(2);
         THueTable table;
-        _exit(ThrownMessage([&] { table.Load(path); }) == "Cannot open file " + path ? 0 : 1);
+        _exit(ThrownMessage([&] { table.Load(path); }) == "Cannot open file " + path + ": Permission denied"
+                ? 0
+                : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -68,7 +68,8 @@ class HueTableSizes : public ::testing::TestWithParam<SizeCase>
 {
 };
 
-TEST_P(HueTableSizes, LoadsWholeBlocksAndSavesThemByteForByte)
+// The blocks and the bytes after the last whole block come back byte for byte.
+TEST_P(HueTableSizes, LoadsWholeBlocksAndSavesEveryByteBack)
 {
     const SizeCase c = GetParam();
     ScratchDir dir;
@@ -79,14 +80,15 @@ TEST_P(HueTableSizes, LoadsWholeBlocksAndSavesThemByteForByte)
     table.Load(dir.Path("in.mul"));
     EXPECT_EQ(table.BlockCount(), c.blocks);
     EXPECT_EQ(table.HueCount(), 8 * c.blocks);
+    EXPECT_EQ(table.Tail(), content.mid(708 * c.blocks));
 
     table.Save(dir.Path("out.mul"));
-    EXPECT_EQ(ReadAll(dir.Path("out.mul")), content.left(708 * c.blocks));
+    EXPECT_EQ(ReadAll(dir.Path("out.mul")), content);
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSizes, HueTableSizes,
-    ::testing::Values(SizeCase {0, 0}, SizeCase {707, 0}, SizeCase {708, 1}, SizeCase {708 * 3 + 100, 3},
-        SizeCase {708 * 40, 40}));
+    ::testing::Values(SizeCase {0, 0}, SizeCase {707, 0}, SizeCase {708, 1}, SizeCase {709, 1},
+        SizeCase {708 * 3 + 100, 3}, SizeCase {708 * 40, 40}));
 
 TEST(HueTable, HuesAreNumberedInFileOrder)
 {
@@ -117,8 +119,10 @@ TEST(HueTable, MissingFileFailsAndKeepsTheTable)
     const QByteArray before(table.Bytes(), table.ByteSize());
 
     const QString missing = dir.Path("nothing/HUES.MUL");
-    EXPECT_EQ(ThrownMessage([&] { table.Load(missing); }), "Cannot open file " + missing);
-    EXPECT_EQ(ThrownMessage([&] { table.Load(dir.Path("")); }), "Cannot open file " + dir.Path(""));
+    EXPECT_EQ(ThrownMessage([&] { table.Load(missing); }),
+        "Cannot open file " + missing + ": No such file or directory");
+    EXPECT_EQ(ThrownMessage([&] { table.Load(dir.Path("")); }),
+        "Cannot open file " + dir.Path("") + ": it is a folder");
     EXPECT_EQ(table.BlockCount(), 2);
     EXPECT_EQ(QByteArray(table.Bytes(), table.ByteSize()), before);
 }
@@ -145,10 +149,11 @@ TEST(HueTable, SaveThatCannotCreateFails)
     ScratchDir dir;
     const THueTable table = TableOf(RandomBytes(708, 4));
     const QString noFolder = dir.Path("missing/HUES.MUL");
-    EXPECT_EQ(ThrownMessage([&] { table.Save(noFolder); }), "Cannot create file " + noFolder);
+    EXPECT_EQ(ThrownMessage([&] { table.Save(noFolder); }),
+        "Cannot create file " + noFolder + ": No such file or directory");
     QDir(dir.Path("")).mkdir("folder.mul");
     EXPECT_EQ(ThrownMessage([&] { table.Save(dir.Path("folder.mul")); }),
-        "Cannot create file " + dir.Path("folder.mul"));
+        "Cannot create file " + dir.Path("folder.mul") + ": it is a folder");
 }
 
 TEST(HueTable, SaveToADeviceThatFillsUpFails)
@@ -156,7 +161,8 @@ TEST(HueTable, SaveToADeviceThatFillsUpFails)
     const THueTable table = TableOf(RandomBytes(708 * 3, 5));
     FullDevice device(708 + 17);
     device.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(ThrownMessage([&] { table.Save(device, "f"); }).startsWith("Cannot write file f"));
+    EXPECT_EQ(ThrownMessage([&] { table.Save(device, "f"); }),
+        "Cannot write file f: 725 of 2124 bytes written (No space left on device)");
 }
 
 // Names: what a field reads as, and what writing a name does to the bytes of the field.

@@ -6,18 +6,24 @@
 #include "colour/TintError.h"
 #include "dialogs/ColorDlg.h"
 #include "dialogs/RangeDlg.h"
+#include "huefile/Progress.h"
 #include "platform/ErrorBox.h"
+#include "platform/ProgressRun.h"
 #include "widgets/DrawGrid.h"
 #include "widgets/PaintBox.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -25,7 +31,9 @@
 #include <cstring>
 #include <fstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace tint;
@@ -140,7 +148,8 @@ TEST_F(MainWindow, AZeroBlockFileShowsNoRows)
     Grab(&window);
     QTest::mouseDClick(window.HuesGrid()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     window.Save();
-    EXPECT_EQ(ReadAll(window.FileName()).size(), 0);
+    // The bytes that make no whole block are written back as they were.
+    EXPECT_EQ(ReadAll(window.FileName()), QByteArray(700, 'x'));
 }
 
 TEST_F(MainWindow, SaveAsRightAfterOpenWritesTheTableUnderTheNewName)
@@ -164,43 +173,146 @@ TEST_F(MainWindow, ModifiedMarkComesWithAnEditAndGoesWithSave)
     EXPECT_FALSE(window.SaveAction()->isEnabled());
 }
 
-TEST_F(MainWindow, OpenWhileModifiedReplacesTheTableWithoutAsking)
+namespace {
+
+// Acts on the modal windows that open one after another, each step on the next one.
+void InTurn(std::vector<std::function<void(QWidget *)>> steps)
+{
+    if (steps.empty())
+        return;
+    OnNextModal([steps](QWidget *modal) {
+        InTurn({steps.begin() + 1, steps.end()});
+        steps.front()(modal);
+    });
+}
+
+// A step that clicks a message box's button, noting the box's text.
+std::function<void(QWidget *)> Answer(const QString &button, QStringList *texts = nullptr)
+{
+    return [=](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_NE(box, nullptr) << button.toStdString();
+        if (texts)
+            texts->append(box->text());
+        for (QAbstractButton *b : box->buttons()) {
+            if (b->text() == button) {
+                b->click();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no button " << button.toStdString();
+        box->reject();
+    };
+}
+
+// A step that picks path in a file dialog.
+std::function<void(QWidget *)> Pick(const QString &path)
+{
+    return [=](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept();
+    };
+}
+
+void Trigger(TfrmHues &window, const QString &text)
+{
+    for (QAction *action : window.findChildren<QAction *>()) {
+        if (action->text() == text) {
+            action->trigger();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no action " << text.toStdString();
+}
+
+QByteArray TableBytes(const TfrmHues &window)
+{
+    return QByteArray(window.Blocks().Bytes(), window.Blocks().ByteSize());
+}
+
+} // namespace
+
+struct OpenCheckCase
+{
+    const char *answer;
+    bool saves;
+    bool opens;
+};
+
+void PrintTo(const OpenCheckCase &c, std::ostream *out)
+{
+    *out << c.answer;
+}
+
+class MainWindowOpenCheck : public MainWindow, public ::testing::WithParamInterface<OpenCheckCase>
+{
+};
+
+// Open asks about unsaved changes as closing does: Yes saves, then opens; No opens; Cancel keeps.
+TEST_P(MainWindowOpenCheck, OpenAsksBeforeLosingChanges)
+{
+    const OpenCheckCase c = GetParam();
+    const QString a = MakeFile("a.mul", NumberedTable(1));
+    window.OpenFile(a);
+    WriteAll(a, "");
+    const TFileStamp emptied = StampOf(a);
+    window.SetModified(true);
+    const QString b = MakeFile("b.mul", NumberedTable(2));
+
+    QStringList texts;
+    std::vector<std::function<void(QWidget *)>> steps {Answer(c.answer, &texts)};
+    if (c.saves)
+        steps.push_back(Answer("&Yes", &texts)); // a.mul was changed on disk: replace it
+    if (c.opens)
+        steps.push_back(Pick(b));
+    InTurn(steps);
+    Trigger(window, "&Open...");
+
+    EXPECT_EQ(texts.value(0), "Would you like to save your changes?");
+    EXPECT_EQ(ReadAll(a).size(), c.saves ? 708 : 0);
+    EXPECT_EQ(window.FileName(), c.opens ? b : a);
+    EXPECT_EQ(window.HuesGrid()->RowCount(), c.opens ? 16 : 8);
+    EXPECT_EQ(window.Modified(), !c.opens);
+    EXPECT_EQ(StampOf(a) == emptied, !c.saves);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, MainWindowOpenCheck,
+    ::testing::Values(OpenCheckCase {"&Yes", true, true}, OpenCheckCase {"&No", false, true},
+        OpenCheckCase {"Cancel", false, false}));
+
+TEST_F(MainWindow, AFailedSaveInTheOpenCheckCancelsTheOpen)
 {
     window.OpenFile(MakeFile("a.mul", NumberedTable(1)));
+    QDir(dir.Path("")).mkdir("gone");
+    window.SaveAsFile(dir.Path("gone/a.mul"));
+    QDir(dir.Path("gone")).removeRecursively();
     window.SetModified(true);
-    window.OpenFile(MakeFile("b.mul", NumberedTable(2)));
-    EXPECT_FALSE(window.Modified());
-    EXPECT_EQ(window.windowTitle(), "Hues - b.mul");
-    EXPECT_EQ(window.HuesGrid()->RowCount(), 16);
-    EXPECT_FALSE(window.SaveAction()->isEnabled());
-}
-
-TEST_F(MainWindow, FailedOpenOnlyRenamesTheWindow)
-{
-    const QByteArray content = NumberedTable(1);
-    window.OpenFile(MakeFile("a.mul", content));
-    window.SetModified(true);
-    const QString missing = dir.Path("gone/HUES.MUL");
-    EXPECT_EQ(ThrownMessage([&] { window.OpenFile(missing); }), "Cannot open file " + missing);
-    EXPECT_EQ(window.windowTitle(), "Hues - HUES.MUL*");
+    QStringList texts;
+    InTurn({Answer("&Yes"), Answer("OK", &texts)});
+    Trigger(window, "&Open...");
+    EXPECT_EQ(
+        texts, QStringList {"Cannot create file " + dir.Path("gone/a.mul") + ": No such file or directory."});
+    EXPECT_EQ(window.FileName(), dir.Path("gone/a.mul"));
     EXPECT_TRUE(window.Modified());
-    EXPECT_TRUE(window.SaveAction()->isEnabled());
-    EXPECT_EQ(window.HuesGrid()->RowCount(), 8);
-    EXPECT_EQ(QByteArray(window.Blocks().Bytes(), window.Blocks().ByteSize()), content);
 }
 
-// Opens that fail for any reason leave the table, the grid and the modified state as they were.
-TEST_F(MainWindow, EveryFailedOpenKeepsTheTable)
+// Item by item, a path that cannot be opened: at start and over a modified table, the error comes at
+// once (nothing blocks on a FIFO) and the table, the file name and the "*" stay.
+TEST_F(MainWindow, AFailedOpenChangesNothing)
 {
-    const QByteArray content = NumberedTable(1);
-    window.OpenFile(MakeFile("a.mul", content));
-    window.SetModified(true);
-
     QDir(dir.Path("")).mkdir("folder.mul");
+    QStringList paths = {dir.Path("gone/HUES.MUL"), dir.Path("folder.mul")};
+#ifdef Q_OS_UNIX
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.Path("fifo.mul")).constData(), 0644), 0);
+    ASSERT_EQ(::symlink("loop.mul", QFile::encodeName(dir.Path("loop.mul")).constData()), 0);
+    ASSERT_EQ(::symlink("nowhere.mul", QFile::encodeName(dir.Path("dangling.mul")).constData()), 0);
+    paths << dir.Path("fifo.mul") << "/dev/zero" << dir.Path("loop.mul") << dir.Path("dangling.mul");
+#endif
     std::ifstream overcommit("/proc/sys/vm/overcommit_memory");
     int overcommitMode = 0;
     overcommit >> overcommitMode;
-    QStringList paths = {dir.Path("gone.mul"), dir.Path("folder.mul")};
     QFile huge(dir.Path("huge.mul"));
     // A sparse file of a terabyte stands for one too large for memory, where the system refuses such
     // an allocation.
@@ -210,13 +322,95 @@ TEST_F(MainWindow, EveryFailedOpenKeepsTheTable)
 
     for (const QString &path : paths) {
         const QString message = ThrownMessage([&] { window.OpenFile(path); });
-        EXPECT_FALSE(message.isEmpty()) << path.toStdString();
-        EXPECT_TRUE(message.endsWith(path)) << message.toStdString();
-        EXPECT_TRUE(window.Modified());
+        EXPECT_TRUE(message.startsWith("Cannot open file " + path + ": ")
+            || message == "Not enough memory to load file " + path)
+            << message.toStdString();
+        EXPECT_EQ(window.windowTitle(), "Hues");
+        EXPECT_FALSE(window.SaveAsAction()->isEnabled());
+        EXPECT_EQ(window.HuesGrid()->RowCount(), 1024);
+    }
+
+    const QByteArray content = NumberedTable(1);
+    window.OpenFile(MakeFile("a.mul", content));
+    window.SetModified(true);
+    for (const QString &path : paths) {
+        EXPECT_FALSE(ThrownMessage([&] { window.OpenFile(path); }).isEmpty());
+        EXPECT_EQ(window.windowTitle(), "Hues - a.mul*");
+        EXPECT_EQ(window.FileName(), dir.Path("a.mul"));
         EXPECT_TRUE(window.SaveAction()->isEnabled());
         EXPECT_EQ(window.HuesGrid()->RowCount(), 8);
-        EXPECT_EQ(QByteArray(window.Blocks().Bytes(), window.Blocks().ByteSize()), content);
+        EXPECT_EQ(TableBytes(window), content);
     }
+}
+
+// After an Open that failed, Save writes the table to its own file and never to the one that
+// could not be opened.
+TEST_F(MainWindow, AfterAFailedOpenSaveWritesTheOpenFile)
+{
+    const QString a = MakeFile("a.mul", NumberedTable(1));
+    window.OpenFile(a);
+    WriteAll(a, "");
+    window.OpenFile(a);
+    window.SetModified(true);
+    const QString b = dir.Path("gone/b.mul");
+    EXPECT_FALSE(ThrownMessage([&] { window.OpenFile(b); }).isEmpty());
+    ASSERT_TRUE(window.Save());
+    EXPECT_EQ(ReadAll(a).size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(b));
+}
+
+struct NoticeCase
+{
+    int size;
+    int rows;
+    const char *notice;
+};
+
+TEST_F(MainWindow, OpenSaysWhatTheGridCannotShow)
+{
+    const NoticeCase cases[] = {
+        {0, 0, "odd.mul holds no whole hue block"},
+        {707, 0, "odd.mul holds no whole hue block"},
+        {708, 8, ""},
+        {709, 8, "1 byte after the last whole block is kept as it is"},
+        {708 * 2 + 12, 16, "12 bytes after the last whole block are kept as they are"},
+    };
+    for (const NoticeCase &c : cases) {
+        window.OpenFile(MakeFile("odd.mul", RandomBytes(c.size, quint32(c.size))));
+        EXPECT_EQ(window.HuesGrid()->RowCount(), c.rows) << c.size;
+        EXPECT_EQ(window.statusBar()->currentMessage(), c.notice) << c.size;
+    }
+}
+
+TEST_F(MainWindow, AnEditedFileKeepsTheBytesAfterItsLastBlock)
+{
+    QByteArray content = NumberedTable(1) + QByteArray("\x01tail", 5);
+    const QString path = MakeFile("tail.mul", content);
+    window.OpenFile(path);
+    window.SetModified(true);
+    ASSERT_TRUE(window.Save());
+    EXPECT_EQ(ReadAll(path), content);
+}
+
+TEST_F(MainWindow, SaveAsksBeforeReplacingAFileChangedOnDisk)
+{
+    const QString path = MakeFile("a.mul", NumberedTable(1));
+    window.OpenFile(path);
+    window.SetModified(true);
+    WriteAll(path, "another program's");
+    QStringList texts;
+    InTurn({Answer("&No", &texts)});
+    EXPECT_FALSE(window.Save());
+    EXPECT_EQ(texts, QStringList {"a.mul has changed on disk since it was opened. Replace it?"});
+    EXPECT_EQ(ReadAll(path), "another program's");
+    EXPECT_TRUE(window.Modified());
+
+    InTurn({Answer("&Yes")});
+    EXPECT_TRUE(window.Save());
+    EXPECT_EQ(ReadAll(path), NumberedTable(1));
+    // Once saved, the file is ours again: the next save does not ask.
+    window.SetModified(true);
+    EXPECT_TRUE(window.Save());
 }
 
 #ifdef Q_OS_UNIX
@@ -224,11 +418,10 @@ TEST_F(MainWindow, EveryFailedOpenKeepsTheTable)
 // disk: the error is raised, the table stays modified and the old file is untouched.
 TEST_F(MainWindow, SaveOnAFullDiskKeepsTheTableModifiedAndTheOldFile)
 {
-    const QByteArray old = NumberedTable(3);
-    const QString path = MakeFile("a.mul", old);
+    const QString path = dir.Path("a.mul");
     window.OpenFile(MakeFile("b.mul", NumberedTable(4)));
-    window.SaveAsFile(path + ".tmp");
-    window.SetFileName(path);
+    window.SaveAsFile(path);
+    const QByteArray old = ReadAll(path);
     window.SetModified(true);
     for (const rlim_t room : {rlim_t(0), rlim_t(708 * 2), rlim_t(708 * 4 - 1)}) {
         const pid_t child = fork();
@@ -251,15 +444,74 @@ TEST_F(MainWindow, SaveOnAFullDiskKeepsTheTableModifiedAndTheOldFile)
 }
 #endif
 
-TEST_F(MainWindow, FailedSaveAsKeepsTheTableModifiedUnderTheNewName)
+TEST_F(MainWindow, AFailedSaveAsChangesNothing)
 {
     window.OpenFile(MakeFile("a.mul", NumberedTable(1)));
     window.SetModified(true);
     const QString bad = dir.Path("gone/b.mul");
-    EXPECT_EQ(ThrownMessage([&] { window.SaveAsFile(bad); }), "Cannot create file " + bad);
-    EXPECT_EQ(window.FileName(), bad);
+    EXPECT_EQ(ThrownMessage([&] { window.SaveAsFile(bad); }),
+        "Cannot create file " + bad + ": No such file or directory");
+    EXPECT_EQ(window.FileName(), dir.Path("a.mul"));
+    EXPECT_EQ(window.windowTitle(), "Hues - a.mul*");
     EXPECT_TRUE(window.Modified());
     EXPECT_TRUE(window.SaveAction()->isEnabled());
+}
+
+TEST_F(MainWindow, SaveAsAsksBeforeReplacingAnExistingFile)
+{
+    window.OpenFile(MakeFile("a.mul", NumberedTable(1)));
+    const QString other = MakeFile("other.mul", "keep me");
+    InTurn({[&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        InTurn({Answer("&No")});
+        dialog->selectFile(other);
+        static_cast<QDialog *>(dialog)->accept();
+        // The answer No leaves the dialog open, to choose again.
+        EXPECT_TRUE(dialog->isVisible());
+        static_cast<QDialog *>(dialog)->reject();
+    }});
+    Trigger(window, "Save &As...");
+    EXPECT_EQ(ReadAll(other), "keep me");
+    EXPECT_EQ(window.FileName(), dir.Path("a.mul"));
+}
+
+TEST(ProgressRun, LongWorkShowsADialogWhoseCancelStopsIt)
+{
+    QString label;
+    InTurn({[&](QWidget *modal) {
+        auto *dialog = qobject_cast<QProgressDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        label = dialog->labelText();
+        QPushButton *cancel = dialog->findChild<QPushButton *>();
+        ASSERT_NE(cancel, nullptr);
+        cancel->click();
+    }});
+    EXPECT_THROW(RunWithProgress(nullptr, "Opening big.mul...",
+                     [](TProgress &progress) {
+                         progress.Total = 100;
+                         while (!progress.Cancel)
+                             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                         throw TintCancelled();
+                     }),
+        TintCancelled);
+    EXPECT_EQ(label, "Opening big.mul...");
+}
+
+TEST(ProgressRun, ShortWorkShowsNothingAndPassesItsErrorOn)
+{
+    bool seen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { seen = seen || QApplication::activeModalWidget(); });
+    watch.start(5);
+    EXPECT_EQ(ThrownMessage([] {
+        RunWithProgress(nullptr, "x", [](TProgress &) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            throw TintError("bad");
+        });
+    }),
+        "bad");
+    EXPECT_FALSE(seen);
 }
 
 TEST_F(MainWindow, CommandErrorsShowInTheErrorBoxWithAFullStop)
@@ -268,7 +520,7 @@ TEST_F(MainWindow, CommandErrorsShowInTheErrorBoxWithAFullStop)
     const auto box = AnswerNextBox("OK");
     Guarded([&] { window.OpenFile(missing); });
     EXPECT_EQ(box->title, "Tintbench");
-    EXPECT_EQ(box->text, "Cannot open file " + missing + ".");
+    EXPECT_EQ(box->text, "Cannot open file " + missing + ": No such file or directory.");
     EXPECT_EQ(box->icon, QMessageBox::Critical);
     EXPECT_EQ(ErrorBoxText("Done."), "Done.");
     EXPECT_EQ(ErrorBoxText("Odd -"), "Odd -");
@@ -294,7 +546,8 @@ TEST_F(MainWindow, OpenDialogIsSetUpForHueFiles)
             action->trigger();
     }
     EXPECT_EQ(title, "Select the Hue file to open.");
-    EXPECT_EQ(filters, QStringList({"MUL Files (*.mul)", "All Files (*.*)"}));
+    // Outside Windows, files without an extension are shown too.
+    EXPECT_EQ(filters, QStringList({"MUL Files (*.mul)", "All Files (*)"}));
     EXPECT_EQ(suffix, "MUL");
     EXPECT_EQ(window.FileName(), path);
     EXPECT_EQ(window.HuesGrid()->RowCount(), 8);
@@ -326,6 +579,8 @@ TEST_P(MainWindowClose, AsksBeforeLosingChanges)
     window.SetModified(true);
 
     const auto box = AnswerNextBox(c.answer);
+    if (c.saves)
+        OnNextModal(Answer("&Yes")); // the file changed on disk: replace it all the same
     const bool closed = window.close();
     EXPECT_EQ(box->title, "Confirm");
     EXPECT_EQ(box->text, "Would you like to save your changes?");
@@ -450,7 +705,7 @@ TEST_F(MainWindow, AFailedSaveInTheCloseCheckKeepsTheWindowOpen)
         }
     });
     EXPECT_FALSE(window.close());
-    EXPECT_EQ(errorText, "Cannot create file " + dir.Path("gone/b.mul") + ".");
+    EXPECT_EQ(errorText, "Cannot create file " + dir.Path("gone/b.mul") + ": No such file or directory.");
     EXPECT_TRUE(window.Modified());
 }
 

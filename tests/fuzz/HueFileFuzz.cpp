@@ -1,5 +1,5 @@
 // Loads any bytes as a hue file and checks what must hold for every input: the block count, a save
-// that gives back the input's whole blocks byte for byte, and names that an unedited write leaves
+// that gives back the input byte for byte, and names that an unedited write leaves
 // exactly as they were, both in every entry of the table and in a field made of the input's first
 // 20 bytes.
 
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QBuffer saved;
     saved.open(QIODevice::WriteOnly);
     table.Save(saved, QStringLiteral("fuzz"));
-    Check(saved.data() == input.left(table.ByteSize()));
+    Check(saved.data() == input);
 
     for (qint64 hue = 0; hue < table.HueCount(); ++hue)
         CheckNameRoundTrip(table.Entry(hue).Name);

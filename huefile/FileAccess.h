@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+namespace tint {
+
+// Throws TintError("<failure>: <reason>") unless path names a regular file, directly or through
+// symbolic links. Decided from the file's type alone, before anything opens it, so that a FIFO or a
+// device can never block or feed the caller.
+void RequireRegularFile(const QString &path, const QString &failure);
+
+// The file a save to path writes: path itself, or the file a symbolic link at path points to, so
+// that the link stays a link. A missing file is fine (it will be created); anything else that is
+// not a regular file, a link loop, or an existing file we may not write throws
+// TintError("<failure>: <reason>").
+QString SaveTargetOf(const QString &path, const QString &failure);
+
+// What a file looked like when it was last read or written, to notice changes made by others.
+struct TFileStamp
+{
+    qint64 Size = -1; // -1: there was no such file
+    qint64 ModifiedMs = 0;
+    friend bool operator==(const TFileStamp &, const TFileStamp &) = default;
+};
+TFileStamp StampOf(const QString &path);
+
+// A file written beside its target under a short name of its own, which replaces the target in one
+// step on Commit. Until then the target is untouched; a file that is never committed is removed.
+// The replacement keeps the owner, group and permission bits of the file it replaces, where the
+// system lets it keep the owner.
+class TReplacingFile
+{
+public:
+    // Throws TintError("<failure>: <reason>") when no file can be created in the target's folder.
+    TReplacingFile(const QString &target, const QString &failure);
+    ~TReplacingFile();
+    TReplacingFile(const TReplacingFile &) = delete;
+    TReplacingFile &operator=(const TReplacingFile &) = delete;
+
+    // Unbuffered, so that every short write is seen by the writer.
+    QIODevice &Device() { return m_file; }
+    // Flushes the data to the disk and puts the file in place of the target. Throws TintError
+    // ("<failure>: <reason>") and leaves the target as it was when that cannot be done.
+    void Commit();
+
+private:
+    bool OpenUnnamed();
+    QString NameUnnamed();
+    void KeepOwnerAndMode();
+
+    QString m_target;
+    QString m_failure;
+    QString m_folder;
+    QFile m_file;
+    bool m_unnamed = false;
+    bool m_committed = false;
+};
+
+} // namespace tint
