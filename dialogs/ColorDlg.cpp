@@ -394,6 +394,9 @@ void TdlgColorSelect::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     m_captionText = windowTitle();
+    // As on entering it by Tab, a value typed first replaces the one in the readout.
+    if (auto *edit = qobject_cast<QLineEdit *>(focusWidget()))
+        edit->selectAll();
 }
 
 void TdlgColorSelect::resizeEvent(QResizeEvent *event)

@@ -325,6 +325,19 @@ INSTANTIATE_TEST_SUITE_P(Values, TypedReadouts,
         Typed {"edtRed", "32", true, std::nullopt}, Typed {"edtGreen", "99", false, std::nullopt},
         Typed {"edtHex", "8000", true, std::nullopt}, Typed {"edtHex", "", true, std::nullopt}));
 
+TEST(ColorSelector, AValueTypedAtOnceReplacesTheRedReadout)
+{
+    OnNextModal([](QWidget *modal) {
+        QWidget *red = modal->focusWidget();
+        EXPECT_EQ(red, Child(modal, "edtRed"));
+        TypeText(red, "12");
+        QTest::keyClick(red, Qt::Key_Return);
+        QTest::keyClick(red, Qt::Key_Return); // untouched now: OK
+        EXPECT_FALSE(modal->isVisible());
+    });
+    EXPECT_EQ(SelectColor15(MakeColor15(31, 4, 0)), MakeColor15(12, 4, 0));
+}
+
 TEST_F(ColorSelectorShown, OnlyDigitsReachTheReadouts)
 {
     auto *red = Find<QLineEdit>("edtRed");
