@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <QValidator>
 
+#include <utility>
+
 namespace tint {
 
 namespace {

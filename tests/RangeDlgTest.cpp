@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -270,6 +271,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, NameEdit,
         NameEntry {"a 21st character typed", "ABCDEFGHIJKLMNOPQRST", "U", "", "ABCDEFGHIJKLMNOPQRST",
             "A hue name holds at most 20 characters"},
         NameEntry {"a refusal then an accepted key", "Sea", u"\u2713s"_qs, "", "Seas", ""}));
+
+TEST_F(RangeBuilder, InputMethodsMeetTheSameLimits)
+{
+    const auto commit = [&](const QString &text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(edtName, &event);
+    };
+    dialog.SetWorkingHue({Ramp(), "ABCDEFGHIJKLMNOPQ"});
+    edtName->setFocus();
+    edtName->end(false);
+    commit(u"\u2713"_qs);
+    EXPECT_EQ(edtName->text(), "ABCDEFGHIJKLMNOPQ");
+    commit(u"R\u00e9TUV"_qs);
+    EXPECT_EQ(edtName->text(), u"ABCDEFGHIJKLMNOPQR\u00e9T"_qs);
+}
 
 TEST_F(RangeBuilder, ANameFromTheFileKeepsEveryCharacter)
 {
