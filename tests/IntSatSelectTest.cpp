@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using namespace tint;
@@ -190,7 +191,9 @@ struct LevelKey
 
 void PrintTo(const LevelKey &k, std::ostream *out)
 {
-    *out << "levels " << k.intensity << "/" << k.saturation << ", key " << QTest::toString(k.key);
+    // QTest::toString hands over a new[] string.
+    const std::unique_ptr<char[]> key(QTest::toString(k.key));
+    *out << "levels " << k.intensity << "/" << k.saturation << ", key " << key.get();
 }
 
 class IntSatKeys : public IntSatSelector, public ::testing::WithParamInterface<LevelKey>
