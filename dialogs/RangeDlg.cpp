@@ -54,7 +54,7 @@ public:
     }
 
     // The character of the last refusal, cleared by reading it; empty when none was refused.
-    QString TakeRefused() const { return std::exchange(m_refused, QString()); }
+    QString TakeRefused() { return std::exchange(m_refused, QString()); }
 
 private:
     mutable QString m_refused;
