@@ -200,15 +200,16 @@ void TdlgColorSelect::BuildReadouts()
         edit->raise();
 }
 
-// A label to the left of its readout, of the readout's height and centred in it, so that both texts
-// stand on one baseline. A line edit rounds its centred line upward where a label's text rounds
-// downward, hence the label sits one pixel higher.
+// A label to the left of its readout, with its text on the readout's baseline. Both texts are set at
+// the top, in whole logical pixels, so that no centring rounds differently in the two controls at
+// fractional scales; a line edit keeps a one-pixel margin above its line, so the label starts one
+// pixel lower.
 QLabel *TdlgColorSelect::AddLabel(const QString &text, QLineEdit *buddy)
 {
     auto *label = new QLabel(text, m_client);
     SetColor(label, QPalette::WindowText, QColor(Silver));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setGeometry(312, buddy->y() - 1, buddy->x() - 312, buddy->height());
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(312, buddy->y() + 1, buddy->x() - 312, buddy->height() - 1);
     label->setBuddy(buddy);
     return label;
 }
@@ -218,6 +219,7 @@ QLineEdit *TdlgColorSelect::AddReadout(const QString &name, QPoint at, const QSt
     auto *edit = new QLineEdit(m_client);
     edit->setObjectName(name);
     edit->setFrame(false);
+    edit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
     SetColor(edit, QPalette::Base, Qt::black);
     SetColor(edit, QPalette::Text, Qt::white);

@@ -240,6 +240,10 @@ TEST_F(ColorSelectorShown, PaintsItsOwnFrameAndTitleBand)
 TEST_F(ColorSelectorShown, LabelsStandOnTheBaselineOfTheirReadouts)
 {
     dialog.LoadColor(MakeColor15(11, 11, 11)); // digits without descenders in every readout
+    // Neither a text cursor nor an accelerator's underline may reach below the baseline.
+    btnOK->setFocus();
+    for (const char *label : {"lblRed", "lblGreen", "lblBlue", "lblHex"})
+        Find<QLabel>(label)->setText(Find<QLabel>(label)->text().remove('&'));
     const QImage image = Grab(client);
     const QRgb black = qRgb(0, 0, 0);
     for (const auto &[label, readout] : {std::pair("lblRed", "edtRed"), std::pair("lblGreen", "edtGreen"),
