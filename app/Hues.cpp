@@ -281,7 +281,11 @@ void TfrmHues::HuesGridDblClick()
     if (!m_loaded || row < 0 || row >= m_blocks.HueCount())
         return;
     THueEntry &entry = m_blocks.Entry(row);
-    if (EditHueEntry(entry.Colors, entry.Name, this)) {
+    THueValue hue {{}, ReadName(entry.Name)};
+    std::copy(std::begin(entry.Colors), std::end(entry.Colors), hue.Colors.begin());
+    if (const std::optional<THueValue> edited = EditHueEntry(hue, this)) {
+        std::copy(edited->Colors.begin(), edited->Colors.end(), std::begin(entry.Colors));
+        WriteName(entry.Name, edited->Name);
         m_grid->viewport()->update();
         SetModified(true);
     }

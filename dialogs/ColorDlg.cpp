@@ -2,18 +2,24 @@
 
 #include "colour/WheelGeometry.h"
 #include "platform/Canvas.h"
+#include "platform/KeyboardMove.h"
 #include "platform/SystemLook.h"
 #include "widgets/IntSatSelect.h"
 #include "widgets/PaintBox.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QWindow>
 
 #include <array>
+#include <cmath>
 
 namespace tint {
 
@@ -23,6 +29,8 @@ constexpr int WheelRadius = 150;
 constexpr int WheelRing = 30;
 constexpr int MarkerRadius = 135;
 constexpr QSize ClientSize(481, 337);
+constexpr QRgb Silver = qRgb(192, 192, 192);
+constexpr QRgb Refused = qRgb(255, 64, 64);
 
 using MarkerRows = std::array<const char *, 8>;
 
@@ -45,9 +53,10 @@ QImage MarkerImage(const MarkerRows &rows)
 }
 
 // A marker is only a picture: presses go to whatever lies under it.
-TPaintBox *AddMarker(QWidget *parent, const MarkerRows &rows, QPoint at)
+TPaintBox *AddMarker(QWidget *parent, const QString &name, const MarkerRows &rows, QPoint at)
 {
     auto *marker = new TPaintBox(parent);
+    marker->setObjectName(name);
     marker->setGeometry(QRect(at, QSize(8, 8)));
     marker->setAttribute(Qt::WA_TransparentForMouseEvents);
     marker->SetOnPaint([image = MarkerImage(rows)](QPainter &painter) { painter.drawImage(0, 0, image); });
@@ -61,32 +70,58 @@ void SetColor(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
     widget->setPalette(palette);
 }
 
+// A readout's text is red while it holds a refused value, white otherwise. The palette is only touched
+// when the mark changes: readouts are rewritten for every pick.
+void MarkRefused(QLineEdit *edit, bool refused)
+{
+    const QColor text = refused ? QColor(Refused) : QColor(Qt::white);
+    if (edit->palette().color(QPalette::Text) != text)
+        SetColor(edit, QPalette::Text, text);
+}
+
+// The wheel for a device pixel ratio: painted with the radius and ring width in device pixels, so
+// that its edges are as sharp as the screen allows, and shown at the logical 300 x 300.
+QImage HueWheel(qreal ratio, QRgb background)
+{
+    const int radius = int(std::lround(WheelRadius * ratio));
+    QImage wheel(2 * radius, 2 * radius, QImage::Format_RGB32);
+    QPainter painter(&wheel);
+    DrawHueWheel(painter, radius, int(std::lround(WheelRing * ratio)), background);
+    painter.end();
+    wheel.setDevicePixelRatio(ratio);
+    return wheel;
+}
+
 } // namespace
 
-bool SelectColor15(Color15 &colour, QWidget *parent)
+std::optional<Color15> SelectColor15(Color15 colour, QWidget *parent)
 {
     auto *dialog = new TdlgColorSelect(parent);
     dialog->LoadColor(colour);
-    const bool ok = dialog->exec() == QDialog::Accepted;
-    if (ok)
-        colour = dialog->ResultColor();
+    std::optional<Color15> chosen;
+    if (dialog->exec() == QDialog::Accepted)
+        chosen = dialog->ResultColor();
     dialog->deleteLater();
-    return ok;
+    return chosen;
 }
 
 TdlgColorSelect::TdlgColorSelect(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
+    setObjectName(QStringLiteral("dlgColorSelect"));
     setWindowTitle(tr("Color Selector"));
     setFont(syslook::DialogFont());
     SetColor(this, QPalette::Window, Qt::black);
     m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("pnlClient"));
     m_client->setAutoFillBackground(true);
     m_client->setGeometry(QRect(
         QPoint(syslook::SizingFrameWidth, syslook::SizingFrameHeight + syslook::CaptionHeight), ClientSize));
     setFixedSize(ClientSize
         + QSize(2 * syslook::SizingFrameWidth, 2 * syslook::SizingFrameHeight + syslook::CaptionHeight));
     BuildControls();
+    m_move = new TKeyboardMove(this);
+    connect(m_move, &TKeyboardMove::MovingChanged, this, [this] { update(); });
     m_edtRed->setFocus();
 }
 
@@ -96,89 +131,133 @@ void TdlgColorSelect::BuildControls()
 {
     // Created in drawing order: later siblings are drawn over earlier ones.
     m_imgHue = new TPaintBox(m_client);
+    m_imgHue->setObjectName(QStringLiteral("imgHue"));
     m_imgHue->setGeometry(8, 5, 300, 300);
-    m_imgHue->SetOnPaint([this](QPainter &painter) { painter.drawImage(0, 0, m_wheel); });
-    m_imgHue->SetOnMouseDown([this](Qt::MouseButton button, Qt::MouseButtons, Qt::KeyboardModifiers,
-                                 QPoint p) { imgHueMouseDown(button, p); });
-    m_imgHue->SetOnMouseMove(
+    m_imgHue->setFocusPolicy(Qt::TabFocus);
+    m_imgHue->SetOnPaint([this](QPainter &painter) { imgHuePaint(painter); });
+    connect(m_imgHue, &TPaintBox::MouseDown, this,
+        [this](Qt::MouseButton button, Qt::MouseButtons, Qt::KeyboardModifiers, QPoint p) {
+            imgHueMouseDown(button, p);
+        });
+    connect(m_imgHue, &TPaintBox::MouseMove, this,
         [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers, QPoint p) { imgHueMouseMove(buttons, p); });
+    connect(m_imgHue, &TPaintBox::KeyDown, this, &TdlgColorSelect::imgHueKeyDown);
 
     m_intSatSelect = new TIntSatSelect(m_client);
+    m_intSatSelect->setObjectName(QStringLiteral("IntSatSelect"));
     m_intSatSelect->setGeometry(86, 91, 128, 128);
     m_intSatSelect->SetIntensity(31);
-    m_intSatSelect->SetOnIntSatChange([this](TIntSatSelect *, int x, int y, int r, int g, int b) {
-        IntSatSelectIntSatChange(x, y, r, g, b);
-    });
+    connect(m_intSatSelect, &TIntSatSelect::OnIntSatChange, this, &TdlgColorSelect::IntSatSelectIntSatChange);
 
-    QLabel *lblRed = AddLabel(tr("&Red"), {312, 10});
-    QLabel *lblGreen = AddLabel(tr("&Green"), {312, 34});
-    QLabel *lblBlue = AddLabel(tr("&Blue"), {312, 58});
-    m_imgHueTag = AddMarker(m_client, HueTagRows, {48, 32});
-    m_imgIntTag = AddMarker(m_client, IntTagRows, {156, 184});
-    auto *bevel2 = new QFrame(m_client);
-    bevel2->setFrameShape(QFrame::HLine);
-    bevel2->setFrameShadow(QFrame::Sunken);
-    bevel2->setGeometry(312, 82, 161, 5);
-    QLabel *lblHex = AddLabel(tr("He&x"), {312, 90});
-
-    m_edtRed = AddReadout({370, 10});
-    m_edtGreen = AddReadout({370, 34});
-    m_edtBlue = AddReadout({370, 58});
+    BuildReadouts();
     m_pnlColor = new QFrame(m_client);
-    m_pnlColor->setFrameShape(QFrame::NoFrame);
+    m_pnlColor->setObjectName(QStringLiteral("pnlColor"));
+    // A one-pixel border in the shadow colour keeps black visible on the black dialog.
+    m_pnlColor->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_pnlColor->setLineWidth(1);
+    SetColor(m_pnlColor, QPalette::WindowText, syslook::ButtonShadow(palette()));
     m_pnlColor->setAutoFillBackground(true);
     m_pnlColor->setGeometry(314, 210, 87, 120);
     m_btnOK = new QPushButton(tr("O&K"), m_client);
+    m_btnOK->setObjectName(QStringLiteral("btnOK"));
     m_btnOK->setGeometry(408, 240, 67, 25);
     m_btnOK->setDefault(true);
     connect(m_btnOK, &QPushButton::clicked, this, &QDialog::accept);
     m_btnCancel = new QPushButton(tr("&Cancel"), m_client);
+    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
     m_btnCancel->setGeometry(408, 272, 67, 25);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    m_edtHex = AddReadout({370, 90});
 
-    lblRed->setBuddy(m_edtRed);
-    lblGreen->setBuddy(m_edtGreen);
-    lblBlue->setBuddy(m_edtBlue);
-    lblHex->setBuddy(m_edtHex);
     setTabOrder(m_edtRed, m_edtGreen);
     setTabOrder(m_edtGreen, m_edtBlue);
     setTabOrder(m_edtBlue, m_edtHex);
-    setTabOrder(m_edtHex, m_btnOK);
+    setTabOrder(m_edtHex, m_imgHue);
+    setTabOrder(m_imgHue, m_intSatSelect);
+    setTabOrder(m_intSatSelect, m_btnOK);
     setTabOrder(m_btnOK, m_btnCancel);
 }
 
-QLabel *TdlgColorSelect::AddLabel(const QString &text, QPoint at)
+void TdlgColorSelect::BuildReadouts()
+{
+    const QString channel = QStringLiteral("[0-9]{0,2}");
+    m_edtRed = AddReadout(QStringLiteral("edtRed"), {370, 10}, channel);
+    m_edtGreen = AddReadout(QStringLiteral("edtGreen"), {370, 34}, channel);
+    m_edtBlue = AddReadout(QStringLiteral("edtBlue"), {370, 58}, channel);
+    m_edtHex = AddReadout(QStringLiteral("edtHex"), {370, 90}, QStringLiteral("[0-9A-Fa-f]{0,4}"));
+    // The readouts are child windows above the pictures below, whatever their order of creation.
+    AddLabel(tr("&Red"), m_edtRed)->setObjectName(QStringLiteral("lblRed"));
+    AddLabel(tr("&Green"), m_edtGreen)->setObjectName(QStringLiteral("lblGreen"));
+    AddLabel(tr("&Blue"), m_edtBlue)->setObjectName(QStringLiteral("lblBlue"));
+    m_imgHueTag = AddMarker(m_client, QStringLiteral("imgHueTag"), HueTagRows, {48, 32});
+    m_imgIntTag = AddMarker(m_client, QStringLiteral("imgIntTag"), IntTagRows, {156, 184});
+    auto *bevel2 = new QFrame(m_client);
+    bevel2->setObjectName(QStringLiteral("Bevel2"));
+    bevel2->setFrameShape(QFrame::HLine);
+    bevel2->setFrameShadow(QFrame::Sunken);
+    bevel2->setGeometry(312, 82, 161, 5);
+    AddLabel(tr("He&x"), m_edtHex)->setObjectName(QStringLiteral("lblHex"));
+    for (QLineEdit *edit : {m_edtRed, m_edtGreen, m_edtBlue, m_edtHex})
+        edit->raise();
+}
+
+// A label to the left of its readout, with its text on the readout's baseline. Both texts are set at
+// the top, in whole logical pixels, so that no centring rounds differently in the two controls at
+// fractional scales; a line edit keeps a one-pixel margin above its line, so the label starts one
+// pixel lower.
+QLabel *TdlgColorSelect::AddLabel(const QString &text, QLineEdit *buddy)
 {
     auto *label = new QLabel(text, m_client);
-    SetColor(label, QPalette::WindowText, QColor(192, 192, 192));
-    label->move(at);
-    label->adjustSize();
+    SetColor(label, QPalette::WindowText, QColor(Silver));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(312, buddy->y() + 1, buddy->x() - 312, buddy->height() - 1);
+    label->setBuddy(buddy);
     return label;
 }
 
-QLineEdit *TdlgColorSelect::AddReadout(QPoint at)
+QLineEdit *TdlgColorSelect::AddReadout(const QString &name, QPoint at, const QString &pattern)
 {
     auto *edit = new QLineEdit(m_client);
-    edit->setReadOnly(true);
+    edit->setObjectName(name);
     edit->setFrame(false);
+    edit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
     SetColor(edit, QPalette::Base, Qt::black);
     SetColor(edit, QPalette::Text, Qt::white);
     edit->setGeometry(QRect(at, QSize(100, 21)));
+    edit->installEventFilter(this);
+    // A refused value stays marked until it is edited or the colour changes.
+    connect(edit, &QLineEdit::textEdited, edit, [edit] { MarkRefused(edit, false); });
     return edit;
 }
 
 void TdlgColorSelect::LoadColor(Color15 colour)
 {
-    const THueIntSat split = DecomposeColor15(colour);
-    m_selIntensity = split.Intensity;
-    m_selSaturation = split.Saturation;
-    m_selHue = split.Hue;
-    PlaceHueMarker(m_selHue);
-    m_intSatSelect->SetBitsPerColor(5);
-    m_intSatSelect->SetHue(m_selHue);
-    m_intSatSelect->SetIntensity(m_selIntensity);
-    m_intSatSelect->SetSaturation(m_selSaturation);
+    const int before = m_resultColor;
+    {
+        // The selector reports every setting below; the colour is announced once, when all are made.
+        const QSignalBlocker quiet(this);
+        const THueIntSat split = DecomposeColor15(colour);
+        m_selIntensity = split.Intensity;
+        m_selSaturation = split.Saturation;
+        m_selHue = split.Hue;
+        PlaceHueMarker(m_selHue);
+        m_intSatSelect->SetBitsPerColor(5);
+        m_intSatSelect->SetHue(m_selHue);
+        m_intSatSelect->SetIntensity(m_selIntensity);
+        m_intSatSelect->SetSaturation(m_selSaturation);
+    }
+    if (m_resultColor != before)
+        emit WorkingColorChanged(ResultColor());
+}
+
+void TdlgColorSelect::imgHuePaint(QPainter &painter)
+{
+    const qreal ratio = m_imgHue->devicePixelRatioF();
+    if (m_wheel.isNull() || m_wheel.devicePixelRatio() != ratio)
+        m_wheel = HueWheel(ratio, palette().color(QPalette::Window).rgb());
+    painter.drawImage(0, 0, m_wheel);
+    if (m_imgHue->hasFocus())
+        DrawFocusFrame(painter, m_imgHue->rect(), FocusFrameColor(palette().color(QPalette::Window)));
 }
 
 void TdlgColorSelect::imgHueMouseDown(Qt::MouseButton button, QPoint p)
@@ -193,6 +272,30 @@ void TdlgColorSelect::imgHueMouseMove(Qt::MouseButtons buttons, QPoint p)
 {
     if (buttons & Qt::LeftButton)
         ChangeHue(PointToHue(WheelRadius, p.x(), p.y()));
+}
+
+void TdlgColorSelect::imgHueKeyDown(QKeyEvent *key)
+{
+    int step = 0;
+    switch (key->key()) {
+    case Qt::Key_Left:
+        step = -1;
+        break;
+    case Qt::Key_Right:
+        step = 1;
+        break;
+    case Qt::Key_PageDown:
+        step = -10;
+        break;
+    case Qt::Key_PageUp:
+        step = 10;
+        break;
+    default:
+        return;
+    }
+    key->accept();
+    const QScopedValueRollback keyboard(m_keyboardPick, true);
+    ChangeHue(((m_selHue + step) % HueSteps + HueSteps) % HueSteps);
 }
 
 void TdlgColorSelect::ChangeHue(int h)
@@ -214,28 +317,88 @@ void TdlgColorSelect::PlaceHueMarker(int h)
 
 void TdlgColorSelect::IntSatSelectIntSatChange(int x, int y, int r, int g, int b)
 {
-    if (isVisible())
+    // A pick with the mouse hands the focus to OK; keys leave it on the control they are typed into.
+    if (isVisible() && !m_keyboardPick && !m_intSatSelect->hasFocus())
         m_btnOK->setFocus();
     m_imgIntTag->move(
         m_intSatSelect->pos() + QPoint(x, y) - QPoint(m_imgIntTag->width() / 2, m_imgIntTag->height() / 2));
     SetColor(m_pnlColor, QPalette::Window, QColor(RGB5ToColor(r, g, b)));
-    m_edtRed->setText(QString::number(r));
-    m_edtGreen->setText(QString::number(g));
-    m_edtBlue->setText(QString::number(b));
-    m_edtHex->setText(QString::asprintf("%4X", r * 1024 + g * 32 + b));
+    ShowReadouts(r, g, b);
     m_red = quint8(r);
     m_green = quint8(g);
     m_blue = quint8(b);
+    const int before = m_resultColor;
     m_resultColor = m_red * 1024 + m_green * 32 + m_blue;
+    if (m_resultColor != before)
+        emit WorkingColorChanged(ResultColor());
+}
+
+void TdlgColorSelect::ShowReadouts(int r, int g, int b)
+{
+    m_edtRed->setText(QString::number(r));
+    m_edtGreen->setText(QString::number(g));
+    m_edtBlue->setText(QString::number(b));
+    m_edtHex->setText(QString::number(r * 1024 + g * 32 + b, 16).toUpper());
+    for (QLineEdit *edit : {m_edtRed, m_edtGreen, m_edtBlue, m_edtHex})
+        MarkRefused(edit, false);
+}
+
+std::optional<Color15> TdlgColorSelect::TypedColor(QLineEdit *edit) const
+{
+    const QString text = edit->text().trimmed();
+    bool ok = false;
+    if (edit == m_edtHex) {
+        const uint word = text.toUInt(&ok, 16);
+        return ok && word <= 0x7fff ? std::optional(Color15(word)) : std::nullopt;
+    }
+    const int value = text.toInt(&ok);
+    if (!ok || value < 0 || value > 31)
+        return std::nullopt;
+    const int r = edit == m_edtRed ? value : m_red;
+    const int g = edit == m_edtGreen ? value : m_green;
+    const int b = edit == m_edtBlue ? value : m_blue;
+    return MakeColor15(r, g, b);
+}
+
+bool TdlgColorSelect::ReadoutCommit(QLineEdit *edit)
+{
+    const std::optional<Color15> colour = TypedColor(edit);
+    if (!colour) {
+        MarkRefused(edit, true);
+        edit->selectAll();
+        QApplication::beep();
+        return false;
+    }
+    const QScopedValueRollback keyboard(m_keyboardPick, true);
+    LoadColor(*colour);
+    return true;
+}
+
+bool TdlgColorSelect::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *edit = qobject_cast<QLineEdit *>(watched);
+    if (!edit || !edit->isModified())
+        return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        // Enter loads an edited readout and is used up; in an untouched one it presses OK.
+        const int key = static_cast<const QKeyEvent &>(*event).key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ReadoutCommit(edit);
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        ReadoutCommit(edit);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TdlgColorSelect::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    m_wheel = QImage(2 * WheelRadius, 2 * WheelRadius, QImage::Format_RGB32);
-    QPainter painter(&m_wheel);
-    DrawHueWheel(painter, WheelRadius, WheelRing, palette().color(QPalette::Window).rgb());
     m_captionText = windowTitle();
+    // As on entering it by Tab, a value typed first replaces the one in the readout.
+    if (auto *edit = qobject_cast<QLineEdit *>(focusWidget()))
+        edit->selectAll();
 }
 
 void TdlgColorSelect::resizeEvent(QResizeEvent *event)
@@ -272,10 +435,12 @@ void TdlgColorSelect::PaintFrame(QPainter &painter) const
             RectLTRB(fx, h - fy, w - fx, h - 1), RectLTRB(fx, fy, w - fx, fy + cap)}) {
         painter.fillRect(r, Qt::black);
     }
-    painter.setPen(QPen(syslook::ButtonShadow(palette()), 0));
-    painter.setBrush(Qt::NoBrush);
-    // A stroked rectangle covers one pixel more than its size: this outlines (0, 0)-(w, h) exclusive.
-    painter.drawRect(QRect(0, 0, w - 1, h - 1));
+    const QColor shadow = syslook::ButtonShadow(palette());
+    // The outline around (0, 0)-(w, h), as four one-pixel fills that stay whole at any scale.
+    FillLineTo(painter, {0, 0}, {w, 0}, shadow);
+    FillLineTo(painter, {w - 1, 0}, {w - 1, h}, shadow);
+    FillLineTo(painter, {0, h - 1}, {w, h - 1}, shadow);
+    FillLineTo(painter, {0, 0}, {0, h}, shadow);
 
     const QRect band = RectLTRB(fx + 3, fy + 3, w - fx - 3, fy + cap - 2);
     painter.fillRect(band, m_active ? syslook::ActiveCaption() : syslook::InactiveCaption());
@@ -284,8 +449,11 @@ void TdlgColorSelect::PaintFrame(QPainter &painter) const
     font.setItalic(false);
     painter.setFont(font);
     painter.setPen(m_active ? syslook::CaptionText() : syslook::InactiveCaptionText());
+    const QString caption = m_move->Moving()
+        ? tr("%1 - arrow keys move it, Enter or Esc ends").arg(m_captionText)
+        : m_captionText;
     painter.drawText(QRect(QPoint(fx + 3, fy + 3), QPoint(w - fx - 4, fy + cap - 1)),
-        Qt::AlignLeft | Qt::AlignTop, m_captionText);
+        Qt::AlignLeft | Qt::AlignTop, caption);
 }
 
 void TdlgColorSelect::mousePressEvent(QMouseEvent *event)

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QImage>
 
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -13,14 +15,21 @@ class QFrame;
 namespace tint {
 
 class TIntSatSelect;
+class TKeyboardMove;
 class TPaintBox;
 
-// Opens the Colour Selector on colour. On OK stores the chosen colour (bit 15 clear) into colour and
-// returns true; otherwise leaves it unchanged and returns false. The dialog is released afterwards.
-bool SelectColor15(Color15 &colour, QWidget *parent = nullptr);
+// Opens the Colour Selector on colour. Returns the chosen colour (bit 15 clear) on OK, also when it
+// was not changed, and std::nullopt on Cancel. The dialog is released afterwards.
+std::optional<Color15> SelectColor15(Color15 colour, QWidget *parent = nullptr);
 
 // The Colour Selector: a hue wheel with the intensity/saturation triangle inside it, readouts of the
 // colour as channels and as a hexadecimal word. It draws its own black frame and flat title bar.
+//
+// Everything works from the keyboard too. The readouts take a typed channel (0 to 31) or colour word
+// (up to four hex digits, at most 7FFF), loaded on Enter or on leaving the field; a value out of
+// range is shown in red and changes nothing. The wheel and the triangle take the focus by Tab: on the
+// wheel Left and Right step the hue by one, PageDown and PageUp by ten; on the triangle the arrows
+// move one level. Alt+F7 or Alt+Space starts moving the window with the arrow keys.
 class TdlgColorSelect : public QDialog
 {
     Q_OBJECT
@@ -37,20 +46,9 @@ public:
     Color15 ResultColor() const { return Color15(m_resultColor); }
     bool Active() const { return m_active; }
 
-    // The controls, for the window's own painting and for tests.
-    TPaintBox *imgHue() const { return m_imgHue; }
-    TIntSatSelect *IntSatSelect() const { return m_intSatSelect; }
-    TPaintBox *imgHueTag() const { return m_imgHueTag; }
-    TPaintBox *imgIntTag() const { return m_imgIntTag; }
-    QLineEdit *edtRed() const { return m_edtRed; }
-    QLineEdit *edtGreen() const { return m_edtGreen; }
-    QLineEdit *edtBlue() const { return m_edtBlue; }
-    QLineEdit *edtHex() const { return m_edtHex; }
-    QFrame *pnlColor() const { return m_pnlColor; }
-    QPushButton *btnOK() const { return m_btnOK; }
-    QPushButton *btnCancel() const { return m_btnCancel; }
-    // The client area inside the frame, 481 x 337.
-    QWidget *Client() const { return m_client; }
+signals:
+    // The chosen colour has changed: by the wheel, the triangle, a typed readout or LoadColor.
+    void WorkingColorChanged(tint::Color15 colour);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -58,16 +56,24 @@ protected:
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildControls();
-    QLabel *AddLabel(const QString &text, QPoint at);
-    QLineEdit *AddReadout(QPoint at);
+    void BuildReadouts();
+    QLabel *AddLabel(const QString &text, QLineEdit *buddy);
+    QLineEdit *AddReadout(const QString &name, QPoint at, const QString &pattern);
+    void imgHuePaint(QPainter &painter);
     void imgHueMouseDown(Qt::MouseButton button, QPoint p);
     void imgHueMouseMove(Qt::MouseButtons buttons, QPoint p);
+    void imgHueKeyDown(QKeyEvent *key);
     void ChangeHue(int h);
     void PlaceHueMarker(int h);
     void IntSatSelectIntSatChange(int x, int y, int r, int g, int b);
+    void ShowReadouts(int r, int g, int b);
+    // Loads the colour typed into a readout, or marks the readout refused; true when it was loaded.
+    bool ReadoutCommit(QLineEdit *edit);
+    std::optional<Color15> TypedColor(QLineEdit *edit) const;
     void PaintFrame(QPainter &painter) const;
 
     int m_selHue = 0;
@@ -81,6 +87,8 @@ private:
     quint8 m_red = 0;
     quint8 m_green = 0;
     quint8 m_blue = 0;
+    // Set while a change comes from the keyboard, which keeps the focus where it is.
+    bool m_keyboardPick = false;
 
     QImage m_wheel;
     QWidget *m_client = nullptr;
@@ -95,6 +103,7 @@ private:
     QFrame *m_pnlColor = nullptr;
     QPushButton *m_btnOK = nullptr;
     QPushButton *m_btnCancel = nullptr;
+    TKeyboardMove *m_move = nullptr;
 };
 
 } // namespace tint

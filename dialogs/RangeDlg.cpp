@@ -2,12 +2,11 @@
 
 #include "ColorDlg.h"
 #include "colour/Gradient.h"
-#include "huefile/HueTable.h"
+#include "huefile/Cp1252.h"
 #include "platform/Canvas.h"
 #include "platform/SystemLook.h"
 #include "widgets/PaintBox.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +14,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QValidator>
+
+#include <utility>
 
 namespace tint {
 
@@ -23,27 +25,56 @@ namespace {
 constexpr int SwatchWidth = 10;
 constexpr int StripWidth = SwatchWidth * ColorsPerHue;
 
+// True when the file's code page has a byte for the character: it encodes to something other than
+// the '?' that stands for characters it cannot hold.
+bool Cp1252Holds(char32_t c)
+{
+    return c == U'?' || EncodeCp1252(QString::fromUcs4(&c, 1)) != "?";
+}
+
 } // namespace
 
-bool EditHueEntry(quint16_le *colours, char *name, QWidget *parent)
+// Refuses any edit of the name that brings in a character the file cannot store, and remembers the
+// first such character for the hint. Names set from a file are never validated (setText bypasses the
+// validator), so every byte they came from is kept.
+class TNameValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &) const override
+    {
+        for (const char32_t c : QStringView(input).toUcs4()) {
+            if (!Cp1252Holds(c)) {
+                m_refused = QString::fromUcs4(&c, 1);
+                return Invalid;
+            }
+        }
+        return Acceptable;
+    }
+
+    // The character of the last refusal, cleared by reading it; empty when none was refused.
+    QString TakeRefused() { return std::exchange(m_refused, QString()); }
+
+private:
+    mutable QString m_refused;
+};
+
+std::optional<THueValue> EditHueEntry(const THueValue &hue, QWidget *parent)
 {
     auto *dialog = new TdlgRange(parent);
-    dialog->SetName(ReadName(name));
-    TdlgRange::Swatches copy;
-    std::copy(colours, colours + ColorsPerHue, copy.begin());
-    dialog->SetColours(copy);
-    const bool ok = dialog->exec() == QDialog::Accepted;
-    if (ok) {
-        WriteName(name, dialog->Name());
-        std::copy(dialog->Colours().begin(), dialog->Colours().end(), colours);
-    }
+    dialog->SetWorkingHue(hue);
+    std::optional<THueValue> edited;
+    if (dialog->exec() == QDialog::Accepted)
+        edited = dialog->WorkingHue();
     dialog->deleteLater();
-    return ok;
+    return edited;
 }
 
 TdlgRange::TdlgRange(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
+    setObjectName(QStringLiteral("dlgRange"));
     setWindowTitle(tr("Range Builder"));
     setFont(syslook::DialogFont());
     QPalette face = palette();
@@ -58,36 +89,76 @@ TdlgRange::~TdlgRange() = default;
 void TdlgRange::BuildControls()
 {
     m_imgSpread = new TPaintBox(this);
+    m_imgSpread->setObjectName(QStringLiteral("imgSpread"));
     m_imgSpread->setGeometry(8, 24, StripWidth, 49);
+    m_imgSpread->setFocusPolicy(Qt::TabFocus);
     m_imgSpread->SetOnPaint([this](QPainter &painter) { imgSpreadPaint(painter); });
-    m_imgSpread->SetOnMouseDown([this](Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers, QPoint p) {
-        imgSpreadMouseDown(p);
-    });
-    m_imgSpread->SetOnMouseMove([this](Qt::MouseButtons buttons, Qt::KeyboardModifiers keys, QPoint p) {
-        imgSpreadMouseMove(buttons, keys, p);
-    });
-    m_imgSpread->SetOnDblClick([this] { imgSpreadDblClick(); });
+    connect(m_imgSpread, &TPaintBox::MouseDown, this,
+        [this](
+            Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers, QPoint p) { imgSpreadMouseDown(p); });
+    connect(m_imgSpread, &TPaintBox::MouseMove, this, &TdlgRange::imgSpreadMouseMove);
+    connect(m_imgSpread, &TPaintBox::DblClick, this, &TdlgRange::imgSpreadDblClick);
+    connect(m_imgSpread, &TPaintBox::KeyDown, this, &TdlgRange::imgSpreadKeyDown);
 
+    BuildName();
+    m_btnFill = AddButton(QStringLiteral("btnFill"), tr("&Spread"), {8, 128});
+    m_btnFill->setEnabled(false);
+    connect(m_btnFill, &QPushButton::clicked, this, &TdlgRange::btnFillClick);
+    m_btnOK = AddButton(QStringLiteral("btnOK"), tr("O&K"), {176, 128});
+    m_btnOK->setDefault(true);
+    connect(m_btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    m_btnCancel = AddButton(QStringLiteral("btnCancel"), tr("&Cancel"), {256, 128});
+    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    BuildMemo();
+    // The hint is shown over the top of the strip, so it comes last.
+    m_lblNameHint->raise();
+
+    setTabOrder(m_edtName, m_imgSpread);
+    setTabOrder(m_imgSpread, m_btnFill);
+    setTabOrder(m_btnFill, m_btnOK);
+    setTabOrder(m_btnOK, m_btnCancel);
+    m_edtName->setFocus();
+}
+
+void TdlgRange::BuildName()
+{
     auto *lblName = new QLabel(tr("&Name"), this);
+    lblName->setObjectName(QStringLiteral("lblName"));
     lblName->move(8, 4);
     lblName->adjustSize();
 
     m_edtName = new QLineEdit(this);
+    m_edtName->setObjectName(QStringLiteral("edtName"));
     m_edtName->setGeometry(48, 0, 281, 21);
+    m_edtName->setMaxLength(NameLength);
+    m_nameValidator = new TNameValidator(m_edtName);
+    m_edtName->setValidator(m_nameValidator);
     m_edtName->installEventFilter(this);
     lblName->setBuddy(m_edtName);
+    connect(m_edtName, &QLineEdit::inputRejected, this, &TdlgRange::edtNameInputRejected);
+    connect(m_edtName, &QLineEdit::textEdited, this, [this] { emit WorkingHueChanged(WorkingHue()); });
 
-    m_btnFill = AddButton(tr("&Spread"), {8, 128});
-    m_btnFill->setEnabled(false);
-    connect(m_btnFill, &QPushButton::clicked, this, [this] { btnFillClick(); });
-    m_btnOK = AddButton(tr("O&K"), {176, 128});
-    m_btnOK->setDefault(true);
-    connect(m_btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    m_btnCancel = AddButton(tr("&Cancel"), {256, 128});
-    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // One line under the name that says why a key or a paste was refused; it goes at the next key or
+    // when the name loses the focus.
+    m_lblNameHint = new QLabel(this);
+    m_lblNameHint->setObjectName(QStringLiteral("lblNameHint"));
+    m_lblNameHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_lblNameHint->setForegroundRole(QPalette::ToolTipText);
+    m_lblNameHint->setBackgroundRole(QPalette::ToolTipBase);
+    m_lblNameHint->setAutoFillBackground(true);
+    m_lblNameHint->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_lblNameHint->setIndent(2);
+    m_lblNameHint->setGeometry(48, 21, 281, 17);
+    m_lblNameHint->hide();
+}
 
+void TdlgRange::BuildMemo()
+{
     m_memo1 = new QPlainTextEdit(this);
+    m_memo1->setObjectName(QStringLiteral("Memo1"));
     m_memo1->setReadOnly(true);
+    // Only text to read: Tab passes it by.
+    m_memo1->setFocusPolicy(Qt::NoFocus);
     m_memo1->setFrameShape(QFrame::NoFrame);
     m_memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -103,36 +174,36 @@ void TdlgRange::BuildControls()
     m_memo1->setPlainText(tr("To spread a range from one color to another, click the starting color ")
         + QLatin1Char('\n') + tr("and drag the mouse to the ending color; then click Spread.  To ")
         + QLatin1Char('\n') + tr("change a color, double click on it."));
-
-    setTabOrder(m_edtName, m_btnFill);
-    setTabOrder(m_btnFill, m_btnOK);
-    setTabOrder(m_btnOK, m_btnCancel);
-    setTabOrder(m_btnCancel, m_memo1);
-    m_edtName->setFocus();
 }
 
-QPushButton *TdlgRange::AddButton(const QString &text, QPoint at)
+QPushButton *TdlgRange::AddButton(const QString &name, const QString &text, QPoint at)
 {
     auto *button = new QPushButton(text, this);
+    button->setObjectName(name);
     button->setGeometry(QRect(at, QSize(75, 25)));
     return button;
 }
 
-void TdlgRange::SetName(const QString &name)
+void TdlgRange::SetWorkingHue(const THueValue &hue)
 {
-    m_edtName->setText(name);
+    m_edtName->setText(hue.Name);
     m_edtName->selectAll();
-}
-
-QString TdlgRange::Name() const
-{
-    return m_edtName->text();
-}
-
-void TdlgRange::SetColours(const Swatches &colours)
-{
-    m_colours = colours;
+    m_colours = hue.Colors;
     m_imgSpread->update();
+}
+
+THueValue TdlgRange::WorkingHue() const
+{
+    return {m_colours, m_edtName->text()};
+}
+
+void TdlgRange::SetColours(const std::array<Color15, ColorsPerHue> &colours)
+{
+    const bool changed = colours != m_colours;
+    m_colours = colours;
+    m_imgSpread->repaint();
+    if (changed)
+        emit WorkingHueChanged(WorkingHue());
 }
 
 void TdlgRange::showEvent(QShowEvent *event)
@@ -157,13 +228,14 @@ void TdlgRange::imgSpreadPaint(QPainter &painter) const
         const int x = SwatchWidth * i;
         painter.fillRect(
             RectLTRB(x, 12, x + SwatchWidth, bottom), QColor(Color15ToColor(m_colours[std::size_t(i)])));
-        painter.setPen(QPen(Qt::black, 0));
-        DrawLineTo(painter, {x, 13}, {x, 10});
-        DrawLineTo(painter, {x, 10}, {x + 10, 10});
-        painter.setPen(QPen(Qt::white, 0));
-        DrawLineTo(painter, {x + 9, 13}, {x + 9, 11});
-        DrawLineTo(painter, {x + 9, 11}, {x + 1, 11});
+        FillLineTo(painter, {x, 13}, {x, 10}, Qt::black);
+        FillLineTo(painter, {x, 10}, {x + 10, 10}, Qt::black);
+        FillLineTo(painter, {x + 9, 13}, {x + 9, 11}, Qt::white);
+        FillLineTo(painter, {x + 9, 11}, {x + 1, 11}, Qt::white);
     }
+    // The keyboard's place: a dotted frame on the bar above the swatch the run ends at.
+    if (m_imgSpread->hasFocus())
+        DrawFocusFrame(painter, QRect(SwatchWidth * m_endIndex, 0, SwatchWidth, 10), Qt::black);
 }
 
 void TdlgRange::imgSpreadMouseDown(QPoint p)
@@ -191,30 +263,77 @@ void TdlgRange::imgSpreadMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifie
 
 void TdlgRange::imgSpreadDblClick()
 {
-    Color15 c = m_colours[std::size_t(m_anchor)];
-    if (SelectColor15(c, this)) {
-        m_colours[std::size_t(m_anchor)] = c;
-        m_imgSpread->repaint();
+    if (const std::optional<Color15> c = SelectColor15(m_colours[std::size_t(m_anchor)], this)) {
+        auto colours = m_colours;
+        colours[std::size_t(m_anchor)] = *c;
+        SetColours(colours);
     }
+}
+
+void TdlgRange::imgSpreadKeyDown(QKeyEvent *key)
+{
+    const Qt::KeyboardModifiers keys = key->modifiers() & ~Qt::KeypadModifier;
+    if (keys != Qt::NoModifier && keys != Qt::ShiftModifier)
+        return;
+    const bool extend = keys == Qt::ShiftModifier;
+    switch (key->key()) {
+    case Qt::Key_Left:
+        MoveRun(m_endIndex - 1, extend);
+        break;
+    case Qt::Key_Right:
+        MoveRun(m_endIndex + 1, extend);
+        break;
+    case Qt::Key_Home:
+        MoveRun(0, extend);
+        break;
+    case Qt::Key_End:
+        MoveRun(ColorsPerHue - 1, extend);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (extend)
+            return;
+        key->accept();
+        imgSpreadDblClick();
+        return;
+    default:
+        return;
+    }
+    key->accept();
+}
+
+void TdlgRange::MoveRun(int index, bool extend)
+{
+    const int i = std::clamp(index, 0, ColorsPerHue - 1);
+    if (!extend)
+        m_anchor = i;
+    m_endIndex = i;
+    m_btnFill->setEnabled(m_endIndex != m_anchor);
+    m_imgSpread->repaint();
 }
 
 void TdlgRange::btnFillClick()
 {
-    SpreadColours(m_colours.data(), RunLow(), RunHigh());
-    m_imgSpread->repaint();
+    auto colours = m_colours;
+    SpreadColours(colours.data(), RunLow(), RunHigh());
+    SetColours(colours);
 }
 
-bool TdlgRange::edtNameKeyPress(const QKeyEvent &key) const
+void TdlgRange::edtNameInputRejected()
 {
-    const QString text = key.text();
-    const bool typesACharacter = !text.isEmpty() && text.front().isPrint();
-    return typesACharacter && m_edtName->text().size() >= NameLength && !m_edtName->hasSelectedText();
+    const QString refused = m_nameValidator->TakeRefused();
+    m_lblNameHint->setText(refused.isEmpty() ? tr("A hue name holds at most %1 characters").arg(NameLength)
+                                             : tr("\"%1\" cannot be stored in a hue name").arg(refused));
+    m_lblNameHint->show();
 }
 
 bool TdlgRange::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_edtName && event->type() == QEvent::KeyPress)
-        return edtNameKeyPress(static_cast<const QKeyEvent &>(*event));
+    // Hidden before the edit handles the key, which shows it again when it refuses the key too.
+    const bool keyOrLeave = event->type() == QEvent::KeyPress || event->type() == QEvent::FocusOut;
+    if (watched == m_edtName && keyOrLeave)
+        m_lblNameHint->hide();
     return QDialog::eventFilter(watched, event);
 }
 

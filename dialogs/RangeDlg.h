@@ -1,72 +1,82 @@
 #pragma once
 
 #include "colour/Color15bit.h"
-#include "huefile/HueRecords.h"
+#include "huefile/HueValue.h"
 
 #include <QDialog>
 
-#include <array>
+#include <optional>
 
+class QKeyEvent;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
 namespace tint {
 
+class TNameValidator;
 class TPaintBox;
 
-// Opens the Range Builder on one entry of the hue table: its 32 colours and its 20-byte name field.
-// The dialog works on copies; on OK the name (its first 20 characters) and the colours are written
-// back and the result is true. Otherwise nothing is written. The dialog is released afterwards.
-bool EditHueEntry(quint16_le *colours, char *name, QWidget *parent = nullptr);
+// Opens the Range Builder on a copy of one hue. Returns the edited hue on OK, also when nothing was
+// changed, and std::nullopt on Cancel. The name it returns has at most 20 characters, all of which
+// the file's code page holds. The dialog is released afterwards.
+std::optional<THueValue> EditHueEntry(const THueValue &hue, QWidget *parent = nullptr);
 
 // The Range Builder: renames a hue, changes single colours through the Colour Selector and replaces
 // a run of colours, marked by dragging across the swatch strip, by a gradient between its ends.
+//
+// The strip works from the keyboard too (it comes after the name in the tab order): Left, Right,
+// Home and End move the run to one swatch as a press does, with Shift they extend it as a drag does,
+// and Enter or Space opens the Colour Selector for the anchor swatch as a double-click does.
 class TdlgRange : public QDialog
 {
     Q_OBJECT
 public:
-    using Swatches = std::array<Color15, ColorsPerHue>;
-
     explicit TdlgRange(QWidget *parent = nullptr);
     ~TdlgRange() override;
 
-    void SetName(const QString &name);
-    QString Name() const;
-    void SetColours(const Swatches &colours);
-    const Swatches &Colours() const { return m_colours; }
+    // Starts the edit on a hue; its whole name is selected.
+    void SetWorkingHue(const THueValue &hue);
+    THueValue WorkingHue() const;
     int Anchor() const { return m_anchor; }
     int EndIndex() const { return m_endIndex; }
 
-    TPaintBox *imgSpread() const { return m_imgSpread; }
-    QLineEdit *edtName() const { return m_edtName; }
-    QPushButton *btnFill() const { return m_btnFill; }
-    QPushButton *btnOK() const { return m_btnOK; }
-    QPushButton *btnCancel() const { return m_btnCancel; }
+signals:
+    // The working colours or the name have changed: by Spread, by a colour picked in the Colour
+    // Selector, or by an edit of the name.
+    void WorkingHueChanged(const tint::THueValue &hue);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildControls();
-    QPushButton *AddButton(const QString &text, QPoint at);
+    void BuildName();
+    void BuildMemo();
+    QPushButton *AddButton(const QString &name, const QString &text, QPoint at);
     int RunLow() const { return std::min(m_anchor, m_endIndex); }
     int RunHigh() const { return std::max(m_anchor, m_endIndex); }
     void imgSpreadPaint(QPainter &painter) const;
     void imgSpreadMouseDown(QPoint p);
     void imgSpreadMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers keys, QPoint p);
     void imgSpreadDblClick();
+    void imgSpreadKeyDown(QKeyEvent *key);
+    // Moves the run to one swatch, as a press does, or with extend moves only its end, as a drag does.
+    void MoveRun(int index, bool extend);
     void btnFillClick();
-    // True when the key is to be discarded.
-    bool edtNameKeyPress(const QKeyEvent &key) const;
+    void edtNameInputRejected();
+    void SetColours(const std::array<Color15, ColorsPerHue> &colours);
 
     int m_anchor = 0;
     int m_endIndex = 0;
-    Swatches m_colours {};
+    std::array<Color15, ColorsPerHue> m_colours {};
 
     TPaintBox *m_imgSpread = nullptr;
     QLineEdit *m_edtName = nullptr;
+    TNameValidator *m_nameValidator = nullptr;
+    QLabel *m_lblNameHint = nullptr;
     QPushButton *m_btnOK = nullptr;
     QPushButton *m_btnCancel = nullptr;
     QPushButton *m_btnFill = nullptr;

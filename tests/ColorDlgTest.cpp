@@ -1,13 +1,17 @@
 #include "GuiTestSupport.h"
 
+#include "colour/WheelGeometry.h"
 #include "dialogs/ColorDlg.h"
 #include "platform/SystemLook.h"
 #include "widgets/IntSatSelect.h"
 #include "widgets/PaintBox.h"
 
+#include <QApplication>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -19,7 +23,10 @@ namespace {
 
 QStringList Readouts(const TdlgColorSelect &d)
 {
-    return {d.edtRed()->text(), d.edtGreen()->text(), d.edtBlue()->text(), d.edtHex()->text()};
+    QStringList texts;
+    for (const char *name : {"edtRed", "edtGreen", "edtBlue", "edtHex"})
+        texts << Child<QLineEdit>(&d, name)->text();
+    return texts;
 }
 
 // Counts the paints of a widget.
@@ -46,6 +53,19 @@ QWidget *NextTabStop(QWidget *w)
     return w;
 }
 
+// The lowest row of an image area in which some pixel differs from the background: the baseline of a
+// text without descenders.
+int LowestInkRow(const QImage &image, const QRect &area, QRgb background)
+{
+    for (int y = area.bottom(); y >= area.top(); --y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixel(x, y) != background)
+                return y;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 TEST(ColorSelector, ConfirmingWithoutAChangeReturnsTheSameColourForEveryWord)
@@ -67,7 +87,7 @@ TEST(ColorSelector, SetsUpFromBlackWhiteAndRed)
         QPoint intTag; // top-left of the intensity/saturation marker in the client area
     };
     const Case cases[] = {
-        {0x0000, 0, 0, 0, {"0", "0", "0", "   0"}, {82, 87}},
+        {0x0000, 0, 0, 0, {"0", "0", "0", "0"}, {82, 87}},
         {0x7fff, 155, 31, 31, {"31", "31", "31", "7FFF"}, {82 + 124, 87 + 124}},
         {0x7c00, 0, 31, 0, {"31", "0", "0", "7C00"}, {82, 87 + 124}},
     };
@@ -77,32 +97,38 @@ TEST(ColorSelector, SetsUpFromBlackWhiteAndRed)
         EXPECT_EQ(dialog.SelHue(), c.hue);
         EXPECT_EQ(dialog.SelIntensity(), c.intensity);
         EXPECT_EQ(dialog.SelSaturation(), c.saturation);
-        EXPECT_EQ(dialog.IntSatSelect()->Hue(), c.hue);
+        EXPECT_EQ(Child<TIntSatSelect>(&dialog, "IntSatSelect")->Hue(), c.hue);
         EXPECT_EQ(Readouts(dialog), c.readouts);
-        EXPECT_EQ(dialog.imgIntTag()->pos(), c.intTag);
-        EXPECT_EQ(dialog.pnlColor()->palette().color(QPalette::Window).rgb(), Color15ToColor(c.colour));
+        EXPECT_EQ(Child(&dialog, "imgIntTag")->pos(), c.intTag);
+        EXPECT_EQ(
+            Child(&dialog, "pnlColor")->palette().color(QPalette::Window).rgb(), Color15ToColor(c.colour));
     }
     // The hue marker sits on the middle of the ring at the start of the hue's step.
     TdlgColorSelect red;
     red.LoadColor(0x7c00);
-    EXPECT_EQ(red.imgHueTag()->pos(), QPoint(8 + 150 + 135 - 4, 5 + 150 - 4));
+    EXPECT_EQ(Child(&red, "imgHueTag")->pos(), QPoint(8 + 150 + 135 - 4, 5 + 150 - 4));
 }
 
 TEST(ColorSelector, ControlsSitWhereTheLayoutPutsThem)
 {
     TdlgColorSelect dialog;
-    EXPECT_EQ(dialog.Client()->size(), QSize(481, 337));
-    EXPECT_EQ(dialog.imgHue()->geometry(), QRect(8, 5, 300, 300));
-    EXPECT_EQ(dialog.IntSatSelect()->geometry(), QRect(86, 91, 128, 128));
-    EXPECT_EQ(dialog.edtHex()->geometry(), QRect(370, 90, 100, 21));
-    EXPECT_EQ(dialog.pnlColor()->geometry(), QRect(314, 210, 87, 120));
-    EXPECT_EQ(dialog.btnOK()->geometry(), QRect(408, 240, 67, 25));
-    EXPECT_EQ(dialog.btnCancel()->geometry(), QRect(408, 272, 67, 25));
-    EXPECT_TRUE(dialog.btnOK()->isDefault());
-    EXPECT_EQ(NextTabStop(dialog.edtRed()), dialog.edtGreen());
-    EXPECT_EQ(NextTabStop(dialog.edtBlue()), dialog.edtHex());
-    EXPECT_EQ(NextTabStop(dialog.edtHex()), dialog.btnOK());
-    EXPECT_EQ(NextTabStop(dialog.btnOK()), dialog.btnCancel());
+    const auto at = [&](const char *name) { return Child(&dialog, name)->geometry(); };
+    EXPECT_EQ(at("pnlClient").size(), QSize(481, 337));
+    EXPECT_EQ(at("imgHue"), QRect(8, 5, 300, 300));
+    EXPECT_EQ(at("IntSatSelect"), QRect(86, 91, 128, 128));
+    EXPECT_EQ(at("edtHex"), QRect(370, 90, 100, 21));
+    EXPECT_EQ(at("pnlColor"), QRect(314, 210, 87, 120));
+    EXPECT_EQ(at("btnOK"), QRect(408, 240, 67, 25));
+    EXPECT_EQ(at("btnCancel"), QRect(408, 272, 67, 25));
+    EXPECT_EQ(at("Bevel2"), QRect(312, 82, 161, 5));
+    EXPECT_TRUE(Child<QPushButton>(&dialog, "btnOK")->isDefault());
+    // The wheel and the triangle take the keyboard between the readouts and the buttons.
+    const char *order[]
+        = {"edtRed", "edtGreen", "edtBlue", "edtHex", "imgHue", "IntSatSelect", "btnOK", "btnCancel"};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        EXPECT_EQ(NextTabStop(Child(&dialog, order[i])), Child(&dialog, order[i + 1])) << order[i];
+    for (const char *label : {"lblRed", "lblGreen", "lblBlue", "lblHex"})
+        EXPECT_NE(Child<QLabel>(&dialog, label)->buddy(), nullptr) << label;
 }
 
 class ColorSelectorShown : public ::testing::Test
@@ -115,59 +141,70 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     }
 
+    void Activate()
+    {
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    }
+
+    template<class T = QWidget> T *Find(const char *name) { return Child<T>(&dialog, name); }
+
     TdlgColorSelect dialog;
+    TPaintBox *imgHue = Child<TPaintBox>(&dialog, "imgHue");
+    TIntSatSelect *triangle = Child<TIntSatSelect>(&dialog, "IntSatSelect");
+    QWidget *client = Child(&dialog, "pnlClient");
+    QPushButton *btnOK = Child<QPushButton>(&dialog, "btnOK");
 };
 
 TEST_F(ColorSelectorShown, PressOnTheWheelChangesTheHueAndFocusesOK)
 {
-    EXPECT_EQ(QApplication::focusWidget(), dialog.edtRed());
-    QTest::mouseClick(dialog.imgHue(), Qt::LeftButton, {}, QPoint(0, 150));
+    EXPECT_EQ(QApplication::focusWidget(), Find("edtRed"));
+    QTest::mouseClick(imgHue, Qt::LeftButton, {}, QPoint(0, 150));
     EXPECT_EQ(dialog.SelHue(), 92);
-    EXPECT_EQ(Readouts(dialog), QStringList({"0", "31", "30", " 3FE"}));
-    EXPECT_EQ(QApplication::focusWidget(), dialog.btnOK());
+    EXPECT_EQ(Readouts(dialog), QStringList({"0", "31", "30", "3FE"}));
+    EXPECT_EQ(QApplication::focusWidget(), btnOK);
     EXPECT_EQ(dialog.ResultColor(), 0x3fe);
 }
 
 TEST_F(ColorSelectorShown, PressOnTheCurrentHueOnlyMovesTheFocus)
 {
-    PaintCounter triangle(dialog.IntSatSelect());
-    QTest::mouseClick(dialog.imgHue(), Qt::LeftButton, {}, QPoint(299, 156)); // 2.3 degrees below 3 o'clock
+    PaintCounter paints(triangle);
+    QTest::mouseClick(imgHue, Qt::LeftButton, {}, QPoint(299, 156)); // 2.3 degrees below 3 o'clock
     EXPECT_EQ(dialog.SelHue(), 0);
-    EXPECT_EQ(triangle.paints, 0);
-    EXPECT_EQ(QApplication::focusWidget(), dialog.btnOK());
-    QTest::mouseClick(dialog.imgHue(), Qt::RightButton, {}, QPoint(0, 150));
+    EXPECT_EQ(paints.paints, 0);
+    EXPECT_EQ(QApplication::focusWidget(), btnOK);
+    QTest::mouseClick(imgHue, Qt::RightButton, {}, QPoint(0, 150));
     EXPECT_EQ(dialog.SelHue(), 0);
 }
 
 TEST_F(ColorSelectorShown, PressOnAMarkerActsOnWhatLiesUnderIt)
 {
     // The hue marker of red lies on the ring at 3 o'clock; a press on it picks the hue there.
-    const QPoint onMarker = dialog.imgHueTag()->geometry().center();
-    QTest::mouseClick(dialog.Client()->childAt(onMarker), Qt::LeftButton, {},
-        dialog.imgHue()->mapFrom(dialog.Client(), onMarker));
-    EXPECT_EQ(dialog.Client()->childAt(onMarker), dialog.imgHue());
-    EXPECT_EQ(QApplication::focusWidget(), dialog.btnOK());
+    const QPoint onMarker = Find("imgHueTag")->geometry().center();
+    QTest::mouseClick(client->childAt(onMarker), Qt::LeftButton, {}, imgHue->mapFrom(client, onMarker));
+    EXPECT_EQ(client->childAt(onMarker), imgHue);
+    EXPECT_EQ(QApplication::focusWidget(), btnOK);
 }
 
 TEST_F(ColorSelectorShown, MarkersAreDrawnOverWhatLiesUnderThem)
 {
-    const QImage client = Grab(dialog.Client());
-    const QPoint tag = dialog.imgHueTag()->pos(); // on the ring at hue 0
+    const QImage image = Grab(client);
+    const QPoint tag = Find("imgHueTag")->pos(); // on the ring at hue 0
     const QRgb yellow = qRgb(255, 255, 0);
     const QRgb black = qRgb(0, 0, 0);
-    EXPECT_EQ(client.pixel(tag + QPoint(2, 0)), black);
-    EXPECT_EQ(client.pixel(tag + QPoint(0, 2)), black);
-    EXPECT_EQ(client.pixel(tag + QPoint(3, 3)), yellow);
-    EXPECT_EQ(client.pixel(tag + QPoint(6, 1)), black);
+    EXPECT_EQ(image.pixel(tag + QPoint(2, 0)), black);
+    EXPECT_EQ(image.pixel(tag + QPoint(0, 2)), black);
+    EXPECT_EQ(image.pixel(tag + QPoint(3, 3)), yellow);
+    EXPECT_EQ(image.pixel(tag + QPoint(6, 1)), black);
     // The transparent corners show the ring beneath.
     for (const QPoint corner : {QPoint(0, 0), QPoint(7, 7)}) {
-        const QRgb under = client.pixel(tag + corner);
+        const QRgb under = image.pixel(tag + corner);
         EXPECT_NE(under, black);
         EXPECT_NE(under, yellow);
     }
-    const QPoint intTag = dialog.imgIntTag()->pos();
-    EXPECT_EQ(client.pixel(intTag + QPoint(3, 0)), black);
-    EXPECT_EQ(client.pixel(intTag + QPoint(4, 3)), yellow);
+    const QPoint intTag = Find("imgIntTag")->pos();
+    EXPECT_EQ(image.pixel(intTag + QPoint(3, 0)), black);
+    EXPECT_EQ(image.pixel(intTag + QPoint(4, 3)), yellow);
 }
 
 TEST_F(ColorSelectorShown, PaintsItsOwnFrameAndTitleBand)
@@ -188,8 +225,7 @@ TEST_F(ColorSelectorShown, PaintsItsOwnFrameAndTitleBand)
         EXPECT_EQ(frame.pixel(p), qRgb(0, 0, 0)) << p.x() << "," << p.y();
 
     const QPoint inBand(w - fx - 5, fy + cap / 2);
-    dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    Activate();
     EXPECT_TRUE(dialog.Active());
     EXPECT_EQ(Grab(&dialog).pixel(inBand), syslook::ActiveCaption().rgb());
 
@@ -201,6 +237,263 @@ TEST_F(ColorSelectorShown, PaintsItsOwnFrameAndTitleBand)
     EXPECT_EQ(Grab(&dialog).pixel(inBand), syslook::InactiveCaption().rgb());
 }
 
+TEST_F(ColorSelectorShown, LabelsStandOnTheBaselineOfTheirReadouts)
+{
+    dialog.LoadColor(MakeColor15(11, 11, 11)); // digits without descenders in every readout
+    // Neither a text cursor nor an accelerator's underline may reach below the baseline.
+    btnOK->setFocus();
+    for (const char *label : {"lblRed", "lblGreen", "lblBlue", "lblHex"})
+        Find<QLabel>(label)->setText(Find<QLabel>(label)->text().remove('&'));
+    const QImage image = Grab(client);
+    const QRgb black = qRgb(0, 0, 0);
+    for (const auto &[label, readout] : {std::pair("lblRed", "edtRed"), std::pair("lblGreen", "edtGreen"),
+             std::pair("lblBlue", "edtBlue"), std::pair("lblHex", "edtHex")}) {
+        const int labelBase = LowestInkRow(image, Find(label)->geometry(), black);
+        const int readoutBase = LowestInkRow(image, Find(readout)->geometry(), black);
+        EXPECT_GT(labelBase, 0) << label;
+        EXPECT_EQ(labelBase, readoutBase) << label;
+    }
+}
+
+TEST_F(ColorSelectorShown, TheColourPanelHasABorderThatShowsBlack)
+{
+    dialog.LoadColor(0);
+    QWidget *panel = Find("pnlColor");
+    const QImage image = Grab(panel);
+    const QRgb shadow = syslook::ButtonShadow(dialog.palette()).rgb();
+    for (const QPoint p : {QPoint(0, 0), QPoint(86, 0), QPoint(0, 119), QPoint(86, 119), QPoint(40, 0)})
+        EXPECT_EQ(image.pixel(p), shadow) << p.x() << "," << p.y();
+    EXPECT_EQ(image.pixel(1, 1), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(43, 60), qRgb(0, 0, 0));
+    EXPECT_EQ(Readouts(dialog), QStringList({"0", "0", "0", "0"}));
+}
+
+struct Typed
+{
+    const char *readout;
+    QString text;
+    bool byEnter; // else by Tab, leaving the field
+    std::optional<Color15> loaded; // none: refused
+};
+
+void PrintTo(const Typed &t, std::ostream *out)
+{
+    *out << t.readout << " \"" << t.text.toStdString() << "\" " << (t.byEnter ? "Enter" : "Tab");
+}
+
+class TypedReadouts : public ColorSelectorShown, public ::testing::WithParamInterface<Typed>
+{
+};
+
+TEST_P(TypedReadouts, LoadTheColourOrAreRefusedVisibly)
+{
+    const Typed &t = GetParam();
+    Activate();
+    auto *edit = Find<QLineEdit>(t.readout);
+    edit->setFocus(Qt::TabFocusReason);
+    QSignalSpy changes(&dialog, &TdlgColorSelect::WorkingColorChanged);
+    if (t.text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    TypeText(edit, t.text);
+    QTest::keyClick(edit, t.byEnter ? Qt::Key_Return : Qt::Key_Tab);
+    EXPECT_TRUE(dialog.isVisible()) << "Enter in an edited readout does not press OK";
+    const Color15 expected = t.loaded.value_or(0x7c00);
+    EXPECT_EQ(dialog.ResultColor(), expected);
+    if (t.loaded) {
+        TdlgColorSelect fresh;
+        fresh.LoadColor(expected);
+        EXPECT_EQ(Readouts(dialog), Readouts(fresh));
+        EXPECT_EQ(dialog.SelHue(), fresh.SelHue());
+        EXPECT_EQ(Find("imgHueTag")->pos(), Child(&fresh, "imgHueTag")->pos());
+        EXPECT_EQ(Find("imgIntTag")->pos(), Child(&fresh, "imgIntTag")->pos());
+        EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(Qt::white));
+        ASSERT_EQ(changes.size(), expected == 0x7c00 ? 0 : 1);
+        if (!changes.empty()) {
+            EXPECT_EQ(changes[0][0].value<Color15>(), expected);
+        }
+    } else {
+        EXPECT_EQ(edit->text(), t.text) << "the refused value stays to be mended";
+        EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(255, 64, 64));
+        EXPECT_EQ(changes.size(), 0);
+        EXPECT_EQ(dialog.SelHue(), 0);
+    }
+    EXPECT_EQ(QApplication::focusWidget() == edit, t.byEnter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, TypedReadouts,
+    ::testing::Values(Typed {"edtRed", "12", true, MakeColor15(12, 0, 0)},
+        Typed {"edtGreen", "31", false, MakeColor15(31, 31, 0)},
+        Typed {"edtBlue", "0", true, 0x7c00}, // the same colour: loaded, nothing announced
+        Typed {"edtBlue", "7", true, MakeColor15(31, 0, 7)}, Typed {"edtHex", "3fe", true, 0x3fe},
+        Typed {"edtHex", "7FFF", false, 0x7fff}, Typed {"edtHex", "0", true, 0},
+        Typed {"edtRed", "32", true, std::nullopt}, Typed {"edtGreen", "99", false, std::nullopt},
+        Typed {"edtHex", "8000", true, std::nullopt}, Typed {"edtHex", "", true, std::nullopt}));
+
+TEST(ColorSelector, AValueTypedAtOnceReplacesTheRedReadout)
+{
+    OnNextModal([](QWidget *modal) {
+        QWidget *red = modal->focusWidget();
+        EXPECT_EQ(red, Child(modal, "edtRed"));
+        TypeText(red, "12");
+        QTest::keyClick(red, Qt::Key_Return);
+        QTest::keyClick(red, Qt::Key_Return); // untouched now: OK
+        EXPECT_FALSE(modal->isVisible());
+    });
+    EXPECT_EQ(SelectColor15(MakeColor15(31, 4, 0)), MakeColor15(12, 4, 0));
+}
+
+TEST_F(ColorSelectorShown, OnlyDigitsReachTheReadouts)
+{
+    auto *red = Find<QLineEdit>("edtRed");
+    auto *hex = Find<QLineEdit>("edtHex");
+    red->selectAll();
+    TypeText(red, "1x2y3");
+    EXPECT_EQ(red->text(), "12");
+    hex->selectAll();
+    TypeText(hex, "fgA0b7");
+    EXPECT_EQ(hex->text(), "fA0b");
+}
+
+TEST_F(ColorSelectorShown, EnterInAnUntouchedReadoutPressesOK)
+{
+    QTest::keyClick(Find("edtGreen"), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+struct WheelKey
+{
+    Qt::Key key;
+    int hue;
+};
+
+class WheelKeys : public ColorSelectorShown, public ::testing::WithParamInterface<WheelKey>
+{
+};
+
+TEST_P(WheelKeys, StepTheHueAndKeepTheFocus)
+{
+    Activate();
+    imgHue->setFocus(Qt::TabFocusReason);
+    QSignalSpy changes(&dialog, &TdlgColorSelect::WorkingColorChanged);
+    QTest::keyClick(imgHue, GetParam().key);
+    EXPECT_EQ(dialog.SelHue(), GetParam().hue);
+    EXPECT_EQ(triangle->Hue(), GetParam().hue);
+    const QPoint centre(8 + 150, 5 + 150);
+    EXPECT_EQ(Find("imgHueTag")->pos(), centre + HueMarkerOffset(qint16(GetParam().hue), 135) - QPoint(4, 4));
+    EXPECT_TRUE(imgHue->hasFocus());
+    EXPECT_EQ(changes.size(), 1);
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, WheelKeys,
+    ::testing::Values(WheelKey {Qt::Key_Right, 1}, WheelKey {Qt::Key_Left, 185},
+        WheelKey {Qt::Key_PageUp, 10}, WheelKey {Qt::Key_PageDown, 176}));
+
+TEST_F(ColorSelectorShown, TriangleArrowsMoveTheLevelsAndKeepTheFocus)
+{
+    Activate();
+    triangle->setFocus(Qt::TabFocusReason);
+    const QPoint tag = Find("imgIntTag")->pos();
+    QSignalSpy changes(&dialog, &TdlgColorSelect::WorkingColorChanged);
+    QTest::keyClick(triangle, Qt::Key_Up); // red 31 becomes red 30
+    EXPECT_EQ(dialog.ResultColor(), MakeColor15(30, 0, 0));
+    EXPECT_EQ(Find("imgIntTag")->pos(), tag - QPoint(0, 4));
+    QTest::keyClick(triangle, Qt::Key_Right);
+    EXPECT_EQ(triangle->Saturation(), 1);
+    EXPECT_EQ(Find("imgIntTag")->pos(), tag + QPoint(4, -4));
+    EXPECT_EQ(Readouts(dialog), QStringList({"30", "1", "1", "7821"}));
+    EXPECT_EQ(changes.size(), 2);
+    EXPECT_TRUE(triangle->hasFocus());
+}
+
+TEST_F(ColorSelectorShown, TheWheelFramesTheFocus)
+{
+    const QImage before = Grab(imgHue);
+    Activate();
+    imgHue->setFocus(Qt::TabFocusReason);
+    ExpectFocusFrame(Grab(imgHue), before, imgHue->rect(), qRgb(192, 192, 192));
+    btnOK->setFocus();
+    EXPECT_EQ(Grab(imgHue), before);
+}
+
+TEST_F(ColorSelectorShown, AnnouncesTheColourOnceForEachChange)
+{
+    QSignalSpy changes(&dialog, &TdlgColorSelect::WorkingColorChanged);
+    dialog.LoadColor(0x7c00);
+    EXPECT_EQ(changes.size(), 0) << "the same colour again";
+    dialog.LoadColor(MakeColor15(3, 9, 27)); // hue, intensity and saturation all change
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0][0].value<Color15>(), MakeColor15(3, 9, 27));
+    QTest::mouseClick(imgHue, Qt::LeftButton, {}, QPoint(0, 150));
+    ASSERT_EQ(changes.size(), 2);
+    EXPECT_EQ(changes[1][0].value<Color15>(), dialog.ResultColor());
+    QTest::mouseClick(triangle, Qt::LeftButton, {}, QPoint(0, 127));
+    ASSERT_EQ(changes.size(), 3);
+    EXPECT_EQ(changes[2][0].value<Color15>(), dialog.ResultColor());
+}
+
+TEST_F(ColorSelectorShown, AcceleratorsReachTheirControls)
+{
+    Activate();
+    for (const auto &[key, name] : {std::pair(Qt::Key_G, "edtGreen"), std::pair(Qt::Key_B, "edtBlue"),
+             std::pair(Qt::Key_X, "edtHex"), std::pair(Qt::Key_R, "edtRed")}) {
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), Find(name)) << name;
+    }
+    // A button's accelerator clicks it after a short animation.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 2000));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+struct MoveKeys
+{
+    const char *what;
+    Qt::Key start;
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+    QPoint moved; // where the dialog ends, from where it started
+};
+
+void PrintTo(const MoveKeys &m, std::ostream *out)
+{
+    *out << m.what;
+}
+
+class KeyboardMove : public ColorSelectorShown, public ::testing::WithParamInterface<MoveKeys>
+{
+};
+
+TEST_P(KeyboardMove, MovesTheWindowWithoutAMouse)
+{
+    const MoveKeys &m = GetParam();
+    Activate();
+    const QPoint start = dialog.pos();
+    const QImage idle = Grab(&dialog);
+    QTest::keyClick(QApplication::focusWidget(), m.start, Qt::AltModifier);
+    // While moving, the title says how, and every key goes to the move, not to the focused readout.
+    EXPECT_NE(Grab(&dialog).copy(0, 0, dialog.width(), 27), idle.copy(0, 0, dialog.width(), 27));
+    for (const auto &[key, modifiers] : m.keys)
+        QTest::keyClick(static_cast<QWidget *>(nullptr), key, modifiers);
+    EXPECT_EQ(dialog.pos() - start, m.moved);
+    EXPECT_EQ(Readouts(dialog), QStringList({"31", "0", "0", "7C00"}));
+    EXPECT_TRUE(dialog.isVisible()) << "Enter and Esc end the move, not the dialog";
+    EXPECT_EQ(Grab(&dialog).copy(0, 0, dialog.width(), 27), idle.copy(0, 0, dialog.width(), 27));
+    // Keys reach the controls again.
+    QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyboardMove,
+    ::testing::Values(
+        MoveKeys {"Alt+F7, arrows, Enter", Qt::Key_F7,
+            {{Qt::Key_Right, {}}, {Qt::Key_Right, {}}, {Qt::Key_Down, {}}, {Qt::Key_Return, {}}},
+            QPoint(16, 8)},
+        MoveKeys {"Alt+Space, Ctrl+arrows, Enter", Qt::Key_Space,
+            {{Qt::Key_Left, Qt::ControlModifier}, {Qt::Key_Up, Qt::ControlModifier}, {Qt::Key_Enter, {}}},
+            QPoint(-1, -1)},
+        MoveKeys {"Esc puts it back", Qt::Key_F7,
+            {{Qt::Key_Left, {}}, {Qt::Key_Up, {}}, {Qt::Key_Escape, {}}}, QPoint(0, 0)}));
+
 struct CloseKey
 {
     const char *name;
@@ -208,32 +501,33 @@ struct CloseKey
     bool ok;
 };
 
-TEST(ColorSelector, OkReturnsTheChosenColourWhileCancelAndEscapeKeepTheCallers)
+TEST(ColorSelector, OkReturnsTheChosenColourWhileCancelAndEscapeReturnNothing)
 {
     const CloseKey keys[] = {
-        {"OK button", [](TdlgColorSelect *d) { d->btnOK()->click(); }, true},
+        {"OK button", [](TdlgColorSelect *d) { Child<QPushButton>(d, "btnOK")->click(); }, true},
         {"Enter", [](TdlgColorSelect *d) { QTest::keyClick(d, Qt::Key_Return); }, true},
-        {"Cancel button", [](TdlgColorSelect *d) { d->btnCancel()->click(); }, false},
+        {"Cancel button", [](TdlgColorSelect *d) { Child<QPushButton>(d, "btnCancel")->click(); }, false},
         {"Escape", [](TdlgColorSelect *d) { QTest::keyClick(d, Qt::Key_Escape); }, false},
     };
     for (const CloseKey &key : keys) {
-        Color15 colour = 0x8000 | MakeColor15(3, 9, 27);
         QWidget *focusAtOpen = nullptr;
         OnNextModal([&](QWidget *modal) {
             auto *dialog = qobject_cast<TdlgColorSelect *>(modal);
             ASSERT_NE(dialog, nullptr);
             focusAtOpen = dialog->focusWidget();
-            EXPECT_EQ(focusAtOpen, dialog->edtRed());
-            QTest::mouseClick(dialog->imgHue(), Qt::LeftButton, {}, QPoint(0, 150));
+            EXPECT_EQ(focusAtOpen, Child(dialog, "edtRed"));
+            QTest::mouseClick(Child(dialog, "imgHue"), Qt::LeftButton, {}, QPoint(0, 150));
             key.close(dialog);
         });
-        const bool ok = SelectColor15(colour);
-        EXPECT_EQ(ok, key.ok) << key.name;
+        const std::optional<Color15> chosen = SelectColor15(0x8000 | MakeColor15(3, 9, 27));
+        EXPECT_EQ(chosen.has_value(), key.ok) << key.name;
         EXPECT_NE(focusAtOpen, nullptr) << key.name;
-        if (key.ok)
-            EXPECT_EQ(colour, MakeColor15(3, 27, 26))
-                << key.name; // hue 92 at the same intensity and saturation
-        else
-            EXPECT_EQ(colour, 0x8000 | MakeColor15(3, 9, 27)) << key.name;
+        if (key.ok) {
+            // Hue 92 at the same intensity and saturation.
+            EXPECT_EQ(chosen, MakeColor15(3, 27, 26)) << key.name;
+        }
     }
+    // OK without a change returns the colour, without its bit 15.
+    OnNextModal([](QWidget *modal) { Child<QPushButton>(modal, "btnOK")->click(); });
+    EXPECT_EQ(SelectColor15(0x8000 | MakeColor15(3, 9, 27)), MakeColor15(3, 9, 27));
 }

@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -59,6 +62,28 @@ void SendMouseMove(QWidget *widget, QPoint p, Qt::MouseButtons buttons, Qt::Keyb
     QMouseEvent event(
         QEvent::MouseMove, QPointF(p), widget->mapToGlobal(QPointF(p)), Qt::NoButton, buttons, keys);
     QCoreApplication::sendEvent(widget, &event);
+}
+
+void TypeText(QWidget *widget, const QString &text)
+{
+    for (const char32_t c : QStringView(text).toUcs4())
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString::fromUcs4(&c, 1), Qt::NoModifier);
+}
+
+void ExpectFocusFrame(const QImage &focused, const QImage &unfocused, const QRect &frame, QRgb dot)
+{
+    ASSERT_EQ(focused.size(), unfocused.size());
+    int wrong = 0;
+    for (int y = 0; y < focused.height(); ++y) {
+        for (int x = 0; x < focused.width(); ++x) {
+            const bool onEdge = frame.contains(x, y)
+                && (x == frame.left() || x == frame.right() || y == frame.top() || y == frame.bottom());
+            const QRgb expected = onEdge && (x + y) % 2 == 0 ? dot : unfocused.pixel(x, y);
+            if (focused.pixel(x, y) != expected && ++wrong <= 5)
+                ADD_FAILURE() << "pixel " << x << "," << y;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 QImage Grab(QWidget *widget)

@@ -2,12 +2,14 @@
 
 #include <QColor>
 #include <QImage>
+#include <QObject>
 #include <QPoint>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
+#include <stdexcept>
 
-class QWidget;
 class QMessageBox;
 
 namespace tint::test {
@@ -28,6 +30,23 @@ std::shared_ptr<BoxSeen> AnswerNextBox(const QString &button);
 // Sends a mouse move to the widget with these buttons held and keys down, as a drag delivers it.
 void SendMouseMove(
     QWidget *widget, QPoint p, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys = Qt::NoModifier);
+
+// The child of parent whose objectName is name, of type T. Throws when there is none, which fails
+// the running test instead of crashing on a null pointer.
+template<class T = QWidget> T *Child(const QObject *parent, const QString &name)
+{
+    T *child = parent->findChild<T *>(name);
+    if (!child)
+        throw std::runtime_error("no child named " + name.toStdString());
+    return child;
+}
+
+// Types text key by key. Unlike QTest::keyClicks it carries characters outside Latin-1 too.
+void TypeText(QWidget *widget, const QString &text);
+
+// Checks that focused is unfocused with a dotted focus frame along the inside edge of frame: the edge
+// pixels whose x + y is even are dot, and every other pixel is as it was without the focus.
+void ExpectFocusFrame(const QImage &focused, const QImage &unfocused, const QRect &frame, QRgb dot);
 
 // The pixel at (x, y) of what the widget paints.
 QColor PixelOf(QWidget *widget, int x, int y);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using namespace tint;
@@ -41,10 +42,11 @@ protected:
         select = new TIntSatSelect(&parent);
         select->setGeometry(20, 10, 128, 128);
         select->installEventFilter(this);
-        select->SetOnIntSatChange([this](TIntSatSelect *sender, int x, int y, int r, int g, int b) {
-            EXPECT_EQ(sender, select);
+        connect(select, &TIntSatSelect::OnIntSatChange, this, [this](int x, int y, int r, int g, int b) {
             reports.push_back({x, y, r, g, b, paints});
         });
+        // The parent keeps the focus, so the selector shows no focus frame unless a test gives it one.
+        parent.setFocus();
         parent.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
         QCoreApplication::processEvents();
@@ -168,13 +170,72 @@ TEST_F(IntSatSelector, HueRepaintsAfterItsEventWhileLevelsDoNotRepaint)
     EXPECT_EQ(paints, 1);
 }
 
-TEST_F(IntSatSelector, NoHandlerNoEvent)
+TEST_F(IntSatSelector, WithoutAReceiverTheLevelsStillChange)
 {
-    select->SetOnIntSatChange({});
+    // The change is a signal: nobody need listen, and the levels are kept all the same.
+    disconnect(select, &TIntSatSelect::OnIntSatChange, this, nullptr);
+    select->SetBitsPerColor(5);
     select->SetHue(5);
     select->SetFromPoint(3, 50);
     EXPECT_TRUE(reports.empty());
-    EXPECT_FALSE(select->OnIntSatChange());
+    EXPECT_EQ(select->Intensity(), 12);
+    EXPECT_EQ(select->Saturation(), 1);
+}
+
+struct LevelKey
+{
+    int intensity, saturation;
+    Qt::Key key;
+    int newIntensity, newSaturation;
+};
+
+void PrintTo(const LevelKey &k, std::ostream *out)
+{
+    // QTest::toString hands over a new[] string.
+    const std::unique_ptr<char[]> key(QTest::toString(k.key));
+    *out << "levels " << k.intensity << "/" << k.saturation << ", key " << key.get();
+}
+
+class IntSatKeys : public IntSatSelector, public ::testing::WithParamInterface<LevelKey>
+{
+};
+
+TEST_P(IntSatKeys, ArrowsMoveOneLevelByThePressRules)
+{
+    const LevelKey &k = GetParam();
+    select->SetBitsPerColor(5);
+    select->SetHue(0);
+    select->SetLevels(k.intensity, k.saturation);
+    reports.clear();
+    QTest::keyClick(select, k.key);
+    EXPECT_EQ(select->Intensity(), k.newIntensity);
+    EXPECT_EQ(select->Saturation(), k.newSaturation);
+    EXPECT_EQ(select->IntensityMax(), 31);
+    EXPECT_EQ(select->SaturationMax(), k.newIntensity);
+    ASSERT_EQ(reports.size(), 1u);
+    // The point reported is where those levels lie, as after a press there.
+    EXPECT_EQ(QPoint(reports[0].x, reports[0].y), QPoint(4 * k.newSaturation, 4 * k.newIntensity));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, IntSatKeys,
+    ::testing::Values(LevelKey {20, 5, Qt::Key_Up, 19, 5}, LevelKey {20, 5, Qt::Key_Down, 21, 5},
+        LevelKey {20, 5, Qt::Key_Left, 20, 4}, LevelKey {20, 5, Qt::Key_Right, 20, 6},
+        LevelKey {31, 0, Qt::Key_Down, 31, 0}, // no brighter than 31
+        LevelKey {31, 0, Qt::Key_Left, 31, 0}, // no less than 0
+        LevelKey {12, 12, Qt::Key_Right, 12, 12}, // no more saturation than intensity
+        LevelKey {12, 12, Qt::Key_Up, 11, 11}, // a grey stays grey one step darker
+        LevelKey {0, 0, Qt::Key_Up, 0, 0}));
+
+TEST_F(IntSatSelector, TakesTheFocusFromTabOnlyAndFramesIt)
+{
+    EXPECT_EQ(select->focusPolicy(), Qt::TabFocus);
+    select->SetHue(0);
+    const QImage before = Grab(select);
+    parent.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+    select->setFocus(Qt::TabFocusReason);
+    // The background is dark, so the dots are light; between them the picture shows through.
+    ExpectFocusFrame(Grab(select), before, select->rect(), qRgb(192, 192, 192));
 }
 
 TEST_F(IntSatSelector, PaintsTheLowerLeftTriangleOverTheParentsBackground)

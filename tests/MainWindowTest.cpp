@@ -621,7 +621,7 @@ void EditRow(TfrmHues &window, qint64 row, const std::function<void(TdlgRange *)
 
 void DragAcrossStrip(TdlgRange *dialog, int fromX, int toX)
 {
-    QWidget *strip = dialog->imgSpread();
+    QWidget *strip = Child(dialog, "imgSpread");
     QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(fromX, 30));
     SendMouseMove(strip, QPoint(toX, 30), Qt::LeftButton);
     QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(toX, 30));
@@ -642,20 +642,20 @@ TEST_F(MainWindow, AnEditTravelsFromTheGridToTheSavedFile)
 
     Color15 picked = 0;
     EditRow(window, 1, [&](TdlgRange *dialog) {
-        EXPECT_EQ(dialog->Name(), "Hue 1");
+        EXPECT_EQ(dialog->WorkingHue().Name, "Hue 1");
         DragAcrossStrip(dialog, 5, 45);
-        dialog->btnFill()->click();
+        Child<QPushButton>(dialog, "btnFill")->click();
         // Then swatch 10 through the Colour Selector: a double-click, a new hue on the wheel, OK.
         OnNextModal([](QWidget *modal) {
             auto *selector = qobject_cast<TdlgColorSelect *>(modal);
             ASSERT_NE(selector, nullptr);
-            QTest::mouseClick(selector->imgHue(), Qt::LeftButton, {}, QPoint(150, 0));
-            selector->btnOK()->click();
+            QTest::mouseClick(Child(selector, "imgHue"), Qt::LeftButton, {}, QPoint(150, 0));
+            Child<QPushButton>(selector, "btnOK")->click();
         });
-        QTest::mouseClick(dialog->imgSpread(), Qt::LeftButton, {}, QPoint(105, 30));
-        QTest::mouseDClick(dialog->imgSpread(), Qt::LeftButton, {}, QPoint(105, 30));
-        picked = dialog->Colours()[10];
-        dialog->btnOK()->click();
+        QTest::mouseClick(Child(dialog, "imgSpread"), Qt::LeftButton, {}, QPoint(105, 30));
+        QTest::mouseDClick(Child(dialog, "imgSpread"), Qt::LeftButton, {}, QPoint(105, 30));
+        picked = dialog->WorkingHue().Colors[10];
+        Child<QPushButton>(dialog, "btnOK")->click();
     });
     ASSERT_NE(picked, 0x7fff & (1 * 32 + 10));
     EXPECT_EQ(window.windowTitle(), "Hues - road.mul*");
@@ -679,9 +679,9 @@ TEST_F(MainWindow, AnEditTravelsFromTheGridToTheSavedFile)
 TEST_F(MainWindow, OkMarksTheTableModifiedEvenWithoutAChangeWhileCancelDoesNot)
 {
     window.OpenFile(MakeFile("a.mul", NumberedTable(1)));
-    EditRow(window, 3, [](TdlgRange *dialog) { dialog->btnCancel()->click(); });
+    EditRow(window, 3, [](TdlgRange *dialog) { Child<QPushButton>(dialog, "btnCancel")->click(); });
     EXPECT_FALSE(window.Modified());
-    EditRow(window, 3, [](TdlgRange *dialog) { dialog->btnOK()->click(); });
+    EditRow(window, 3, [](TdlgRange *dialog) { Child<QPushButton>(dialog, "btnOK")->click(); });
     EXPECT_TRUE(window.Modified());
     EXPECT_EQ(window.HuesGrid()->Row(), 3);
 }

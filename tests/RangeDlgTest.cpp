@@ -5,23 +5,28 @@
 #include "platform/SystemLook.h"
 #include "widgets/PaintBox.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 using namespace tint;
 using namespace tint::test;
 
 namespace {
 
-TdlgRange::Swatches Ramp()
+using Swatches = std::array<Color15, ColorsPerHue>;
+
+Swatches Ramp()
 {
-    TdlgRange::Swatches colours;
+    Swatches colours;
     for (int i = 0; i < 32; ++i)
         colours[std::size_t(i)] = MakeColor15(i, 31 - i, (i * 7) % 32);
     return colours;
@@ -32,32 +37,41 @@ class RangeBuilder : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dialog.SetName("Sunset");
-        dialog.SetColours(Ramp());
+        dialog.SetWorkingHue({Ramp(), "Sunset"});
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     }
 
     void Move(int x, Qt::MouseButtons buttons = Qt::LeftButton, Qt::KeyboardModifiers keys = Qt::NoModifier)
     {
-        SendMouseMove(dialog.imgSpread(), QPoint(x, 30), buttons, keys);
+        SendMouseMove(strip, QPoint(x, 30), buttons, keys);
     }
 
     void Press(int x, Qt::MouseButton button = Qt::LeftButton)
     {
-        QTest::mousePress(dialog.imgSpread(), button, {}, QPoint(x, 30));
-        QTest::mouseRelease(dialog.imgSpread(), button, {}, QPoint(x, 30));
+        QTest::mousePress(strip, button, {}, QPoint(x, 30));
+        QTest::mouseRelease(strip, button, {}, QPoint(x, 30));
+    }
+
+    // Makes the dialog the active window and gives the strip the keyboard focus, as Tab does.
+    void FocusStrip()
+    {
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        strip->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(strip->hasFocus());
     }
 
     // The highlight bar's extent along the top row of the strip, as [first, last] pixel.
     std::pair<int, int> HighlightBar()
     {
-        const QImage strip = Grab(dialog.imgSpread());
+        const QImage image = Grab(strip);
         const QRgb highlight = syslook::Highlight(dialog.palette()).rgb();
         int first = -1;
         int last = -1;
-        for (int x = 0; x < strip.width(); ++x) {
-            if (strip.pixel(x, 5) == highlight) {
+        for (int x = 0; x < image.width(); ++x) {
+            // The focus frame's dots lie on the bar too.
+            if (image.pixel(x, 5) == highlight || image.pixel(x, 5) == qRgb(0, 0, 0)) {
                 first = first < 0 ? x : first;
                 last = x;
             }
@@ -65,7 +79,12 @@ protected:
         return {first, last};
     }
 
+    Swatches Colours() const { return dialog.WorkingHue().Colors; }
+
     TdlgRange dialog;
+    TPaintBox *strip = Child<TPaintBox>(&dialog, "imgSpread");
+    QLineEdit *edtName = Child<QLineEdit>(&dialog, "edtName");
+    QPushButton *btnFill = Child<QPushButton>(&dialog, "btnFill");
 };
 
 } // namespace
@@ -73,15 +92,17 @@ protected:
 TEST_F(RangeBuilder, OpensOnSwatchZeroWithSpreadDisabledAndTheNameSelected)
 {
     EXPECT_EQ(HighlightBar(), std::make_pair(0, 9));
-    EXPECT_FALSE(dialog.btnFill()->isEnabled());
-    EXPECT_EQ(dialog.edtName()->selectedText(), "Sunset");
-    EXPECT_EQ(dialog.focusWidget(), dialog.edtName());
+    EXPECT_FALSE(btnFill->isEnabled());
+    EXPECT_EQ(edtName->selectedText(), "Sunset");
+    EXPECT_EQ(dialog.focusWidget(), edtName);
     EXPECT_EQ(dialog.size(), QSize(337, 162));
-    EXPECT_EQ(dialog.imgSpread()->geometry(), QRect(8, 24, 320, 49));
-    EXPECT_EQ(dialog.findChild<QPlainTextEdit *>()->toPlainText(),
+    EXPECT_EQ(strip->geometry(), QRect(8, 24, 320, 49));
+    EXPECT_EQ(Child<QPlainTextEdit>(&dialog, "Memo1")->toPlainText(),
         "To spread a range from one color to another, click the starting color \n"
         "and drag the mouse to the ending color; then click Spread.  To \n"
         "change a color, double click on it.");
+    for (const char *name : {"lblName", "btnOK", "btnCancel", "lblNameHint"})
+        EXPECT_NO_THROW(Child(&dialog, name)) << name;
 }
 
 TEST_F(RangeBuilder, DraggingBackMarksTheRunFromBothEnds)
@@ -90,17 +111,17 @@ TEST_F(RangeBuilder, DraggingBackMarksTheRunFromBothEnds)
     Move(45);
     EXPECT_EQ(dialog.Anchor(), 10);
     EXPECT_EQ(dialog.EndIndex(), 4);
-    EXPECT_TRUE(dialog.btnFill()->isEnabled());
+    EXPECT_TRUE(btnFill->isEnabled());
     EXPECT_EQ(HighlightBar(), std::make_pair(40, 109));
 
-    dialog.btnFill()->click();
-    const auto &c = dialog.Colours();
+    btnFill->click();
+    const Swatches c = Colours();
     EXPECT_EQ(c[4], Ramp()[4]);
     EXPECT_EQ(c[10], Ramp()[10]);
     EXPECT_EQ(SplitColor15(c[7]).r, 7);
     EXPECT_EQ(c[11], Ramp()[11]);
     // The run stays marked, so Spread can be pressed again.
-    EXPECT_TRUE(dialog.btnFill()->isEnabled());
+    EXPECT_TRUE(btnFill->isEnabled());
 }
 
 TEST_F(RangeBuilder, DragsStopAtTheEndsOfTheStrip)
@@ -108,7 +129,7 @@ TEST_F(RangeBuilder, DragsStopAtTheEndsOfTheStrip)
     Press(15);
     Move(-25);
     EXPECT_EQ(dialog.EndIndex(), 0);
-    EXPECT_TRUE(dialog.btnFill()->isEnabled());
+    EXPECT_TRUE(btnFill->isEnabled());
     Move(400);
     EXPECT_EQ(dialog.EndIndex(), 31);
     EXPECT_EQ(HighlightBar(), std::make_pair(10, 319));
@@ -117,18 +138,18 @@ TEST_F(RangeBuilder, DragsStopAtTheEndsOfTheStrip)
     Press(5);
     Move(-5);
     EXPECT_EQ(dialog.EndIndex(), 0);
-    EXPECT_FALSE(dialog.btnFill()->isEnabled());
+    EXPECT_FALSE(btnFill->isEnabled());
 }
 
 TEST_F(RangeBuilder, OnlyAPlainLeftDragMarksButAnyPressResets)
 {
     Press(15);
     Move(85);
-    ASSERT_TRUE(dialog.btnFill()->isEnabled());
+    ASSERT_TRUE(btnFill->isEnabled());
     Press(105, Qt::RightButton);
     EXPECT_EQ(dialog.Anchor(), 10);
     EXPECT_EQ(dialog.EndIndex(), 10);
-    EXPECT_FALSE(dialog.btnFill()->isEnabled());
+    EXPECT_FALSE(btnFill->isEnabled());
     Move(200, Qt::RightButton);
     Move(200, Qt::LeftButton | Qt::RightButton);
     Move(200, Qt::LeftButton, Qt::ShiftModifier);
@@ -139,24 +160,24 @@ TEST_F(RangeBuilder, OnlyAPlainLeftDragMarksButAnyPressResets)
 
 TEST_F(RangeBuilder, PaintsEachSwatchWithItsBevel)
 {
-    const QImage strip = Grab(dialog.imgSpread());
+    const QImage image = Grab(strip);
     const int x = 30; // swatch 3
     const QRgb colour = Color15ToColor(Ramp()[3]);
     const QRgb black = qRgb(0, 0, 0);
     const QRgb white = qRgb(255, 255, 255);
     for (int px = x; px < x + 10; ++px)
-        EXPECT_EQ(strip.pixel(px, 10), black) << px;
+        EXPECT_EQ(image.pixel(px, 10), black) << px;
     for (int y : {11, 12, 13})
-        EXPECT_EQ(strip.pixel(x, y), black) << y;
+        EXPECT_EQ(image.pixel(x, y), black) << y;
     for (int y : {11, 12, 13})
-        EXPECT_EQ(strip.pixel(x + 9, y), white) << y;
+        EXPECT_EQ(image.pixel(x + 9, y), white) << y;
     for (int px = x + 2; px < x + 9; ++px)
-        EXPECT_EQ(strip.pixel(px, 11), white) << px;
-    EXPECT_NE(strip.pixel(x + 1, 11), white);
-    EXPECT_EQ(strip.pixel(x + 1, 12), colour);
-    EXPECT_EQ(strip.pixel(x + 5, 14), colour);
-    EXPECT_EQ(strip.pixel(x + 9, 48), colour);
-    EXPECT_EQ(strip.pixel(x, 14), colour);
+        EXPECT_EQ(image.pixel(px, 11), white) << px;
+    EXPECT_NE(image.pixel(x + 1, 11), white);
+    EXPECT_EQ(image.pixel(x + 1, 12), colour);
+    EXPECT_EQ(image.pixel(x + 5, 14), colour);
+    EXPECT_EQ(image.pixel(x + 9, 48), colour);
+    EXPECT_EQ(image.pixel(x, 14), colour);
 }
 
 TEST_F(RangeBuilder, DoubleClickEditsTheSwatchThenTheSecondPressResetsTheRun)
@@ -164,70 +185,323 @@ TEST_F(RangeBuilder, DoubleClickEditsTheSwatchThenTheSecondPressResetsTheRun)
     // The first press of the double-click, then a drag that leaves a run marked.
     Press(55);
     Move(85);
-    ASSERT_TRUE(dialog.btnFill()->isEnabled());
+    ASSERT_TRUE(btnFill->isEnabled());
     bool selectorSeen = false;
     OnNextModal([&](QWidget *modal) {
         auto *selector = qobject_cast<TdlgColorSelect *>(modal);
         ASSERT_NE(selector, nullptr);
         selectorSeen = true;
         EXPECT_EQ(dialog.EndIndex(), 8); // the second press has not run yet
-        QTest::mouseClick(selector->imgHue(), Qt::LeftButton, {}, QPoint(150, 0));
-        selector->btnOK()->click();
+        QTest::mouseClick(Child(selector, "imgHue"), Qt::LeftButton, {}, QPoint(150, 0));
+        Child<QPushButton>(selector, "btnOK")->click();
     });
-    QTest::mouseDClick(dialog.imgSpread(), Qt::LeftButton, {}, QPoint(55, 30));
+    QTest::mouseDClick(strip, Qt::LeftButton, {}, QPoint(55, 30));
     EXPECT_TRUE(selectorSeen);
-    EXPECT_NE(dialog.Colours()[5], Ramp()[5]);
-    EXPECT_EQ(dialog.Colours()[4], Ramp()[4]);
+    EXPECT_NE(Colours()[5], Ramp()[5]);
+    EXPECT_EQ(Colours()[4], Ramp()[4]);
     EXPECT_EQ(dialog.Anchor(), 5);
     EXPECT_EQ(dialog.EndIndex(), 5);
-    EXPECT_FALSE(dialog.btnFill()->isEnabled());
+    EXPECT_FALSE(btnFill->isEnabled());
 }
 
 TEST_F(RangeBuilder, NameTakesNoMoreThanTwentyTypedCharacters)
 {
-    QLineEdit *edit = dialog.edtName();
-    edit->setFocus();
-    QTest::keyClicks(edit, "ABCDEFGHIJKLMNOPQRSTUV"); // replaces the selected name, stops at 20
-    EXPECT_EQ(edit->text(), "ABCDEFGHIJKLMNOPQRST");
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, "xy");
-    EXPECT_EQ(edit->text(), "ABCDEFGHIJKLMNOPQRSx");
-    edit->setSelection(0, 3);
-    QTest::keyClicks(edit, "z");
-    EXPECT_EQ(edit->text(), "zDEFGHIJKLMNOPQRSx");
+    EXPECT_EQ(edtName->maxLength(), 20);
+    edtName->setFocus();
+    QTest::keyClicks(edtName, "ABCDEFGHIJKLMNOPQRSTUV"); // replaces the selected name, stops at 20
+    EXPECT_EQ(edtName->text(), "ABCDEFGHIJKLMNOPQRST");
+    QTest::keyClick(edtName, Qt::Key_Backspace);
+    QTest::keyClicks(edtName, "xy");
+    EXPECT_EQ(edtName->text(), "ABCDEFGHIJKLMNOPQRSx");
+    edtName->setSelection(0, 3);
+    QTest::keyClicks(edtName, "z");
+    EXPECT_EQ(edtName->text(), "zDEFGHIJKLMNOPQRSx");
 }
 
-TEST(EditHueEntry, OkWritesNameAndColoursWhileCancelWritesNothing)
+struct NameEntry
 {
-    for (const bool ok : {true, false}) {
-        THueEntry entry;
-        std::memset(&entry, 0x5a, sizeof entry);
-        std::memcpy(entry.Name, "Sunset\0tail", 11);
-        for (int i = 0; i < 32; ++i)
-            entry.Colors[i] = quint16(0x8000 | i);
-        THueEntry before;
-        std::memcpy(&before, &entry, sizeof entry);
+    const char *what;
+    QString start; // the name before the edit, with the cursor at its end
+    QString typed; // typed key by key
+    QString pasted; // then pasted
+    QString result;
+    QString hint; // empty when no hint is to show
+};
 
+void PrintTo(const NameEntry &e, std::ostream *out)
+{
+    *out << e.what;
+}
+
+class NameEdit : public RangeBuilder, public ::testing::WithParamInterface<NameEntry>
+{
+};
+
+TEST_P(NameEdit, RefusesWhatTheFileCannotHoldWithAHint)
+{
+    const NameEntry &e = GetParam();
+    const QString saved = QApplication::clipboard()->text();
+    dialog.SetWorkingHue({Ramp(), e.start});
+    edtName->setFocus();
+    edtName->end(false);
+    TypeText(edtName, e.typed);
+    if (!e.pasted.isEmpty()) {
+        QApplication::clipboard()->setText(e.pasted);
+        edtName->paste();
+    }
+    QApplication::clipboard()->setText(saved);
+    EXPECT_EQ(edtName->text(), e.result);
+    EXPECT_EQ(dialog.WorkingHue().Name, e.result);
+    auto *hint = Child<QLabel>(&dialog, "lblNameHint");
+    EXPECT_EQ(hint->isVisible(), !e.hint.isEmpty());
+    if (!e.hint.isEmpty()) {
+        EXPECT_EQ(hint->text(), e.hint);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NameEdit,
+    ::testing::Values(NameEntry {"western characters", "Sea", u" & Sky \u20ac\u00e9"_qs, "",
+                          u"Sea & Sky \u20ac\u00e9"_qs, ""},
+        NameEntry {"a typed check mark", "Sea", u"\u2713"_qs, "", "Sea",
+            u"\"\u2713\" cannot be stored in a hue name"_qs},
+        NameEntry {"a pasted check mark", "Sea", "", u"ok \u2713"_qs, "Sea",
+            u"\"\u2713\" cannot be stored in a hue name"_qs},
+        NameEntry {"a 21st character pasted", "ABCDEFGHIJKLMNOPQRS", "", "TU", "ABCDEFGHIJKLMNOPQRST",
+            "A hue name holds at most 20 characters"},
+        NameEntry {"a 21st character typed", "ABCDEFGHIJKLMNOPQRST", "U", "", "ABCDEFGHIJKLMNOPQRST",
+            "A hue name holds at most 20 characters"},
+        NameEntry {"a refusal then an accepted key", "Sea", u"\u2713s"_qs, "", "Seas", ""}));
+
+TEST_F(RangeBuilder, InputMethodsMeetTheSameLimits)
+{
+    const auto commit = [&](const QString &text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(edtName, &event);
+    };
+    dialog.SetWorkingHue({Ramp(), "ABCDEFGHIJKLMNOPQ"});
+    edtName->setFocus();
+    edtName->end(false);
+    commit(u"\u2713"_qs);
+    EXPECT_EQ(edtName->text(), "ABCDEFGHIJKLMNOPQ");
+    commit(u"R\u00e9TUV"_qs);
+    EXPECT_EQ(edtName->text(), u"ABCDEFGHIJKLMNOPQR\u00e9T"_qs);
+}
+
+TEST_F(RangeBuilder, ANameFromTheFileKeepsEveryCharacter)
+{
+    // Undefined bytes decode to C1 controls and control bytes stay themselves: all are kept as they are.
+    const QString name = u"\u0081\u008d\u0001Tab\tx"_qs;
+    dialog.SetWorkingHue({Ramp(), name});
+    EXPECT_EQ(dialog.WorkingHue().Name, name);
+    edtName->end(false);
+    QTest::keyClicks(edtName, "!");
+    EXPECT_EQ(dialog.WorkingHue().Name, name + "!");
+}
+
+struct StripKey
+{
+    const char *what;
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+    int anchor, end;
+    bool spread;
+};
+
+void PrintTo(const StripKey &k, std::ostream *out)
+{
+    *out << k.what;
+}
+
+class StripKeys : public RangeBuilder, public ::testing::WithParamInterface<StripKey>
+{
+};
+
+TEST_P(StripKeys, MoveOrExtendTheRunAsAPressOrADragDoes)
+{
+    const StripKey &k = GetParam();
+    FocusStrip();
+    Press(105); // swatch 10
+    for (const auto &[key, modifiers] : k.keys)
+        QTest::keyClick(strip, key, modifiers);
+    EXPECT_EQ(dialog.Anchor(), k.anchor);
+    EXPECT_EQ(dialog.EndIndex(), k.end);
+    EXPECT_EQ(btnFill->isEnabled(), k.spread);
+    EXPECT_EQ(
+        HighlightBar(), std::make_pair(10 * std::min(k.anchor, k.end), 10 * std::max(k.anchor, k.end) + 9));
+    EXPECT_TRUE(strip->hasFocus());
+}
+
+constexpr Qt::KeyboardModifiers Plain = Qt::NoModifier;
+constexpr Qt::KeyboardModifiers Shift = Qt::ShiftModifier;
+
+INSTANTIATE_TEST_SUITE_P(Keys, StripKeys,
+    ::testing::Values(StripKey {"Right", {{Qt::Key_Right, Plain}}, 11, 11, false},
+        StripKey {"Left", {{Qt::Key_Left, Plain}}, 9, 9, false},
+        StripKey {"Home", {{Qt::Key_Home, Plain}}, 0, 0, false},
+        StripKey {"End", {{Qt::Key_End, Plain}}, 31, 31, false},
+        StripKey {"Home then Left stays at 0", {{Qt::Key_Home, Plain}, {Qt::Key_Left, Plain}}, 0, 0, false},
+        StripKey {
+            "End then Right stays at 31", {{Qt::Key_End, Plain}, {Qt::Key_Right, Plain}}, 31, 31, false},
+        StripKey {"Shift+Right twice", {{Qt::Key_Right, Shift}, {Qt::Key_Right, Shift}}, 10, 12, true},
+        StripKey {"Shift+Home", {{Qt::Key_Home, Shift}}, 10, 0, true},
+        StripKey {"Shift+End", {{Qt::Key_End, Shift}}, 10, 31, true},
+        StripKey {"Shift+Left then back", {{Qt::Key_Left, Shift}, {Qt::Key_Right, Shift}}, 10, 10, false},
+        StripKey {"Shift+Left then Right", {{Qt::Key_Left, Shift}, {Qt::Key_Right, Plain}}, 10, 10, false},
+        StripKey {"Ctrl+Right does nothing", {{Qt::Key_Right, Qt::ControlModifier}}, 10, 10, false}));
+
+TEST_F(RangeBuilder, TabGoesFromTheNameToTheStripThenToTheButtonsAndPassesTheHelpText)
+{
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(edtName->hasFocus());
+    const std::vector<QString> expected = {"imgSpread", "btnOK", "btnCancel", "edtName"};
+    for (const QString &name : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), name);
+    }
+    // With a run marked, Spread is a stop between the strip and OK.
+    Press(15);
+    Move(45);
+    strip->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(strip, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), btnFill);
+}
+
+TEST_F(RangeBuilder, TheFocusedStripFramesTheSwatchItsRunEndsAt)
+{
+    const QImage before = Grab(strip);
+    FocusStrip();
+    QTest::keyClick(strip, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(strip, Qt::Key_Right, Qt::ShiftModifier);
+    // The dots frame the bar above swatch 2, where the run ends; the unfocused picture is that run
+    // without the focus.
+    const QImage focused = Grab(strip);
+    edtName->setFocus();
+    const QImage unfocused = Grab(strip);
+    ExpectFocusFrame(focused, unfocused, QRect(20, 0, 10, 10), qRgb(0, 0, 0));
+    EXPECT_EQ(unfocused.copy(0, 10, 320, 39), before.copy(0, 10, 320, 39)) << "the swatches are unchanged";
+    EXPECT_NE(unfocused.pixel(20, 0), qRgb(0, 0, 0)) << "no frame without the focus";
+}
+
+struct OpenKey
+{
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+class StripOpenKeys : public RangeBuilder, public ::testing::WithParamInterface<OpenKey>
+{
+};
+
+TEST_P(StripOpenKeys, OpenTheColourSelectorForTheAnchorAndKeepTheFocus)
+{
+    FocusStrip();
+    Press(65); // swatch 6
+    QTest::keyClick(strip, Qt::Key_Right, Qt::ShiftModifier); // the anchor stays at 6
+    QSignalSpy changes(&dialog, &TdlgRange::WorkingHueChanged);
+    Color15 opened = 0;
+    OnNextModal([&](QWidget *modal) {
+        auto *selector = qobject_cast<TdlgColorSelect *>(modal);
+        ASSERT_NE(selector, nullptr);
+        opened = selector->ResultColor();
+        QTest::mouseClick(Child(selector, "imgHue"), Qt::LeftButton, {}, QPoint(0, 150));
+        Child<QPushButton>(selector, "btnOK")->click();
+    });
+    QTest::keyClick(strip, GetParam().key, GetParam().modifiers);
+    EXPECT_EQ(opened, Ramp()[6]);
+    EXPECT_NE(Colours()[6], Ramp()[6]);
+    EXPECT_TRUE(dialog.isVisible()) << "the key did not press OK";
+    EXPECT_EQ(dialog.Anchor(), 6);
+    EXPECT_EQ(dialog.EndIndex(), 7);
+    EXPECT_EQ(dialog.focusWidget(), strip);
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0][0].value<THueValue>().Colors, Colours());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, StripOpenKeys,
+    ::testing::Values(OpenKey {Qt::Key_Return, Qt::NoModifier}, OpenKey {Qt::Key_Enter, Qt::KeypadModifier},
+        OpenKey {Qt::Key_Space, Qt::NoModifier}));
+
+TEST_F(RangeBuilder, EnterInTheNamePressesOK)
+{
+    QTest::keyClick(edtName, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(RangeBuilder, AcceleratorsReachTheirControls)
+{
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    strip->setFocus();
+    QTest::keyClick(&dialog, Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(edtName->hasFocus());
+    Press(5);
+    Move(25);
+    // A button's accelerator clicks it after a short animation.
+    QSignalSpy spread(btnFill, &QPushButton::clicked);
+    QTest::keyClick(&dialog, Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(spread.wait(2000));
+    QTest::keyClick(&dialog, Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 2000));
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST_F(RangeBuilder, AnnouncesEachChangeOfTheWorkingHue)
+{
+    QSignalSpy changes(&dialog, &TdlgRange::WorkingHueChanged);
+    Press(5);
+    Move(55);
+    EXPECT_EQ(changes.size(), 0) << "marking a run changes no colour";
+    btnFill->click();
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0][0].value<THueValue>(), dialog.WorkingHue());
+    EXPECT_NE(dialog.WorkingHue().Colors, Ramp());
+    btnFill->click();
+    EXPECT_EQ(changes.size(), 1) << "a second Spread over the same run changes nothing";
+    QTest::keyClicks(edtName, "Dusk");
+    ASSERT_EQ(changes.size(), 5);
+    EXPECT_EQ(changes[4][0].value<THueValue>().Name, "Dusk");
+}
+
+TEST(EditHueEntry, ReturnsTheEditedHueOnOkAndNothingOnCancel)
+{
+    const THueValue start {Ramp(), "Sunset"};
+    struct Case
+    {
+        const char *what;
+        bool edit;
+        const char *button;
+        bool ok;
+    };
+    for (const Case &c :
+        {Case {"edited, OK", true, "btnOK", true}, Case {"unchanged, OK", false, "btnOK", true},
+            Case {"edited, Cancel", true, "btnCancel", false}}) {
         OnNextModal([&](QWidget *modal) {
             auto *dialog = qobject_cast<TdlgRange *>(modal);
             ASSERT_NE(dialog, nullptr);
-            EXPECT_EQ(dialog->Name(), "Sunset");
-            // A pasted name longer than the field is cut to 20 characters.
-            dialog->edtName()->setText("Red sky at night, sailor's delight");
-            QTest::mousePress(dialog->imgSpread(), Qt::LeftButton, {}, QPoint(5, 30));
-            SendMouseMove(dialog->imgSpread(), QPoint(45, 30), Qt::LeftButton);
-            dialog->btnFill()->click();
-            (ok ? dialog->btnOK() : dialog->btnCancel())->click();
+            EXPECT_EQ(dialog->WorkingHue(), start);
+            if (c.edit) {
+                // A name longer than the field is cut to 20 characters as it is set.
+                Child<QLineEdit>(dialog, "edtName")->setText("Red sky at night, sailor's delight");
+                auto *strip = Child(dialog, "imgSpread");
+                QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(5, 30));
+                SendMouseMove(strip, QPoint(45, 30), Qt::LeftButton);
+                Child<QPushButton>(dialog, "btnFill")->click();
+            }
+            Child<QPushButton>(dialog, c.button)->click();
         });
-        EXPECT_EQ(EditHueEntry(entry.Colors, entry.Name, nullptr), ok);
-        if (ok) {
-            EXPECT_EQ(QByteArray(entry.Name, 20), QByteArray("Red sky at night, sa"));
-            EXPECT_EQ(quint16(entry.Colors[0]), 0); // bit 15 cleared by the spread
-            EXPECT_EQ(quint16(entry.Colors[4]), 4);
-            EXPECT_EQ(quint16(entry.Colors[5]), 0x8005);
-            EXPECT_EQ(std::memcmp(entry.Unknown, before.Unknown, 4), 0);
-        } else {
-            EXPECT_EQ(std::memcmp(&entry, &before, sizeof entry), 0);
+        const std::optional<THueValue> result = EditHueEntry(start);
+        ASSERT_EQ(result.has_value(), c.ok) << c.what;
+        if (!c.ok)
+            continue;
+        if (!c.edit) {
+            EXPECT_EQ(*result, start) << c.what;
+            continue;
         }
+        EXPECT_EQ(result->Name, "Red sky at night, sa");
+        for (int i = 0; i <= 4; ++i)
+            EXPECT_EQ(SplitColor15(result->Colors[std::size_t(i)]).r, i) << i;
+        EXPECT_EQ(result->Colors[5], Ramp()[5]);
     }
 }

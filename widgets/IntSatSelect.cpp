@@ -1,7 +1,12 @@
 #include "IntSatSelect.h"
 
+#include "platform/Canvas.h"
+
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace tint {
 
@@ -9,6 +14,7 @@ TIntSatSelect::TIntSatSelect(QWidget *parent)
     : QWidget(parent)
 {
     setAutoFillBackground(false);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 TIntSatSelect::~TIntSatSelect() = default;
@@ -40,12 +46,19 @@ void TIntSatSelect::SetFromPoint(int x, int y)
     Recalculate();
 }
 
+void TIntSatSelect::SetLevels(int intensity, int saturation)
+{
+    m_levels.IntensityMax = (1 << m_bitsPerColor) - 1;
+    m_levels.Intensity = std::clamp(intensity, 0, m_levels.IntensityMax);
+    m_levels.SaturationMax = m_levels.Intensity;
+    m_levels.Saturation = std::clamp(saturation, 0, m_levels.Intensity);
+    Recalculate();
+}
+
 void TIntSatSelect::Recalculate()
 {
-    if (!m_onIntSatChange)
-        return;
     const TIntSatPick pick = PickOfLevels(m_levels, qint16(m_hue), width(), height(), m_bitsPerColor);
-    m_onIntSatChange(this, pick.Point.x(), pick.Point.y(), pick.Color.r, pick.Color.g, pick.Color.b);
+    emit OnIntSatChange(pick.Point.x(), pick.Point.y(), pick.Color.r, pick.Color.g, pick.Color.b);
 }
 
 QRgb TIntSatSelect::BackgroundColor() const
@@ -56,13 +69,19 @@ QRgb TIntSatSelect::BackgroundColor() const
 
 void TIntSatSelect::paintEvent(QPaintEvent *)
 {
-    if (m_bitmap.size() != size()) {
-        m_bitmap = QImage(size(), QImage::Format_RGB32);
-        m_planes = TTrianglePlanes(size());
+    // One bitmap pixel per device pixel: the triangle is worked out for the device size, not scaled up.
+    const qreal ratio = devicePixelRatioF();
+    const QSize device = size() * ratio;
+    if (m_bitmap.size() != device) {
+        m_bitmap = QImage(device, QImage::Format_RGB32);
+        m_planes = TTrianglePlanes(device);
     }
+    m_bitmap.setDevicePixelRatio(ratio);
     m_planes.Render(m_bitmap, qint16(m_hue), BackgroundColor());
     QPainter painter(this);
     painter.drawImage(0, 0, m_bitmap);
+    if (hasFocus())
+        DrawFocusFrame(painter, rect(), FocusFrameColor(QColor(BackgroundColor())));
 }
 
 void TIntSatSelect::mousePressEvent(QMouseEvent *event)
@@ -86,6 +105,41 @@ void TIntSatSelect::mouseMoveEvent(QMouseEvent *event)
     const bool atStoredLevels = p.x() == m_levels.Saturation && p.y() == m_levels.Intensity;
     if (onlyLeftDown && !atStoredLevels && InTriangle(p))
         SetFromPoint(p.x(), p.y());
+}
+
+void TIntSatSelect::keyPressEvent(QKeyEvent *event)
+{
+    // Intensity grows downward and saturation to the right, so each arrow moves the point its way.
+    const int intensity = m_levels.Intensity;
+    const int saturation = m_levels.Saturation;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        SetLevels(intensity - 1, saturation);
+        break;
+    case Qt::Key_Down:
+        SetLevels(intensity + 1, saturation);
+        break;
+    case Qt::Key_Left:
+        SetLevels(intensity, saturation - 1);
+        break;
+    case Qt::Key_Right:
+        SetLevels(intensity, saturation + 1);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void TIntSatSelect::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TIntSatSelect::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 } // namespace tint

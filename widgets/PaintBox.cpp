@@ -1,5 +1,6 @@
 #include "PaintBox.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -21,21 +22,39 @@ void TPaintBox::paintEvent(QPaintEvent *)
 
 void TPaintBox::mousePressEvent(QMouseEvent *event)
 {
-    if (m_onMouseDown)
-        m_onMouseDown(event->button(), event->buttons(), event->modifiers(), event->position().toPoint());
+    emit MouseDown(event->button(), event->buttons(), event->modifiers(), event->position().toPoint());
 }
 
 void TPaintBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && m_onDblClick)
-        m_onDblClick();
+    if (event->button() == Qt::LeftButton)
+        emit DblClick();
     mousePressEvent(event);
 }
 
 void TPaintBox::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_onMouseMove)
-        m_onMouseMove(event->buttons(), event->modifiers(), event->position().toPoint());
+    emit MouseMove(event->buttons(), event->modifiers(), event->position().toPoint());
+}
+
+void TPaintBox::keyPressEvent(QKeyEvent *event)
+{
+    event->ignore();
+    emit KeyDown(event);
+    if (!event->isAccepted())
+        QWidget::keyPressEvent(event);
+}
+
+void TPaintBox::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TPaintBox::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 } // namespace tint
