@@ -107,8 +107,10 @@ public:
         : m_rest(bytes)
     { }
 
+    // False at the end; Number() then names the line that is missing.
     bool Next(QByteArrayView &line)
     {
+        ++m_number;
         if (m_rest.isEmpty())
             return false;
         const qsizetype end = m_rest.indexOf('\n');
@@ -116,7 +118,6 @@ public:
         m_rest = end < 0 ? QByteArrayView() : m_rest.sliced(end + 1);
         if (line.endsWith('\r'))
             line.chop(1);
-        ++m_number;
         return true;
     }
     qint64 Number() const { return m_number; }
