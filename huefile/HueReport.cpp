@@ -83,15 +83,15 @@ void OpenForReading(QFile &file)
 }
 
 // Adds one number to runs kept in ascending order, extending the last run when it is next to it.
-void AddToRuns(QList<TRun> &runs, qint64 n)
+void AddToRuns(std::vector<TRun> &runs, qint64 n)
 {
-    if (!runs.isEmpty() && runs.back().last + 1 == n)
+    if (!runs.empty() && runs.back().last + 1 == n)
         runs.back().last = n;
     else
-        runs.append({n, n});
+        runs.push_back({n, n});
 }
 
-qint64 RunTotal(const QList<TRun> &runs)
+qint64 RunTotal(const std::vector<TRun> &runs)
 {
     qint64 total = 0;
     for (const TRun &run : runs)
@@ -111,6 +111,24 @@ bool UsesBit15(const char *entry)
     return (all & 0x8000800080008000ull) != 0;
 }
 
+// Whether the 20-byte name field holds a NUL, tested a word at a time: a word w has a zero byte
+// exactly when (w - 0x01..01) & ~w & 0x80..80 is not zero.
+bool HasNul(const char *field)
+{
+    static_assert(NameLength == 20);
+    quint64 head;
+    quint64 middle;
+    quint32 tail;
+    std::memcpy(&head, field, 8);
+    std::memcpy(&middle, field + 8, 8);
+    std::memcpy(&tail, field + 16, 4);
+    constexpr quint64 ones = 0x0101010101010101ull;
+    constexpr quint64 highs = 0x8080808080808080ull;
+    const quint64 zeros = ((head - ones) & ~head) | ((middle - ones) & ~middle)
+        | (quint64((tail - quint32(ones)) & ~tail) & 0xffffffffull);
+    return (zeros & highs) != 0;
+}
+
 void InspectBlocks(QByteArrayView blocks, qint64 firstHue, THueFileInfo &info)
 {
     qint64 hue = firstHue;
@@ -119,7 +137,7 @@ void InspectBlocks(QByteArrayView blocks, qint64 firstHue, THueFileInfo &info)
             const char *entry = blocks.data() + b + EntriesOffset + k * qint64(sizeof(THueEntry));
             if (UsesBit15(entry))
                 AddToRuns(info.bit15Hues, hue);
-            if (!std::memchr(entry + NameOffset, 0, NameLength))
+            if (!HasNul(entry + NameOffset))
                 AddToRuns(info.namesWithoutNul, hue);
         }
     }
@@ -157,7 +175,7 @@ QString NoNulLine(const TRun &run)
 }
 
 // Differing bytes of one range of both files, added as runs of file offsets.
-void CompareOtherBytes(const char *a, const char *b, qint64 length, qint64 offset, QList<TRun> &runs)
+void CompareOtherBytes(const char *a, const char *b, qint64 length, qint64 offset, std::vector<TRun> &runs)
 {
     for (qint64 i = 0; i < length; ++i) {
         if (a[i] != b[i])
@@ -284,7 +302,7 @@ qint64 THueFileInfo::BytesAfterLastBlock() const
 
 bool THueFileInfo::HasProblems() const
 {
-    return BytesAfterLastBlock() != 0 || !bit15Hues.isEmpty() || !namesWithoutNul.isEmpty();
+    return BytesAfterLastBlock() != 0 || !bit15Hues.empty() || !namesWithoutNul.empty();
 }
 
 THueFileInfo InspectHueFile(const QString &path)
@@ -370,7 +388,7 @@ QByteArray ProblemJson(const THueFileInfo &info)
 
 bool THueFileDiff::Equal() const
 {
-    return bytesA == bytesB && hues.isEmpty() && otherBytes.isEmpty();
+    return bytesA == bytesB && hues.isEmpty() && otherBytes.empty();
 }
 
 THueFileDiff DiffHueFiles(const QString &pathA, const QString &pathB)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class QIODevice;
 
 namespace tint {
@@ -24,8 +26,8 @@ struct THueFileInfo
     QString path;
     qint64 bytes = 0;
     qint64 blocks = 0;
-    QList<TRun> bit15Hues; // hues with a colour whose bit 15 is set
-    QList<TRun> namesWithoutNul; // hues whose name fills all 20 bytes
+    std::vector<TRun> bit15Hues; // hues with a colour whose bit 15 is set
+    std::vector<TRun> namesWithoutNul; // hues whose name fills all 20 bytes
 
     qint64 Hues() const;
     qint64 BytesAfterLastBlock() const;
@@ -67,7 +69,7 @@ struct THueFileDiff
     qint64 bytesA = 0;
     qint64 bytesB = 0;
     QList<THueDifference> hues;
-    QList<TRun> otherBytes; // file offsets
+    std::vector<TRun> otherBytes; // file offsets
     TRun onlyInLonger {0, -1}; // hues that only the file with more whole blocks holds
 
     bool Equal() const;

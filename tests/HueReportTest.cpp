@@ -67,8 +67,8 @@ TEST(HueReport, InfoCountsBlocksTrailingBytesBit15AndNamesWithoutNul)
     FillName(bytes, 20);
 
     const THueFileInfo info = Inspect(bytes);
-    EXPECT_EQ(info.bit15Hues, (QList<TRun> {{3, 5}, {9, 9}}));
-    EXPECT_EQ(info.namesWithoutNul, (QList<TRun> {{7, 7}, {20, 20}}));
+    EXPECT_EQ(info.bit15Hues, (std::vector<TRun> {{3, 5}, {9, 9}}));
+    EXPECT_EQ(info.namesWithoutNul, (std::vector<TRun> {{7, 7}, {20, 20}}));
     EXPECT_EQ(InfoLines(info),
         (QStringList {"file: f.mul", "bytes: 2224", "blocks: 3", "hues: 24",
             "bytes after the last whole block: 100", "hues whose colours use bit 15: 4",
@@ -111,8 +111,8 @@ TEST(HueReport, RunsReachAcrossReads)
         SetBit15(bytes, hue, 31);
     FillName(bytes, 8799);
     const THueFileInfo info = Inspect(bytes);
-    EXPECT_EQ(info.bit15Hues, (QList<TRun> {{4095, 4096}, {8799, 8799}}));
-    EXPECT_EQ(info.namesWithoutNul, (QList<TRun> {{8799, 8799}}));
+    EXPECT_EQ(info.bit15Hues, (std::vector<TRun> {{4095, 4096}, {8799, 8799}}));
+    EXPECT_EQ(info.namesWithoutNul, (std::vector<TRun> {{8799, 8799}}));
 }
 
 TEST(HueReport, UnreadableFilesFail)
