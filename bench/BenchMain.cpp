@@ -54,6 +54,21 @@ void LoadFloor(benchmark::State &state, const TBenchData &data)
     }
 }
 
+// The same file read a run of 512 blocks at a time into one buffer, as info and check read it: no
+// page of fresh memory to fault in, so the least that any reading of the file can take.
+void ReadInRunsFloor(benchmark::State &state, const TBenchData &data)
+{
+    const QByteArray path = data.Hues1M().toLocal8Bit();
+    const std::size_t run = 512 * 708;
+    const std::unique_ptr<char[]> buffer(new char[run]);
+    for (auto _ : state) {
+        const int fd = ::open(path.constData(), O_RDONLY);
+        while (::read(fd, buffer.get(), run) > 0)
+            benchmark::DoNotOptimize(buffer.get());
+        ::close(fd);
+    }
+}
+
 void Save(benchmark::State &state, const TBenchData &data)
 {
     THueTable table;
@@ -193,6 +208,7 @@ int main(int argc, char **argv)
     const auto ms = benchmark::kMillisecond;
     RegisterBenchmark("Load", Load, std::cref(data))->Unit(ms);
     RegisterBenchmark("LoadFloor", LoadFloor, std::cref(data))->Unit(ms);
+    RegisterBenchmark("ReadInRunsFloor", ReadInRunsFloor, std::cref(data))->Unit(ms);
     RegisterBenchmark("Save", Save, std::cref(data))->Unit(ms);
     const std::size_t tableBytes = 1000000 / 8 * 708;
     RegisterBenchmark("SaveFloor", WriteFloor, data.Scratch("floor.mul"), tableBytes)->Unit(ms);
@@ -217,6 +233,7 @@ int main(int argc, char **argv)
     // diff the one changed hue, so both end with status 1, as cmp does.
     const std::string hues1M = data.Hues1M().toStdString();
     const std::string changed = data.Hues1MLastChanged().toStdString();
+    process("CliStartup", {TINTBENCH_CLI_EXE, "--version"});
     process("CliInfo", {TINTBENCH_CLI_EXE, "info", hues1M});
     process("CliCheck", {TINTBENCH_CLI_EXE, "check", hues1M}, 1);
     process("CliDiff", {TINTBENCH_CLI_EXE, "diff", hues1M, changed}, 1);
@@ -239,6 +256,9 @@ int main(int argc, char **argv)
         {"Start-up, against a bare window that shows one line of text", "Startup", "StartupBareQtText", 0},
         {"tintbench-cli info, 1,000,000 hues, against one read", "CliInfo", "LoadFloor", 1.5},
         {"tintbench-cli check, 1,000,000 hues, against one read", "CliCheck", "LoadFloor", 1.5},
+        {"tintbench-cli info, against a read in runs in this process", "CliInfo", "ReadInRunsFloor", 0},
+        {"tintbench-cli start-up alone (--version), against the same read", "CliStartup", "ReadInRunsFloor",
+            0},
         {"tintbench-cli diff, one hue apart, against cmp", "CliDiff", "CmpFloor", 2.0},
         {"tintbench-cli export --format hex, against one write", "CliExportHex", "HexWriteFloor", 3.0},
     });
