@@ -113,6 +113,12 @@ TintError UsageError(const QString &message)
     return TintError(message + QLatin1Char('\n') + tr("Try 'tintbench-cli --help'."));
 }
 
+// The error for a command called the wrong way, with the form it takes.
+TintError CommandUsage(const char *usage)
+{
+    return UsageError(tr("usage: tintbench-cli %1").arg(QLatin1String(usage)));
+}
+
 void WriteStdout(QByteArrayView bytes)
 {
     std::fwrite(bytes.data(), 1, std::size_t(bytes.size()), stdout);
@@ -146,7 +152,7 @@ QStringList TCommandLine::Operands(int count, const char *usage) const
 {
     const QStringList operands = m_parser.positionalArguments().mid(1);
     if (operands.size() != count)
-        throw UsageError(tr("usage: tintbench-cli %1").arg(QLatin1String(usage)));
+        throw CommandUsage(usage);
     return operands;
 }
 
@@ -203,7 +209,7 @@ int TCommandLine::Export() const
     const std::optional<TPaletteFormat> format = PaletteFormatOfKey(m_parser.value(m_format));
     const QString target = m_parser.value(m_output);
     if (!format || target.isEmpty())
-        throw UsageError(tr("usage: tintbench-cli %1").arg(QLatin1String(usage)));
+        throw CommandUsage(usage);
     THueTable table;
     table.Load(file);
     if (table.HueCount() == 0)
@@ -229,7 +235,7 @@ int TCommandLine::Import() const
     const char *usage = "import FILE IN --at HUE [-o OUT]";
     const QStringList files = Operands(2, usage);
     if (!m_parser.isSet(m_at))
-        throw UsageError(tr("usage: tintbench-cli %1").arg(QLatin1String(usage)));
+        throw CommandUsage(usage);
     const qint64 at = ParseHueNumber(m_parser.value(m_at), QStringLiteral("--at"));
     ImportPaletteIntoHueFile(files[0], files[1], at, m_parser.value(m_output));
     return Success;
