@@ -5,10 +5,18 @@
 #include "huefile/HueReport.h"
 #include "huefile/PaletteExchange.h"
 
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 using namespace tint;
 using namespace tint::test;
@@ -22,12 +30,14 @@ struct CliResult
     QByteArray err;
 };
 
+// Runs tintbench-cli in folder; prepare may set up the process further before it starts.
 CliResult RunCli(const QString &folder, const QStringList &arguments,
-    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+    const std::function<void(QProcess &)> &prepare = nullptr)
 {
     QProcess process;
     process.setWorkingDirectory(folder);
-    process.setProcessEnvironment(environment);
+    if (prepare)
+        prepare(process);
     process.start(QStringLiteral(TINTBENCH_CLI_EXE), arguments);
     process.waitForFinished(60000);
     const bool exited
@@ -152,11 +162,14 @@ TEST_F(Cli, ExportWritesTheChosenHues)
 // The sheet draws text, which needs a GUI application: it must come up without any display.
 TEST_F(Cli, TheSwatchSheetNeedsNoDisplay)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        environment.remove(QLatin1String(name));
-    const CliResult result = RunCli(
-        Path(""), {"export", "sound.mul", "--format", "sheet", "--hues", "8-15", "-o", "s.png"}, environment);
+    const auto withoutDisplay = [](QProcess &process) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(QLatin1String(name));
+        process.setProcessEnvironment(environment);
+    };
+    const CliResult result = RunCli(Path(""),
+        {"export", "sound.mul", "--format", "sheet", "--hues", "8-15", "-o", "s.png"}, withoutDisplay);
     EXPECT_EQ(result.status, 0) << result.err.toStdString();
     EXPECT_EQ(QImage(Path("s.png")).size(), QSize(732, 8 * 16));
 }
@@ -193,3 +206,36 @@ TEST_F(Cli, AnImportThatFailsChangesNothing)
     EXPECT_EQ(ReadAll(Path("sound.mul")), sound);
     EXPECT_FALSE(QFile::exists(Path("out.mul")));
 }
+
+#ifdef Q_OS_UNIX
+// A write cut short by the file-size limit (in the child only) fails the command with exit status 2
+// and leaves the old file whole, with nothing beside it: exports and imports save atomically.
+TEST_F(Cli, AWriteCutShortLeavesTheOldFile)
+{
+    WriteAll(Path("big.mul"), SoundHueFile(400));
+    WriteAll(Path("old.hex"), "old\n");
+    WriteAll(Path("one.hex"), QByteArray("ffffff\n").repeated(32));
+    const auto limited = [](QProcess &process) {
+        process.setChildProcessModifier([] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit {100000, 100000};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    };
+    const CliResult exported
+        = RunCli(Path(""), {"export", "big.mul", "--format", "hex", "-o", "old.hex"}, limited);
+    EXPECT_EQ(exported.status, 2);
+    EXPECT_TRUE(exported.err.startsWith("tintbench-cli: Cannot write file old.hex"))
+        << exported.err.toStdString();
+    EXPECT_EQ(ReadAll(Path("old.hex")), "old\n");
+
+    const CliResult imported = RunCli(Path(""), {"import", "big.mul", "one.hex", "--at", "0"}, limited);
+    EXPECT_EQ(imported.status, 2);
+    EXPECT_TRUE(imported.err.startsWith("tintbench-cli: Cannot write file big.mul"))
+        << imported.err.toStdString();
+    EXPECT_EQ(ReadAll(Path("big.mul")), SoundHueFile(400));
+    const QStringList files = QDir(Path("")).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    EXPECT_EQ(files,
+        (QStringList {"bad.mul", "big.mul", "changed.mul", "copy.mul", "old.hex", "one.hex", "sound.mul"}));
+}
+#endif
