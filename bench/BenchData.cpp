@@ -11,7 +11,7 @@ namespace tint::bench {
 namespace {
 
 // Random colours and uninterpreted bytes, with names as people give them.
-void WriteHueFile(const QString &path, qint64 hues)
+QByteArray HueFileBytes(qint64 hues)
 {
     std::mt19937 engine {unsigned(hues)};
     QByteArray bytes(hues / 8 * 708, Qt::Uninitialized);
@@ -22,6 +22,11 @@ void WriteHueFile(const QString &path, qint64 hues)
         char *field = bytes.data() + h / 8 * 708 + 4 + h % 8 * 88 + 68;
         std::memcpy(field, name.constData(), std::size_t(name.size() + 1));
     }
+    return bytes;
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         throw std::runtime_error("cannot write " + path.toStdString());
@@ -31,9 +36,12 @@ void WriteHueFile(const QString &path, qint64 hues)
 
 TBenchData::TBenchData()
 {
-    WriteHueFile(Hues1k(), 1000);
-    WriteHueFile(Hues3k(), 3000);
-    WriteHueFile(Hues1M(), 1000000);
+    WriteFile(Hues1k(), HueFileBytes(1000));
+    WriteFile(Hues3k(), HueFileBytes(3000));
+    QByteArray bytes = HueFileBytes(1000000);
+    WriteFile(Hues1M(), bytes);
+    bytes[bytes.size() - 88] = char(bytes[bytes.size() - 88] ^ 1);
+    WriteFile(Hues1MLastChanged(), bytes);
 }
 
 } // namespace tint::bench

@@ -14,6 +14,8 @@ public:
     QString Hues1k() const { return m_dir.filePath("hues-1k.mul"); }
     QString Hues3k() const { return m_dir.filePath("hues-3k.mul"); }
     QString Hues1M() const { return m_dir.filePath("hues-1m.mul"); }
+    // Hues1M with one colour of its last hue changed, so that a comparison reads both files whole.
+    QString Hues1MLastChanged() const { return m_dir.filePath("hues-1m-last-changed.mul"); }
     QString Scratch(const QString &name) const { return m_dir.filePath(name); }
 
 private:

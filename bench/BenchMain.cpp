@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <memory>
 
 using namespace tint;
@@ -53,6 +54,21 @@ void LoadFloor(benchmark::State &state, const TBenchData &data)
     }
 }
 
+// The same file read a run of 512 blocks at a time into one buffer, as info and check read it: no
+// page of fresh memory to fault in, so the least that any reading of the file can take.
+void ReadInRunsFloor(benchmark::State &state, const TBenchData &data)
+{
+    const QByteArray path = data.Hues1M().toLocal8Bit();
+    const std::size_t run = 512 * 708;
+    const std::unique_ptr<char[]> buffer(new char[run]);
+    for (auto _ : state) {
+        const int fd = ::open(path.constData(), O_RDONLY);
+        while (::read(fd, buffer.get(), run) > 0)
+            benchmark::DoNotOptimize(buffer.get());
+        ::close(fd);
+    }
+}
+
 void Save(benchmark::State &state, const TBenchData &data)
 {
     THueTable table;
@@ -63,16 +79,17 @@ void Save(benchmark::State &state, const TBenchData &data)
     state.SetBytesProcessed(state.iterations() * table.ByteSize());
 }
 
-// One plain write of the same bytes to a new file, flushed to disk as the atomic save is.
-void SaveFloor(benchmark::State &state, const TBenchData &data)
+// One plain write of `size` bytes to a new file, flushed to disk as the atomic save is: the floor
+// of the save (the table's size) and of an export (the exported file's size).
+void WriteFloor(benchmark::State &state, const QString &target, std::size_t size)
 {
-    THueTable table;
-    table.Load(data.Hues1M());
-    const QByteArray path = data.Scratch("floor.mul").toLocal8Bit();
+    const std::unique_ptr<char[]> bytes(new char[size]);
+    std::memset(bytes.get(), 'x', size);
+    const QByteArray path = target.toLocal8Bit();
     for (auto _ : state) {
         ::unlink(path.constData());
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        benchmark::DoNotOptimize(::write(fd, table.Bytes(), std::size_t(table.ByteSize())));
+        benchmark::DoNotOptimize(::write(fd, bytes.get(), size));
         ::fdatasync(fd);
         ::close(fd);
     }
@@ -152,12 +169,13 @@ void Spread32(benchmark::State &state)
     }
 }
 
-// Start-up of a whole process, timed from spawn to exit by the runner.
-void StartupProcess(benchmark::State &state, const TChildRunner &runner, std::vector<std::string> argv)
+// A whole process, timed from spawn to exit by the runner; it must end with exit status `status`.
+void ProcessRun(
+    benchmark::State &state, const TChildRunner &runner, std::vector<std::string> argv, int status)
 {
     TChildRunner::Result result;
     for (auto _ : state) {
-        result = runner.Run(argv);
+        result = runner.Run(argv, status);
         state.SetIterationTime(result.seconds);
     }
     state.counters["peak_MiB"] = result.peakMiB;
@@ -190,8 +208,10 @@ int main(int argc, char **argv)
     const auto ms = benchmark::kMillisecond;
     RegisterBenchmark("Load", Load, std::cref(data))->Unit(ms);
     RegisterBenchmark("LoadFloor", LoadFloor, std::cref(data))->Unit(ms);
+    RegisterBenchmark("ReadInRunsFloor", ReadInRunsFloor, std::cref(data))->Unit(ms);
     RegisterBenchmark("Save", Save, std::cref(data))->Unit(ms);
-    RegisterBenchmark("SaveFloor", SaveFloor, std::cref(data))->Unit(ms);
+    const std::size_t tableBytes = 1000000 / 8 * 708;
+    RegisterBenchmark("SaveFloor", WriteFloor, data.Scratch("floor.mul"), tableBytes)->Unit(ms);
     RegisterBenchmark("GridPaint1k", GridPaint, data.Hues1k())->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("GridPaint1M", GridPaint, data.Hues1M())->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("TrianglePaint", TrianglePaint)->Unit(benchmark::kMicrosecond);
@@ -201,17 +221,27 @@ int main(int argc, char **argv)
     RegisterBenchmark("LoadColorAll", LoadColorAll)->Unit(ms);
     RegisterBenchmark("Spread32", Spread32);
     using Args = std::vector<std::string>;
-    RegisterBenchmark("Startup", StartupProcess, std::cref(runner),
-        Args {TINTBENCH_EXE, "--quit-after-first-paint", data.Hues3k().toStdString()})
-        ->Unit(ms)
-        ->UseManualTime();
-    RegisterBenchmark("StartupBareQt", StartupProcess, std::cref(runner), Args {BARE_WINDOW_EXE})
-        ->Unit(ms)
-        ->UseManualTime();
-    RegisterBenchmark(
-        "StartupBareQtText", StartupProcess, std::cref(runner), Args {BARE_WINDOW_EXE, "--with-text"})
-        ->Unit(ms)
-        ->UseManualTime();
+    const auto process = [&](const char *name, Args argv, int status = 0) {
+        RegisterBenchmark(name, ProcessRun, std::cref(runner), std::move(argv), status)
+            ->Unit(ms)
+            ->UseManualTime();
+    };
+    process("Startup", {TINTBENCH_EXE, "--quit-after-first-paint", data.Hues3k().toStdString()});
+    process("StartupBareQt", {BARE_WINDOW_EXE});
+    process("StartupBareQtText", {BARE_WINDOW_EXE, "--with-text"});
+    // tintbench-cli on the 1,000,000-hue table: check finds its random colours using bit 15, and
+    // diff the one changed hue, so both end with status 1, as cmp does.
+    const std::string hues1M = data.Hues1M().toStdString();
+    const std::string changed = data.Hues1MLastChanged().toStdString();
+    process("CliStartup", {TINTBENCH_CLI_EXE, "--version"});
+    process("CliInfo", {TINTBENCH_CLI_EXE, "info", hues1M});
+    process("CliCheck", {TINTBENCH_CLI_EXE, "check", hues1M}, 1);
+    process("CliDiff", {TINTBENCH_CLI_EXE, "diff", hues1M, changed}, 1);
+    process("CmpFloor", {"/usr/bin/cmp", hues1M, changed}, 1);
+    const std::string exported = data.Scratch("export.hex").toStdString();
+    process("CliExportHex", {TINTBENCH_CLI_EXE, "export", hues1M, "--format", "hex", "-o", exported});
+    const std::size_t hexBytes = 1000000 * 32 * 7;
+    RegisterBenchmark("HexWriteFloor", WriteFloor, data.Scratch("floor.hex"), hexBytes)->Unit(ms);
     RegisterBenchmark("PeakMemory", PeakMemory, std::cref(runner), std::cref(data))
         ->Unit(ms)
         ->UseManualTime()
@@ -224,6 +254,13 @@ int main(int argc, char **argv)
         {"Triangle paint 128 x 128", "TrianglePaint", "ImageFill", 10.0},
         {"Start-up to the first painted grid (3,000 hues)", "Startup", "StartupBareQt", 1.5},
         {"Start-up, against a bare window that shows one line of text", "Startup", "StartupBareQtText", 0},
+        {"tintbench-cli info, 1,000,000 hues, against one read", "CliInfo", "LoadFloor", 1.5},
+        {"tintbench-cli check, 1,000,000 hues, against one read", "CliCheck", "LoadFloor", 1.5},
+        {"tintbench-cli info, against a read in runs in this process", "CliInfo", "ReadInRunsFloor", 0},
+        {"tintbench-cli start-up alone (--version), against the same read", "CliStartup", "ReadInRunsFloor",
+            0},
+        {"tintbench-cli diff, one hue apart, against cmp", "CliDiff", "CmpFloor", 2.0},
+        {"tintbench-cli export --format hex, against one write", "CliExportHex", "HexWriteFloor", 3.0},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -42,9 +43,14 @@ bool WriteFully(int fd, const void *data, std::size_t size)
 }
 
 // The helper's loop: a request is the length of a NUL-separated argv and its bytes; the answer
-// is the seconds taken and the peak resident memory, or -1 seconds when the program failed.
+// is the seconds taken, the peak resident memory and the exit status, or -1 seconds when the
+// program did not run to its exit. Its stdout goes to /dev/null, so results do not mix with the
+// benchmark's table.
 [[noreturn]] void ServeRequests(int in, int out)
 {
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     std::size_t length = 0;
     while (ReadFully(in, &length, sizeof length)) {
         std::string packed(length, '\0');
@@ -55,16 +61,17 @@ bool WriteFully(int fd, const void *data, std::size_t size)
             args.push_back(packed.data() + at);
         args.push_back(nullptr);
 
-        TChildRunner::Result result {-1, 0};
+        TChildRunner::Result result {-1, 0, 0};
         const auto start = std::chrono::steady_clock::now();
         pid_t pid = 0;
-        if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) == 0) {
+        if (posix_spawn(&pid, args[0], &quiet, nullptr, args.data(), environ) == 0) {
             int status = 0;
             rusage usage {};
-            if (wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            if (wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status)) {
                 result.seconds
                     = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 result.peakMiB = usage.ru_maxrss / 1024.0;
+                result.status = WEXITSTATUS(status);
             }
         }
         if (!WriteFully(out, &result, sizeof result))
@@ -102,7 +109,7 @@ TChildRunner::~TChildRunner()
     ::waitpid(m_helper, nullptr, 0);
 }
 
-TChildRunner::Result TChildRunner::Run(const std::vector<std::string> &argv) const
+TChildRunner::Result TChildRunner::Run(const std::vector<std::string> &argv, int expectedStatus) const
 {
     std::string packed;
     for (const std::string &arg : argv)
@@ -110,7 +117,8 @@ TChildRunner::Result TChildRunner::Run(const std::vector<std::string> &argv) con
     const std::size_t length = packed.size();
     Result result;
     if (!WriteFully(m_toHelper, &length, sizeof length) || !WriteFully(m_toHelper, packed.data(), length)
-        || !ReadFully(m_fromHelper, &result, sizeof result) || result.seconds < 0)
+        || !ReadFully(m_fromHelper, &result, sizeof result) || result.seconds < 0
+        || result.status != expectedStatus)
         throw std::runtime_error("running " + argv.front() + " failed");
     return result;
 }

@@ -15,8 +15,9 @@ class TChildRunner
 public:
     struct Result
     {
-        double seconds = 0;
+        double seconds = 0; // -1 when the program could not be started or did not exit
         double peakMiB = 0;
+        int status = 0;
     };
 
     TChildRunner();
@@ -24,8 +25,9 @@ public:
     TChildRunner(const TChildRunner &) = delete;
     TChildRunner &operator=(const TChildRunner &) = delete;
 
-    // Runs argv to its end. Throws std::runtime_error when it cannot be started or fails.
-    Result Run(const std::vector<std::string> &argv) const;
+    // Runs argv to its end, its output thrown away. Throws std::runtime_error when it cannot be
+    // started or its exit status is not the one expected.
+    Result Run(const std::vector<std::string> &argv, int expectedStatus = 0) const;
 
 private:
     pid_t m_helper = -1;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the hue file fuzz target with clang's libFuzzer and runs it for a bounded time (seconds as
-# the first argument, 60 by default) from a seed corpus made by our own demo writer. A crash or a
+# Builds the fuzz targets with clang's libFuzzer and runs each for a bounded time (seconds as the
+# first argument, 60 by default): the hue file loader from a seed corpus made by our own demo writer,
+# and the palette importers from palettes that tintbench-cli exports of it. A crash or a
 # failed check exits non-zero and leaves the input as build-fuzz/crash-*.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,7 +9,7 @@ seconds=${1:-60}
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DTINT_FUZZ=ON -DTINT_BENCH=OFF
-cmake --build build-fuzz --target huefile_fuzz makedemo
+cmake --build build-fuzz --target huefile_fuzz palette_fuzz makedemo tintbench-cli
 
 corpus=build-fuzz/corpus
 rm -rf "$corpus" && mkdir -p "$corpus"
@@ -17,5 +18,13 @@ for length in 0 20 707 708 1500 2832; do
     head -c "$length" build-fuzz/demo.mul > "$corpus/demo-$length"
 done
 
+palettes=build-fuzz/palette-corpus
+rm -rf "$palettes" && mkdir -p "$palettes"
+for format in gpl pal hex; do
+    build-fuzz/tintbench-cli export build-fuzz/demo.mul --format "$format" --hues 0-3 -o "$palettes/demo.$format"
+done
+
 cd build-fuzz
 ASAN_OPTIONS=detect_leaks=1 tests/fuzz/huefile_fuzz -max_total_time="$seconds" -max_len=6000 -print_final_stats=1 corpus
+ASAN_OPTIONS=detect_leaks=1 tests/fuzz/palette_fuzz -max_total_time="$seconds" -max_len=8000 -print_final_stats=1 \
+    palette-corpus

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs, then builds and runs the whole test suite twice: a normal build, and
 # one with AddressSanitizer and UndefinedBehaviorSanitizer that fails on any report. In between, one
-# headless editing session runs under valgrind's memcheck and the hue file fuzzer runs for a minute.
+# headless editing session runs under valgrind's memcheck and each fuzzer runs for a minute.
 # Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -15,19 +15,6 @@ using namespace tint::test;
 
 namespace {
 
-// A device that reports more bytes than it can deliver, like a file shrunk by another program.
-class ShrinkingDevice : public QBuffer
-{
-public:
-    explicit ShrinkingDevice(qint64 reportedSize)
-        : m_reportedSize(reportedSize)
-    { }
-    qint64 size() const override { return m_reportedSize; }
-
-private:
-    qint64 m_reportedSize;
-};
-
 // A device that accepts at most `room` bytes, like a disk that fills up.
 class FullDevice : public QBuffer
 {

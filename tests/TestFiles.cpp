@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 
+#include <cstring>
 #include <random>
 #include <stdexcept>
 
@@ -31,6 +32,24 @@ void WriteAll(const QString &path, const QByteArray &bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         throw std::runtime_error("cannot write test file " + path.toStdString());
+}
+
+qsizetype EntryOffset(qint64 hue)
+{
+    return qsizetype(708 * (hue / 8) + 4 + 88 * (hue % 8));
+}
+
+QByteArray SoundHueFile(int blocks, quint32 seed)
+{
+    QByteArray bytes = RandomBytes(708 * blocks, seed);
+    for (int h = 0; h < blocks * 8; ++h) {
+        const qsizetype entry = EntryOffset(h);
+        for (int i = 0; i < 32; ++i)
+            bytes[entry + 2 * i + 1] = char(bytes[entry + 2 * i + 1] & 0x7f);
+        const QByteArray name = "Ramp " + QByteArray::number(h);
+        std::memcpy(bytes.data() + entry + 68, name.constData(), std::size_t(name.size() + 1));
+    }
+    return bytes;
 }
 
 THueTable TableOf(const QByteArray &bytes)

@@ -3,6 +3,7 @@
 #include "colour/TintError.h"
 #include "huefile/HueTable.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
@@ -14,6 +15,13 @@ QByteArray RandomBytes(qsizetype size, quint32 seed);
 
 QByteArray ReadAll(const QString &path);
 void WriteAll(const QString &path, const QByteArray &bytes);
+
+// Where hue h's entry starts in a hue file.
+qsizetype EntryOffset(qint64 hue);
+
+// Random blocks with nothing for a check to find: every colour has bit 15 clear and hue h is named
+// "Ramp h", so that the bytes after each name's NUL are random.
+QByteArray SoundHueFile(int blocks, quint32 seed = 3);
 
 // The table that these bytes load as.
 THueTable TableOf(const QByteArray &bytes);
@@ -28,6 +36,19 @@ template<class F> QString ThrownMessage(F &&call)
     }
     return {};
 }
+
+// A device that reports more bytes than it can deliver, like a file shrunk by another program.
+class ShrinkingDevice : public QBuffer
+{
+public:
+    explicit ShrinkingDevice(qint64 reportedSize)
+        : m_reportedSize(reportedSize)
+    { }
+    qint64 size() const override { return m_reportedSize; }
+
+private:
+    qint64 m_reportedSize;
+};
 
 // A scratch folder that is removed with the object.
 class ScratchDir

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class QIODevice;
+
+namespace tint {
+
+// Consecutive hue numbers or byte offsets, both ends included.
+struct TRun
+{
+    qint64 first = 0;
+    qint64 last = 0;
+    qint64 Count() const { return last - first + 1; }
+    friend bool operator==(const TRun &, const TRun &) = default;
+};
+
+// What `info` and `check` tell about a hue file, read in one pass.
+struct THueFileInfo
+{
+    QString path;
+    qint64 bytes = 0;
+    qint64 blocks = 0;
+    std::vector<TRun> bit15Hues; // hues with a colour whose bit 15 is set
+    std::vector<TRun> namesWithoutNul; // hues whose name fills all 20 bytes
+
+    qint64 Hues() const;
+    qint64 BytesAfterLastBlock() const;
+    bool HasProblems() const;
+};
+
+// Reads the file at path (or an open device, reading device.size() bytes) a run of blocks at a time,
+// so that a file of any size is inspected in a fixed amount of memory. Throws TintError ("Cannot open
+// file %1", a short read).
+THueFileInfo InspectHueFile(const QString &path);
+THueFileInfo InspectHueFile(QIODevice &device, const QString &path);
+
+// "name: value" lines, and the JSON object with the same figures.
+QStringList InfoLines(const THueFileInfo &info);
+QByteArray InfoJson(const THueFileInfo &info);
+// One line per problem (bytes after the last block, each run of hues using bit 15 or without a NUL),
+// none for a sound file; the JSON object lists the same problems with their lines.
+QStringList ProblemLines(const THueFileInfo &info);
+QByteArray ProblemJson(const THueFileInfo &info);
+
+// One hue whose colours or name differ between two files.
+struct THueDifference
+{
+    qint64 hue = 0;
+    quint32 colours = 0; // bit i set when colour i differs, bit 15 of the word included
+    bool namesDiffer = false;
+    QString nameA;
+    QString nameB;
+};
+
+// What `diff` tells. Only the whole blocks both files have are compared hue by hue; the bytes after
+// the last whole block are compared when the files are of the same length. "Other bytes" are the block
+// headers, the four uninterpreted bytes of each entry and the bytes of a name field after both names
+// and their NULs; a byte that is part of either file's name, or ends it, belongs to the name.
+struct THueFileDiff
+{
+    QString pathA;
+    QString pathB;
+    qint64 bytesA = 0;
+    qint64 bytesB = 0;
+    QList<THueDifference> hues;
+    std::vector<TRun> otherBytes; // file offsets
+    TRun onlyInLonger {0, -1}; // hues that only the file with more whole blocks holds
+
+    bool Equal() const;
+};
+
+// Reads both files side by side a run of blocks at a time. Throws TintError when either cannot be read.
+THueFileDiff DiffHueFiles(const QString &pathA, const QString &pathB);
+THueFileDiff DiffHueFiles(QIODevice &a, const QString &pathA, QIODevice &b, const QString &pathB);
+
+// One line per differing hue ("hue 12: colours 0-3, 7; name "Sunset" -> "Red""), per run of other
+// bytes, for a different length and for the hues only one file has; none when the files are equal.
+QStringList DiffLines(const THueFileDiff &diff);
+QByteArray DiffJson(const THueFileDiff &diff);
+
+} // namespace tint

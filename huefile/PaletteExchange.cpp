@@ -1,0 +1,213 @@
+#include "PaletteExchange.h"
+
+#include "HueTable.h"
+#include "PaletteFormats.h"
+#include "PaletteImage.h"
+#include "colour/TintError.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <array>
+
+namespace tint {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("PaletteExchange", text);
+}
+
+constexpr std::array<TPaletteFormatInfo, 5> Formats = {{
+    {TPaletteFormat::Gpl, "gpl", "gpl", QT_TRANSLATE_NOOP("PaletteExchange", "GIMP palette"), true},
+    {TPaletteFormat::Pal, "pal", "pal", QT_TRANSLATE_NOOP("PaletteExchange", "JASC palette"), true},
+    {TPaletteFormat::Hex, "hex", "hex", QT_TRANSLATE_NOOP("PaletteExchange", "Hex list"), true},
+    {TPaletteFormat::Png, "png", "png", QT_TRANSLATE_NOOP("PaletteExchange", "Palette image"), true},
+    {TPaletteFormat::Sheet, "sheet", "png", QT_TRANSLATE_NOOP("PaletteExchange", "Swatch sheet"), false},
+}};
+
+// Hues formatted at a time by WritePalette: big enough for large writes, small enough to stay in cache.
+constexpr qint64 ExportRun = 4096;
+
+TTextPalette TextPaletteOf(TPaletteFormat format)
+{
+    return format == TPaletteFormat::Gpl ? TTextPalette::Gpl
+        : format == TPaletteFormat::Pal  ? TTextPalette::Pal
+                                         : TTextPalette::Hex;
+}
+
+bool IsText(TPaletteFormat format)
+{
+    return format == TPaletteFormat::Gpl || format == TPaletteFormat::Pal || format == TPaletteFormat::Hex;
+}
+
+QString WriteFailure(const QIODevice &device)
+{
+    const QString reason = device.errorString();
+    return reason.isEmpty() || reason == QLatin1String("Unknown error") ? tr("the disk may be full") : reason;
+}
+
+void WriteAll(QIODevice &device, const QString &path, QByteArrayView bytes)
+{
+    while (!bytes.isEmpty()) {
+        const qint64 n = device.write(bytes.data(), bytes.size());
+        if (n <= 0)
+            throw TintError(tr("Cannot write file %1: %2").arg(path, WriteFailure(device)));
+        bytes = bytes.sliced(n);
+    }
+}
+
+QByteArray ReadWhole(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TintError(tr("Cannot open file %1").arg(path));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw TintError(tr("Cannot read file %1: %2").arg(path, file.errorString()));
+    return bytes;
+}
+
+} // namespace
+
+std::span<const TPaletteFormatInfo> PaletteFormatList()
+{
+    return Formats;
+}
+
+const TPaletteFormatInfo &PaletteFormatInfo(TPaletteFormat format)
+{
+    return *std::find_if(Formats.begin(), Formats.end(), [&](const auto &f) { return f.format == format; });
+}
+
+std::optional<TPaletteFormat> PaletteFormatOfKey(const QString &key)
+{
+    for (const TPaletteFormatInfo &f : Formats) {
+        if (key == QLatin1String(f.key))
+            return f.format;
+    }
+    return std::nullopt;
+}
+
+std::optional<TPaletteFormat> ImportFormatOfPath(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    for (const TPaletteFormatInfo &f : Formats) {
+        if (f.importable && suffix == QLatin1String(f.suffix))
+            return f.format;
+    }
+    return std::nullopt;
+}
+
+QString PaletteFilter(TPaletteFormat format)
+{
+    const TPaletteFormatInfo &f = PaletteFormatInfo(format);
+    return QStringLiteral("%1 (*.%2)").arg(tr(f.description), QLatin1String(f.suffix));
+}
+
+QByteArray ExportPalette(
+    TPaletteFormat format, std::span<const THueValue> hues, qint64 firstHue, const QString &title)
+{
+    switch (format) {
+    case TPaletteFormat::Png:
+        return ExportPaletteImage(hues);
+    case TPaletteFormat::Sheet:
+        return ExportSwatchSheet(hues, firstHue);
+    default:
+        return ExportTextPalette(TextPaletteOf(format), hues, firstHue, title);
+    }
+}
+
+QList<THueValue> ImportPalette(TPaletteFormat format, QByteArrayView bytes, const QString &path)
+{
+    switch (format) {
+    case TPaletteFormat::Png:
+        return ImportPaletteImage(bytes, path);
+    case TPaletteFormat::Sheet:
+        throw TintError(tr("A swatch sheet cannot be imported; import its palette image instead"));
+    default:
+        return ImportTextPalette(TextPaletteOf(format), bytes, path);
+    }
+}
+
+QList<THueValue> ReadPaletteFile(const QString &path)
+{
+    const std::optional<TPaletteFormat> format = ImportFormatOfPath(path);
+    if (!format)
+        throw TintError(
+            tr("Cannot tell the format of %1: it ends neither in .gpl, .pal, .hex nor .png").arg(path));
+    return ImportPalette(*format, ReadWhole(path), path);
+}
+
+QList<THueValue> ReadHueValues(const THueTable &table, qint64 first, qint64 count)
+{
+    QList<THueValue> hues(count);
+    for (qint64 i = 0; i < count; ++i) {
+        const THueEntry &entry = table.Entry(first + i);
+        std::copy(std::begin(entry.Colors), std::end(entry.Colors), hues[i].Colors.begin());
+        hues[i].Name = ReadName(entry.Name);
+    }
+    return hues;
+}
+
+void WriteHueValues(THueTable &table, qint64 at, std::span<const THueValue> hues)
+{
+    const auto count = qint64(hues.size());
+    if (at < 0 || at > table.HueCount() || count > table.HueCount() - at) {
+        throw TintError(tr("%1 hues from hue %2 do not fit: the table has %3 hues")
+                            .arg(count)
+                            .arg(at)
+                            .arg(table.HueCount()));
+    }
+    for (qint64 i = 0; i < count; ++i) {
+        THueEntry &entry = table.Entry(at + i);
+        std::copy(hues[std::size_t(i)].Colors.begin(), hues[std::size_t(i)].Colors.end(), entry.Colors);
+        WriteName(entry.Name, hues[std::size_t(i)].Name);
+    }
+}
+
+void WritePalette(QIODevice &device, const QString &path, TPaletteFormat format, const THueTable &table,
+    qint64 first, qint64 count, const QString &title)
+{
+    if (!IsText(format)) {
+        WriteAll(device, path, ExportPalette(format, ReadHueValues(table, first, count), first, title));
+        return;
+    }
+    const TTextPalette text = TextPaletteOf(format);
+    QByteArray out = TextPaletteHeader(text, count, title);
+    for (qint64 done = 0; done < count; done += ExportRun) {
+        const QList<THueValue> run = ReadHueValues(table, first + done, std::min(ExportRun, count - done));
+        AppendTextPaletteHues(text, run, first + done, out);
+        WriteAll(device, path, out);
+        out.resize(0); // keeps the buffer for the next run
+    }
+    WriteAll(device, path, out);
+}
+
+void SavePalette(const QString &path, TPaletteFormat format, const THueTable &table, qint64 first,
+    qint64 count, const QString &title)
+{
+    QSaveFile file(path);
+    // Unbuffered, so that a write the disk cuts short is reported by the write itself.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw TintError(tr("Cannot create file %1").arg(path));
+    WritePalette(file, path, format, table, first, count, title);
+    if (!file.commit())
+        throw TintError(tr("Cannot write file %1: %2").arg(path, WriteFailure(file)));
+}
+
+void ImportPaletteIntoHueFile(
+    const QString &hueFile, const QString &paletteFile, qint64 at, const QString &target)
+{
+    THueTable table;
+    table.Load(hueFile);
+    const QList<THueValue> hues = ReadPaletteFile(paletteFile);
+    WriteHueValues(table, at, hues);
+    table.Save(target.isEmpty() ? hueFile : target);
+}
+
+} // namespace tint

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "HueValue.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <span>
+
+class QIODevice;
+
+namespace tint {
+
+class THueTable;
+
+// Every form in which hues leave the editor or come into it.
+enum class TPaletteFormat
+{
+    Gpl, // GIMP palette
+    Pal, // JASC palette
+    Hex, // hex list
+    Png, // palette image, 32 x N pixels
+    Sheet, // swatch sheet to look at, a PNG; export only
+};
+
+struct TPaletteFormatInfo
+{
+    TPaletteFormat format;
+    const char *key; // the format's word on the command line
+    const char *suffix; // the file name suffix, without the dot
+    const char *description; // untranslated; PaletteFilter gives the translated filter
+    bool importable;
+};
+
+// The formats in the order that file dialogs offer them.
+std::span<const TPaletteFormatInfo> PaletteFormatList();
+const TPaletteFormatInfo &PaletteFormatInfo(TPaletteFormat format);
+// The format named by its command-line word ("gpl", "pal", "hex", "png", "sheet").
+std::optional<TPaletteFormat> PaletteFormatOfKey(const QString &key);
+// The importable format of a file name by its suffix, in any case ("palette.GPL" is a GIMP palette).
+std::optional<TPaletteFormat> ImportFormatOfPath(const QString &path);
+// A file dialog filter, "GIMP palette (*.gpl)".
+QString PaletteFilter(TPaletteFormat format);
+
+// The bytes of a palette file of these hues. firstHue is the table number of hues[0] (for the .gpl
+// comments and the sheet's numbers); title names a .gpl palette. Throws TintError (an image of no hues,
+// a sheet of more than SheetMaxHues). Text formats can also be written a run of hues at a time, see
+// PaletteFormats.h.
+QByteArray ExportPalette(
+    TPaletteFormat format, std::span<const THueValue> hues, qint64 firstHue, const QString &title);
+
+// The hues of a palette file's bytes, in hue order; path only names it in messages. Throws TintError
+// naming the line or the colour count that is wrong; a swatch sheet cannot be imported.
+QList<THueValue> ImportPalette(TPaletteFormat format, QByteArrayView bytes, const QString &path);
+
+// Reads a palette file whole, in the format its suffix names. Throws TintError when it cannot be opened
+// or read, has no importable suffix, or does not parse.
+QList<THueValue> ReadPaletteFile(const QString &path);
+
+// The colours and names of count hues from first. The caller keeps the range inside the table.
+QList<THueValue> ReadHueValues(const THueTable &table, qint64 first, qint64 count);
+
+// Writes colours and names over the hues from `at` on, touching no other byte. Throws TintError, and
+// writes nothing, when they do not all fit below the table's hue count.
+void WriteHueValues(THueTable &table, qint64 at, std::span<const THueValue> hues);
+
+// Writes count hues from first to an open device, a run of hues at a time for the text formats, so
+// that a million hues never sit in memory as text at once. path only names the device in messages.
+// Throws TintError as ExportPalette does, or when the device does not take every byte.
+void WritePalette(QIODevice &device, const QString &path, TPaletteFormat format, const THueTable &table,
+    qint64 first, qint64 count, const QString &title);
+
+// As above into the file at path, through a temporary file that replaces it in one step; a failed
+// export leaves no partial file. Throws TintError ("Cannot create file %1", or a failed write).
+void SavePalette(const QString &path, TPaletteFormat format, const THueTable &table, qint64 first,
+    qint64 count, const QString &title);
+
+// Writes the hues of the palette file over the hue file's from hue `at`, and saves the result to
+// target (the hue file itself when target is empty) atomically, as the editor saves. Every other byte
+// stays as it was. Throws TintError before anything is written when a file cannot be read, the palette
+// does not parse or its hues do not fit.
+void ImportPaletteIntoHueFile(
+    const QString &hueFile, const QString &paletteFile, qint64 at, const QString &target);
+
+} // namespace tint

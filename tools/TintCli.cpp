@@ -1,0 +1,301 @@
+// tintbench-cli: hue file tools for scripts and batch work, on the core library alone. Every command
+// is one call into the core; this file only reads the command line and prints.
+
+#include "colour/TintError.h"
+#include "huefile/HueReport.h"
+#include "huefile/HueTable.h"
+#include "huefile/PaletteExchange.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTextStream>
+
+#include <cstdio>
+#include <memory>
+
+using namespace tint;
+
+namespace {
+
+// Exit statuses that scripts test.
+enum TExitStatus
+{
+    Success = 0,
+    Differs = 1, // the files differ, or the file has problems
+    Failure = 2, // bad usage, or a file that cannot be read or written
+};
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("TintCli", text);
+}
+
+QString Description()
+{
+    return tr("Hue file tools for scripts and batch work.\n\n"
+              "Commands:\n"
+              "  info FILE      blocks, hues, bytes after the last whole block, hues whose\n"
+              "                 colours use bit 15, names without a NUL\n"
+              "  check FILE     the problems of info, one a line; exit status 1 when there are any\n"
+              "  export FILE --format gpl|pal|hex|png|sheet [--hues A-B] -o OUT\n"
+              "                 writes hues to a palette file (-o - is stdout for gpl, pal and hex)\n"
+              "  import FILE IN --at HUE [-o OUT]\n"
+              "                 writes the hues of palette IN over FILE's from hue HUE, and saves\n"
+              "                 to OUT or FILE; every other byte stays as it was\n"
+              "  diff A B       the hues and other bytes that differ; exit status 1 when they do\n\n"
+              "Exit status: 0 success, 1 differs or has problems, 2 bad usage or a file that\n"
+              "cannot be read.");
+}
+
+// The command line: its options, and what they mean for each command.
+class TCommandLine
+{
+public:
+    TCommandLine()
+    {
+        m_parser.setApplicationDescription(Description());
+        m_parser.addHelpOption();
+        m_parser.addVersionOption();
+        m_parser.addPositionalArgument(
+            QStringLiteral("command"), tr("info, check, export, import or diff"), tr("command [arguments]"));
+        m_parser.addOptions({m_json, m_format, m_hues, m_output, m_at});
+    }
+
+    // False with ErrorText() when the options do not parse.
+    bool Parse(const QStringList &arguments) { return m_parser.parse(arguments); }
+    QString ErrorText() const { return m_parser.errorText(); }
+    void HandleHelpAndVersion()
+    {
+        if (m_parser.isSet(QStringLiteral("help")))
+            m_parser.showHelp(Success);
+        if (m_parser.isSet(QStringLiteral("version")))
+            m_parser.showVersion();
+    }
+
+    QString Command() const { return m_parser.positionalArguments().value(0); }
+    // Only the swatch sheet draws text, which needs a QGuiApplication.
+    bool DrawsText() const
+    {
+        return Command() == QLatin1String("export") && m_parser.value(m_format) == "sheet";
+    }
+
+    int Run() const;
+
+private:
+    // The command's operands; throws the usage error when there are not exactly `count`.
+    QStringList Operands(int count, const char *usage) const;
+    // Throws a usage error for an option that the command does not take.
+    void AllowOnly(std::initializer_list<const QCommandLineOption *> allowed) const;
+    void Print(const QStringList &lines, const QByteArray &json) const;
+
+    int Info() const;
+    int Check() const;
+    int Diff() const;
+    int Export() const;
+    int Import() const;
+
+    QCommandLineParser m_parser;
+    QCommandLineOption m_json {QStringLiteral("json"), tr("Results as JSON (info, check, diff).")};
+    QCommandLineOption m_format {
+        QStringLiteral("format"), tr("Export format: gpl, pal, hex, png or sheet."), tr("format")};
+    QCommandLineOption m_hues {
+        QStringLiteral("hues"), tr("Export hues A to B only (both included)."), tr("A-B")};
+    QCommandLineOption m_output {{QStringLiteral("o"), QStringLiteral("output")},
+        tr("Output file; - is stdout for the text formats."), tr("file")};
+    QCommandLineOption m_at {QStringLiteral("at"), tr("Import onto the hues from this one on."), tr("hue")};
+};
+
+TintError UsageError(const QString &message)
+{
+    return TintError(message + QLatin1Char('\n') + tr("Try 'tintbench-cli --help'."));
+}
+
+// The error for a command called the wrong way, with the form it takes.
+TintError CommandUsage(const char *usage)
+{
+    return UsageError(tr("usage: tintbench-cli %1").arg(QLatin1String(usage)));
+}
+
+void WriteStdout(QByteArrayView bytes)
+{
+    std::fwrite(bytes.data(), 1, std::size_t(bytes.size()), stdout);
+}
+
+qint64 ParseHueNumber(const QString &text, const QString &option)
+{
+    bool ok = false;
+    const qint64 n = text.toLongLong(&ok);
+    if (!ok || n < 0)
+        throw UsageError(tr("%1 takes a hue number, not \"%2\"").arg(option, text));
+    return n;
+}
+
+// "A-B" or "A", inside a table of hueCount hues; all of them when text is empty.
+TRun ParseHueRange(const QString &text, qint64 hueCount)
+{
+    if (text.isEmpty())
+        return {0, hueCount - 1};
+    const QStringList ends = text.split(QLatin1Char('-'));
+    const QString option = QStringLiteral("--hues");
+    const TRun run {
+        ParseHueNumber(ends.value(0), option), ParseHueNumber(ends.value(ends.size() - 1), option)};
+    if (ends.size() > 2 || run.first > run.last || run.last >= hueCount)
+        throw UsageError(
+            tr("--hues %1 is not a range of the %2 hues 0-%3").arg(text).arg(hueCount).arg(hueCount - 1));
+    return run;
+}
+
+QStringList TCommandLine::Operands(int count, const char *usage) const
+{
+    const QStringList operands = m_parser.positionalArguments().mid(1);
+    if (operands.size() != count)
+        throw CommandUsage(usage);
+    return operands;
+}
+
+void TCommandLine::AllowOnly(std::initializer_list<const QCommandLineOption *> allowed) const
+{
+    for (const QCommandLineOption *option : {&m_json, &m_format, &m_hues, &m_output, &m_at}) {
+        const bool isAllowed = std::find(allowed.begin(), allowed.end(), option) != allowed.end();
+        if (!isAllowed && m_parser.isSet(*option))
+            throw UsageError(tr("%1 does not take --%2").arg(Command(), option->names().constLast()));
+    }
+}
+
+void TCommandLine::Print(const QStringList &lines, const QByteArray &json) const
+{
+    if (m_parser.isSet(m_json)) {
+        WriteStdout(json);
+        return;
+    }
+    QTextStream out(stdout);
+    for (const QString &line : lines)
+        out << line << '\n';
+}
+
+int TCommandLine::Info() const
+{
+    AllowOnly({&m_json});
+    const THueFileInfo info = InspectHueFile(Operands(1, "info FILE [--json]").constFirst());
+    Print(InfoLines(info), InfoJson(info));
+    return Success;
+}
+
+int TCommandLine::Check() const
+{
+    AllowOnly({&m_json});
+    const THueFileInfo info = InspectHueFile(Operands(1, "check FILE [--json]").constFirst());
+    Print(ProblemLines(info), ProblemJson(info));
+    return info.HasProblems() ? Differs : Success;
+}
+
+int TCommandLine::Diff() const
+{
+    AllowOnly({&m_json});
+    const QStringList files = Operands(2, "diff A B [--json]");
+    const THueFileDiff diff = DiffHueFiles(files[0], files[1]);
+    Print(DiffLines(diff), DiffJson(diff));
+    return diff.Equal() ? Success : Differs;
+}
+
+int TCommandLine::Export() const
+{
+    AllowOnly({&m_format, &m_hues, &m_output});
+    const char *usage = "export FILE --format gpl|pal|hex|png|sheet [--hues A-B] -o OUT";
+    const QString file = Operands(1, usage).constFirst();
+    const std::optional<TPaletteFormat> format = PaletteFormatOfKey(m_parser.value(m_format));
+    const QString target = m_parser.value(m_output);
+    if (!format || target.isEmpty())
+        throw CommandUsage(usage);
+    THueTable table;
+    table.Load(file);
+    if (table.HueCount() == 0)
+        throw TintError(tr("%1 holds no hues to export").arg(file));
+    const TRun hues = ParseHueRange(m_parser.value(m_hues), table.HueCount());
+    const QString title = QFileInfo(file).completeBaseName();
+    if (target != QLatin1String("-")) {
+        SavePalette(target, *format, table, hues.first, hues.Count(), title);
+        return Success;
+    }
+    if (*format == TPaletteFormat::Png || *format == TPaletteFormat::Sheet)
+        throw UsageError(
+            tr("-o - writes the text formats only; give a file for %1").arg(m_parser.value(m_format)));
+    QFile out;
+    out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    WritePalette(out, tr("stdout"), *format, table, hues.first, hues.Count(), title);
+    return Success;
+}
+
+int TCommandLine::Import() const
+{
+    AllowOnly({&m_at, &m_output});
+    const char *usage = "import FILE IN --at HUE [-o OUT]";
+    const QStringList files = Operands(2, usage);
+    if (!m_parser.isSet(m_at))
+        throw CommandUsage(usage);
+    const qint64 at = ParseHueNumber(m_parser.value(m_at), QStringLiteral("--at"));
+    ImportPaletteIntoHueFile(files[0], files[1], at, m_parser.value(m_output));
+    return Success;
+}
+
+int TCommandLine::Run() const
+{
+    const QString command = Command();
+    if (command == QLatin1String("info"))
+        return Info();
+    if (command == QLatin1String("check"))
+        return Check();
+    if (command == QLatin1String("diff"))
+        return Diff();
+    if (command == QLatin1String("export"))
+        return Export();
+    if (command == QLatin1String("import"))
+        return Import();
+    throw UsageError(command.isEmpty() ? tr("no command given") : tr("unknown command \"%1\"").arg(command));
+}
+
+QStringList RawArguments(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// A plain core application, or for the commands that draw text a GUI one on the offscreen platform,
+// so that no command ever needs a display.
+std::unique_ptr<QCoreApplication> MakeApplication(int &argc, char **argv)
+{
+    TCommandLine probe;
+    probe.Parse(RawArguments(argc, argv));
+    if (!probe.DrawsText())
+        return std::make_unique<QCoreApplication>(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setApplicationName(QStringLiteral("tintbench-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TINT_VERSION));
+    const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv);
+    TCommandLine commandLine;
+    QTextStream err(stderr);
+    if (!commandLine.Parse(QCoreApplication::arguments())) {
+        err << "tintbench-cli: " << UsageError(commandLine.ErrorText()).message() << '\n';
+        return Failure;
+    }
+    commandLine.HandleHelpAndVersion();
+    // The one place that catches: every error of a command ends it with its message.
+    try {
+        return commandLine.Run();
+    } catch (const TintError &e) {
+        err << "tintbench-cli: " << e.message() << '\n';
+        return Failure;
+    }
+}
