@@ -9,11 +9,16 @@
 #include "colour/TrianglePlanes.h"
 #include "dialogs/ColorDlg.h"
 #include "huefile/HueTable.h"
+#include "huefile/Progress.h"
+#include "platform/ProgressRun.h"
 #include "widgets/DrawGrid.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -29,14 +34,47 @@ using namespace tint::bench;
 
 namespace {
 
+// Load as the editor's Open does it: on a worker thread, in pieces, with progress, while the GUI
+// thread waits in its event loop.
 void Load(benchmark::State &state, const TBenchData &data)
 {
     THueTable table;
     for (auto _ : state) {
-        table.Load(data.Hues1M());
+        RunWithProgress(
+            nullptr, "Opening", [&](TProgress &progress) { table.Load(data.Hues1M(), &progress); });
         benchmark::DoNotOptimize(table.Bytes());
     }
     state.SetBytesProcessed(state.iterations() * table.ByteSize());
+}
+
+// The longest time the GUI thread goes without a timer event while a 1 GB table loads. The file
+// is sparse, so that the benchmark needs no gigabyte of disk; the load still moves every byte.
+void LoadGap1G(benchmark::State &state, const TBenchData &data)
+{
+    const QString path = data.Scratch("sparse-1g.mul");
+    QFile sparse(path);
+    if (!sparse.open(QIODevice::WriteOnly) || !sparse.resize(qint64(1) << 30)) {
+        state.SkipWithError("cannot make the sparse file");
+        return;
+    }
+    sparse.close();
+    qint64 longest = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        tick.start(10);
+        auto table = std::make_unique<THueTable>();
+        RunWithProgress(nullptr, "Opening", [&](TProgress &progress) { table->Load(path, &progress); });
+        longest = std::max(longest, clock.elapsed() - last);
+    }
+    state.counters["longest_gap_ms"] = double(longest);
+    QFile::remove(path);
 }
 
 // One plain read of the whole file into fresh, uninitialised memory.
@@ -75,7 +113,7 @@ void Save(benchmark::State &state, const TBenchData &data)
     table.Load(data.Hues1M());
     const QString target = data.Scratch("saved.mul");
     for (auto _ : state)
-        table.Save(target);
+        RunWithProgress(nullptr, "Saving", [&](TProgress &progress) { table.Save(target, &progress); });
     state.SetBytesProcessed(state.iterations() * table.ByteSize());
 }
 
@@ -210,6 +248,7 @@ int main(int argc, char **argv)
     RegisterBenchmark("LoadFloor", LoadFloor, std::cref(data))->Unit(ms);
     RegisterBenchmark("ReadInRunsFloor", ReadInRunsFloor, std::cref(data))->Unit(ms);
     RegisterBenchmark("Save", Save, std::cref(data))->Unit(ms);
+    RegisterBenchmark("LoadGap1G", LoadGap1G, std::cref(data))->Unit(ms)->Iterations(1);
     const std::size_t tableBytes = 1000000 / 8 * 708;
     RegisterBenchmark("SaveFloor", WriteFloor, data.Scratch("floor.mul"), tableBytes)->Unit(ms);
     RegisterBenchmark("GridPaint1k", GridPaint, data.Hues1k())->Unit(benchmark::kMicrosecond);
