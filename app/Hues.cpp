@@ -1,22 +1,35 @@
 #include "Hues.h"
 
+#include "HueDocument.h"
+#include "RecentFiles.h"
 #include "colour/Color15bit.h"
+#include "colour/TintError.h"
 #include "dialogs/RangeDlg.h"
+#include "huefile/HueClipboard.h"
+#include "huefile/HueFind.h"
 #include "huefile/Progress.h"
 #include "platform/ErrorBox.h"
 #include "platform/ProgressRun.h"
 #include "platform/SystemLook.h"
 #include "widgets/DrawGrid.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
+#include <QUndoStack>
 
 namespace tint {
 
@@ -52,15 +65,48 @@ QString ChooseHueFile(
     return dialog.selectedFiles().constFirst();
 }
 
+// A lighter highlight for the selected rows other than the current one.
+QColor SelectionBack(const QPalette &palette)
+{
+    const QColor high = syslook::Highlight(palette);
+    const QColor base = syslook::Window(palette);
+    const auto mix = [](int a, int b) { return (a + 2 * b) / 3; };
+    return QColor(
+        mix(high.red(), base.red()), mix(high.green(), base.green()), mix(high.blue(), base.blue()));
+}
+
+// The first local file a drag carries, or "".
+QString DroppedFile(const QMimeData *mime)
+{
+    if (!mime || !mime->hasUrls())
+        return {};
+    for (const QUrl &url : mime->urls()) {
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    }
+    return {};
+}
+
+QList<QKeySequence> Keys(QKeySequence::StandardKey key)
+{
+    return QKeySequence::keyBindings(key);
+}
+
 } // namespace
 
 TfrmHues::TfrmHues(QWidget *parent)
     : QMainWindow(parent)
+    , m_doc(new THueDocument(this))
 {
     setFont(syslook::DialogFont());
     setWindowTitle(tr("Hues"));
-    BuildMenu();
+    setAcceptDrops(true);
     BuildGrid();
+    BuildFileMenu();
+    BuildEditMenu();
+    QMenu *help = menuBar()->addMenu(tr("&Help"));
+    help->addAction(tr("&About"), this, [this] { AboutCmd(); });
+    ConnectDocument();
     move(265, 142);
     resize(561, 265);
     setFixedWidth(561);
@@ -68,32 +114,106 @@ TfrmHues::TfrmHues(QWidget *parent)
 
 TfrmHues::~TfrmHues() = default;
 
-void TfrmHues::BuildMenu()
+QAction *TfrmHues::AddCommand(QMenu *menu, const QString &name, const QString &text, QList<QKeySequence> keys,
+    std::function<void()> command)
+{
+    QAction *action = menu->addAction(text);
+    action->setObjectName(name);
+    action->setShortcuts(keys);
+    connect(action, &QAction::triggered, this, [command = std::move(command)] { Guarded(command); });
+    return action;
+}
+
+void TfrmHues::BuildFileMenu()
 {
     QMenu *file = menuBar()->addMenu(tr("&File"));
-    file->addAction(tr("&Open..."), this, [this] { Guarded([this] { OpenCmd(); }); });
-    m_actSave = file->addAction(tr("&Save"), this, [this] { Guarded([this] { Save(); }); });
-    m_actSaveAs = file->addAction(tr("Save &As..."), this, [this] { Guarded([this] { SaveAsCmd(); }); });
+    AddCommand(
+        file, QStringLiteral("actOpen"), tr("&Open..."), Keys(QKeySequence::Open), [this] { OpenCmd(); });
+    QMenu *recent = file->addMenu(tr("Open &Recent"));
+    recent->setObjectName(QStringLiteral("mnuRecent"));
+    m_recent = new TRecentFiles(recent, this);
+    connect(m_recent, &TRecentFiles::Chosen, this,
+        [this](const QString &path) { Guarded([&] { OpenWithCheck(path); }); });
+    m_actSave = AddCommand(
+        file, QStringLiteral("actSave"), tr("&Save"), Keys(QKeySequence::Save), [this] { Save(); });
+    m_actSaveAs = AddCommand(file, QStringLiteral("actSaveAs"), tr("Save &As..."),
+        {QKeySequence(tr("Ctrl+Shift+S"))}, [this] { SaveAsCmd(); });
     file->addSeparator();
-    file->addAction(tr("E&xit"), this, &QWidget::close);
+    QAction *exit = AddCommand(
+        file, QStringLiteral("actExit"), tr("E&xit"), {QKeySequence(tr("Ctrl+Q"))}, [this] { close(); });
+    exit->setMenuRole(QAction::QuitRole);
     m_actSave->setEnabled(false);
     m_actSaveAs->setEnabled(false);
+}
 
-    QMenu *help = menuBar()->addMenu(tr("&Help"));
-    help->addAction(tr("&About"), this, [this] { AboutCmd(); });
+void TfrmHues::BuildEditMenu()
+{
+    QMenu *edit = menuBar()->addMenu(tr("&Edit"));
+    QAction *undo = m_doc->UndoStack()->createUndoAction(this);
+    undo->setObjectName(QStringLiteral("actUndo"));
+    undo->setShortcuts(Keys(QKeySequence::Undo));
+    QAction *redo = m_doc->UndoStack()->createRedoAction(this);
+    redo->setObjectName(QStringLiteral("actRedo"));
+    QList<QKeySequence> redoKeys = Keys(QKeySequence::Redo);
+    for (const QKeySequence &key : {QKeySequence(tr("Ctrl+Shift+Z")), QKeySequence(tr("Ctrl+Y"))}) {
+        if (!redoKeys.contains(key))
+            redoKeys << key;
+    }
+    redo->setShortcuts(redoKeys);
+    edit->addAction(undo);
+    edit->addAction(redo);
+    edit->addSeparator();
+    m_actCopy = AddCommand(
+        edit, QStringLiteral("actCopy"), tr("&Copy"), Keys(QKeySequence::Copy), [this] { Copy(); });
+    m_actPaste = AddCommand(
+        edit, QStringLiteral("actPaste"), tr("&Paste"), Keys(QKeySequence::Paste), [this] { Paste(); });
+    QAction *all = AddCommand(edit, QStringLiteral("actSelectAll"), tr("Select &All"),
+        Keys(QKeySequence::SelectAll), [this] { m_grid->SelectAll(); });
+    edit->addSeparator();
+    QAction *find = AddCommand(
+        edit, QStringLiteral("actFind"), tr("&Find..."), Keys(QKeySequence::Find), [this] { FindCmd(); });
+    QAction *next = AddCommand(edit, QStringLiteral("actFindNext"), tr("Find &Next"),
+        {QKeySequence(Qt::Key_F3)}, [this] { FindAgainCmd(true); });
+    QAction *previous = AddCommand(edit, QStringLiteral("actFindPrevious"), tr("Find Pre&vious"),
+        {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, [this] { FindAgainCmd(false); });
+    QAction *go = AddCommand(edit, QStringLiteral("actGoToHue"), tr("&Go to Hue..."),
+        {QKeySequence(tr("Ctrl+G"))}, [this] { GoToHueCmd(); });
+    m_tableActions = {m_actCopy, m_actPaste, all, find, next, previous, go};
+    for (QAction *action : m_tableActions)
+        action->setEnabled(false);
 }
 
 void TfrmHues::BuildGrid()
 {
     m_grid = new TDrawGrid(this);
+    m_grid->setObjectName(QStringLiteral("HuesGrid"));
     m_grid->SetColCount(ColCount, 10);
     m_grid->SetRowHeight(20);
     m_grid->SetRowCount(UnloadedRows);
-    m_grid->SetOnDblClick([this] { Guarded([this] { HuesGridDblClick(); }); });
-    m_grid->SetOnDrawCell([this](QPainter &painter, int col, qint64 row, const QRect &rect) {
-        HuesGridDrawCell(painter, col, row, rect);
-    });
+    connect(m_grid, &TDrawGrid::RowActivated, this,
+        [this](qint64 row) { Guarded([&] { HuesGridDblClick(row); }); });
+    connect(m_grid, &TDrawGrid::DrawCell, this, &TfrmHues::HuesGridDrawCell);
     setCentralWidget(m_grid);
+}
+
+void TfrmHues::ConnectDocument()
+{
+    connect(m_doc, &THueDocument::ModifiedChanged, this, [this](bool modified) {
+        m_actSave->setEnabled(modified);
+        setWindowModified(modified);
+    });
+    connect(m_doc, &THueDocument::FileNameChanged, this, [this] { UpdateCaption(); });
+    connect(m_doc, &THueDocument::HuesChanged, m_grid->viewport(), qOverload<>(&QWidget::update));
+    connect(m_doc, &THueDocument::TableReplaced, this, [this] {
+        m_grid->SetRowCount(Table().HueCount());
+        m_grid->SetRow(0);
+        m_grid->viewport()->update();
+        m_actSaveAs->setEnabled(true);
+        m_actSave->setEnabled(false);
+        setWindowModified(false);
+        for (QAction *action : m_tableActions)
+            action->setEnabled(true);
+    });
 }
 
 void TfrmHues::showEvent(QShowEvent *event)
@@ -104,7 +224,6 @@ void TfrmHues::showEvent(QShowEvent *event)
     m_shown = true;
     m_grid->SetColWidth(0, 80);
     m_grid->SetColWidth(1, 100);
-    m_loaded = false;
 }
 
 QString TfrmHues::RowNumberText(qint64 row)
@@ -112,27 +231,35 @@ QString TfrmHues::RowNumberText(qint64 row)
     return QString::asprintf("%lld (0x%llX)", row, row);
 }
 
-void TfrmHues::SetFileName(const QString &name)
+const QString &TfrmHues::FileName() const
 {
-    m_fileName = name;
-    UpdateCaption();
+    return m_doc->FileName();
+}
+
+bool TfrmHues::Modified() const
+{
+    return m_doc->Modified();
+}
+
+bool TfrmHues::Loaded() const
+{
+    return m_doc->Loaded();
+}
+
+const THueTable &TfrmHues::Table() const
+{
+    return m_doc->Table();
 }
 
 void TfrmHues::UpdateCaption()
 {
-    QString caption = tr("Hues - ") + QFileInfo(m_fileName).fileName();
-    if (m_modified)
-        caption += QLatin1Char('*');
-    setWindowTitle(caption);
+    // "[*]" is where Qt shows the modified mark: "Hues - NAME*".
+    setWindowTitle(tr("Hues - ") + QFileInfo(FileName()).fileName() + QStringLiteral("[*]"));
 }
 
 void TfrmHues::SetModified(bool value)
 {
-    if (value == m_modified)
-        return;
-    m_modified = value;
-    m_actSave->setEnabled(value);
-    UpdateCaption();
+    m_doc->SetModified(value);
 }
 
 void TfrmHues::OpenCmd()
@@ -147,31 +274,30 @@ void TfrmHues::OpenCmd()
     OpenFile(path);
 }
 
+void TfrmHues::OpenWithCheck(const QString &path)
+{
+    if (CloseCheck())
+        OpenFile(path);
+}
+
 void TfrmHues::OpenFile(const QString &path)
 {
     // Read into a table of its own first, so that a failed or cancelled open changes nothing.
     THueTable table;
     RunWithProgress(this, tr("Opening %1...").arg(QFileInfo(path).fileName()),
         [&](TProgress &progress) { table.Load(path, &progress); });
-    m_blocks = std::move(table);
-    m_stamp = StampOf(path);
-    m_loaded = true;
-    SetFileName(path);
-    m_grid->SetRowCount(m_blocks.HueCount());
-    m_grid->SetRow(0);
-    m_grid->viewport()->update();
-    SetModified(false);
-    m_actSaveAs->setEnabled(true);
+    m_doc->Adopt(std::move(table), path);
+    m_recent->Add(path);
     ShowLoadNotice();
 }
 
 // Says what the grid cannot show: a file with no whole block, or bytes after the last one.
 void TfrmHues::ShowLoadNotice()
 {
-    const qint64 tail = m_blocks.Tail().size();
+    const qint64 tail = Table().Tail().size();
     QString notice;
-    if (m_blocks.BlockCount() == 0)
-        notice = tr("%1 holds no whole hue block").arg(QFileInfo(m_fileName).fileName());
+    if (Table().BlockCount() == 0)
+        notice = tr("%1 holds no whole hue block").arg(QFileInfo(FileName()).fileName());
     else if (tail == 1)
         notice = tr("1 byte after the last whole block is kept as it is");
     else if (tail > 1)
@@ -183,17 +309,17 @@ bool TfrmHues::Save()
 {
     if (!ConfirmReplacingOutsideChange())
         return false;
-    WriteTable(m_fileName);
+    WriteTable(FileName());
     return true;
 }
 
 bool TfrmHues::ConfirmReplacingOutsideChange()
 {
-    const TFileStamp now = StampOf(m_fileName);
-    if (now.Size < 0 || now == m_stamp)
+    const TFileStamp now = StampOf(FileName());
+    if (now.Size < 0 || now == m_doc->Stamp())
         return true;
     QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
-        tr("%1 has changed on disk since it was opened. Replace it?").arg(QFileInfo(m_fileName).fileName()),
+        tr("%1 has changed on disk since it was opened. Replace it?").arg(QFileInfo(FileName()).fileName()),
         QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
@@ -203,15 +329,14 @@ bool TfrmHues::ConfirmReplacingOutsideChange()
 void TfrmHues::WriteTable(const QString &path)
 {
     RunWithProgress(this, tr("Saving %1...").arg(QFileInfo(path).fileName()),
-        [&](TProgress &progress) { m_blocks.Save(path, &progress); });
-    m_stamp = StampOf(path);
-    SetModified(false);
+        [&](TProgress &progress) { Table().Save(path, &progress); });
+    m_doc->MarkSaved(path);
 }
 
 void TfrmHues::SaveAsCmd()
 {
     const QString path
-        = ChooseHueFile(this, tr("Select where to save the file."), QFileDialog::AcceptSave, m_fileName);
+        = ChooseHueFile(this, tr("Select where to save the file."), QFileDialog::AcceptSave, FileName());
     if (!path.isEmpty())
         SaveAsFile(path);
 }
@@ -219,7 +344,118 @@ void TfrmHues::SaveAsCmd()
 void TfrmHues::SaveAsFile(const QString &path)
 {
     WriteTable(path);
-    SetFileName(path);
+    m_recent->Add(path);
+}
+
+void TfrmHues::Copy()
+{
+    const qint64 first = m_grid->SelectionFirst();
+    const qint64 count = m_grid->SelectionLast() - first + 1;
+    if (!Loaded() || first < 0)
+        return;
+    auto *mime = new QMimeData;
+    mime->setData(QString::fromLatin1(HueMimeType), HuesToPrivate(Table(), first, count));
+    mime->setText(HuesToText(Table(), first, count));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    statusBar()->showMessage(count == 1 ? tr("Hue %1 copied").arg(first) : tr("%1 hues copied").arg(count));
+}
+
+void TfrmHues::Paste()
+{
+    const qint64 at = m_grid->Row();
+    if (!Loaded() || at < 0)
+        return;
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    const QString type = QString::fromLatin1(HueMimeType);
+    std::vector<THueFields> exact;
+    std::vector<THueValue> typed;
+    if (mime && mime->hasFormat(type))
+        exact = HuesFromPrivate(mime->data(type));
+    else if (mime && mime->hasText())
+        typed = HuesFromText(mime->text());
+    else
+        throw TintError(tr("The clipboard holds no hues"));
+    const qint64 count = qint64(exact.empty() ? typed.size() : exact.size());
+    const qint64 room = Table().HueCount() - at;
+    if (count > room) {
+        throw TintError(tr("The clipboard holds %1 hues, but only %2 fit from hue %3 to the end of the table")
+                            .arg(count)
+                            .arg(room)
+                            .arg(at));
+    }
+    const QString text = count == 1 ? tr("Paste Hue %1").arg(at) : tr("Paste %1 Hues").arg(count);
+    if (exact.empty())
+        m_doc->ReplaceHues(at, typed, text);
+    else
+        m_doc->ReplaceHueFields(at, std::move(exact), text);
+}
+
+void TfrmHues::GoToHue(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    const bool hex = trimmed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
+    const qint64 hue = hex ? trimmed.mid(2).toLongLong(&ok, 16) : trimmed.toLongLong(&ok, 10);
+    if (!ok || hue < 0 || hue >= Table().HueCount()) {
+        throw TintError(
+            tr("There is no hue %1: the table holds hues 0 to %2").arg(trimmed).arg(Table().HueCount() - 1));
+    }
+    m_grid->SetRow(hue);
+}
+
+void TfrmHues::GoToHueCmd()
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(this, tr("Go to Hue"),
+        tr("Hue number (decimal, or hexadecimal after 0x):"), QLineEdit::Normal, {}, &ok);
+    if (ok)
+        GoToHue(text);
+}
+
+void TfrmHues::FindHue(const QString &text, bool forward)
+{
+    m_findText = text;
+    const qint64 from = m_grid->Row() + (forward ? 1 : -1);
+    const qint64 hue = THueFinder(text).Next(Table(), from, forward);
+    if (hue < 0) {
+        statusBar()->showMessage(tr("\"%1\" not found").arg(text));
+        return;
+    }
+    statusBar()->clearMessage();
+    m_grid->SetRow(hue);
+}
+
+void TfrmHues::FindCmd()
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(
+        this, tr("Find"), tr("Find a hue whose name holds:"), QLineEdit::Normal, m_findText, &ok);
+    if (ok && !text.isEmpty())
+        FindHue(text, true);
+}
+
+void TfrmHues::FindAgainCmd(bool forward)
+{
+    if (m_findText.isEmpty())
+        FindCmd();
+    else
+        FindHue(m_findText, forward);
+}
+
+void TfrmHues::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!DroppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TfrmHues::dropEvent(QDropEvent *event)
+{
+    const QString path = DroppedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Opened from the event loop, so that the dragging program is not held while the box asks.
+    QTimer::singleShot(0, this, [this, path] { Guarded([&] { OpenWithCheck(path); }); });
 }
 
 void TfrmHues::AboutCmd()
@@ -234,7 +470,7 @@ void TfrmHues::AboutCmd()
 
 bool TfrmHues::CloseCheck()
 {
-    if (!m_modified)
+    if (!Modified())
         return true;
     QMessageBox box(QMessageBox::Question, tr("Confirm"), tr("Would you like to save your changes?"));
     QPushButton *yes = box.addButton(tr("&Yes"), QMessageBox::YesRole);
@@ -260,12 +496,12 @@ void TfrmHues::closeEvent(QCloseEvent *event)
 
 void TfrmHues::HuesGridDrawCell(QPainter &painter, int col, qint64 row, const QRect &rect)
 {
-    if (!m_loaded || row >= m_blocks.HueCount())
+    if (!Loaded() || row >= Table().HueCount())
         return;
     if (col < FirstSwatchCol)
         DrawTextCell(painter, col, row, rect);
     else
-        painter.fillRect(rect, QColor(Color15ToColor(m_blocks.Entry(row).Colors[col - FirstSwatchCol])));
+        painter.fillRect(rect, QColor(Color15ToColor(Table().Entry(row).Colors[col - FirstSwatchCol])));
 
     // The current row's number cell is repainted together with the one of the row it replaced.
     if (row == m_grid->Row() && row != m_lastRow) {
@@ -275,26 +511,21 @@ void TfrmHues::HuesGridDrawCell(QPainter &painter, int col, qint64 row, const QR
     }
 }
 
-void TfrmHues::HuesGridDblClick()
+void TfrmHues::HuesGridDblClick(qint64 row)
 {
-    const qint64 row = m_grid->Row();
-    if (!m_loaded || row < 0 || row >= m_blocks.HueCount())
+    if (!Loaded() || row < 0 || row >= Table().HueCount())
         return;
-    THueEntry &entry = m_blocks.Entry(row);
-    THueValue hue {{}, ReadName(entry.Name)};
-    std::copy(std::begin(entry.Colors), std::end(entry.Colors), hue.Colors.begin());
-    if (const std::optional<THueValue> edited = EditHueEntry(hue, this)) {
-        std::copy(edited->Colors.begin(), edited->Colors.end(), std::begin(entry.Colors));
-        WriteName(entry.Name, edited->Name);
-        m_grid->viewport()->update();
-        SetModified(true);
-    }
+    if (const std::optional<THueValue> edited = EditHueEntry(m_doc->Hue(row), this))
+        m_doc->EditHue(row, *edited, tr("Edit Hue %1").arg(row));
 }
 
 void TfrmHues::DrawTextCell(QPainter &painter, int col, qint64 row, const QRect &rect)
 {
     const bool current = row == m_grid->Row();
-    const QColor back = current ? syslook::Highlight(palette()) : syslook::Window(palette());
+    const bool selected = !current && m_grid->IsSelected(row);
+    const QColor back = current ? syslook::Highlight(palette())
+        : selected              ? SelectionBack(palette())
+                                : syslook::Window(palette());
     const QColor text = current ? syslook::HighlightText(palette()) : syslook::WindowText(palette());
     painter.setPen(Qt::NoPen);
     painter.fillRect(rect, back);
@@ -304,7 +535,7 @@ void TfrmHues::DrawTextCell(QPainter &painter, int col, qint64 row, const QRect 
     if (col == 0) {
         painter.drawText(rect, flags | Qt::AlignHCenter, RowNumberText(row));
     } else {
-        painter.drawText(rect, flags | Qt::AlignLeft, ReadName(m_blocks.Entry(row).Name));
+        painter.drawText(rect, flags | Qt::AlignLeft, ReadName(Table().Entry(row).Name));
     }
 }
 

@@ -1,18 +1,20 @@
 #pragma once
 
-#include "huefile/FileAccess.h"
-#include "huefile/HueTable.h"
-
 #include <QMainWindow>
 
 class QAction;
+class QMenu;
 
 namespace tint {
 
 class TDrawGrid;
+class THueDocument;
+class THueTable;
+class TRecentFiles;
 
-// The main window: owns the hue table for the whole run, shows one grid row per hue and drives the
-// file commands. Commands throw on failure; their menu entry points show the error box.
+// The main window: shows the document's hues, one grid row each, and drives the file and edit
+// commands. The document owns the table and its history; the window holds no copy of that state.
+// Commands throw on failure; their menu entry points show the error box.
 class TfrmHues : public QMainWindow
 {
     Q_OBJECT
@@ -24,6 +26,9 @@ public:
     // choosing a path. Throws TintError when the file cannot be read, or TintCancelled; the table,
     // the file name and every other state then stay as they were.
     void OpenFile(const QString &path);
+    // Asks about unsaved changes as closing does, then opens path; every way of opening a file
+    // but the start-up one goes through here.
+    void OpenWithCheck(const QString &path);
     // Writes the table to FileName, asking first when another program has changed the file since
     // it was opened or saved. False when the user chose not to replace it; the table then stays
     // modified. Throws TintError or TintCancelled, and the table then stays modified too.
@@ -31,54 +36,71 @@ public:
     // Save As without the dialog: writes the table to path, then names the window after it. When
     // the write fails nothing changes.
     void SaveAsFile(const QString &path);
+    // Writes the clipboard's hues over the rows from the current one down, as one undo step.
+    // Throws TintError, changing nothing, when the clipboard holds no hues or more than fit.
+    void Paste();
+    void Copy();
+    // Makes hue `text` (decimal, or hexadecimal after 0x) current; throws TintError when the table
+    // has no such hue or the text is no number.
+    void GoToHue(const QString &text);
+    // Finds the next (or previous) hue whose name holds text, from the current row on, wrapping.
+    void FindHue(const QString &text, bool forward);
 
     // The text of a row's number cell: decimal, then upper-case hexadecimal, "26 (0x1A)".
     static QString RowNumberText(qint64 row);
 
-    void SetFileName(const QString &name);
     void SetModified(bool value);
     void UpdateCaption();
 
-    const QString &FileName() const { return m_fileName; }
-    bool Modified() const { return m_modified; }
-    bool Loaded() const { return m_loaded; }
-    const THueTable &Blocks() const { return m_blocks; }
-    TDrawGrid *HuesGrid() const { return m_grid; }
-    QAction *SaveAction() const { return m_actSave; }
-    QAction *SaveAsAction() const { return m_actSaveAs; }
+    THueDocument *Document() const { return m_doc; }
+    const QString &FileName() const;
+    bool Modified() const;
+    bool Loaded() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
-    void BuildMenu();
+    QAction *AddCommand(QMenu *menu, const QString &name, const QString &text, QList<QKeySequence> keys,
+        std::function<void()> command);
+    void BuildFileMenu();
+    void BuildEditMenu();
     void BuildGrid();
+    void ConnectDocument();
     void OpenCmd();
     void SaveAsCmd();
     void AboutCmd();
+    void FindCmd();
+    void FindAgainCmd(bool forward);
+    void GoToHueCmd();
     // Asks to save unsaved changes; false when closing (or opening another file) is to be cancelled.
     // Throws when Save fails.
     bool CloseCheck();
     bool ConfirmReplacingOutsideChange();
     void WriteTable(const QString &path);
     void ShowLoadNotice();
+    void UpdateEditActions();
+    const THueTable &Table() const;
     void HuesGridDrawCell(QPainter &painter, int col, qint64 row, const QRect &rect);
-    void HuesGridDblClick();
+    void HuesGridDblClick(qint64 row);
     void DrawTextCell(QPainter &painter, int col, qint64 row, const QRect &rect);
 
+    THueDocument *m_doc = nullptr;
+    TRecentFiles *m_recent = nullptr;
     qint64 m_lastRow = 0;
-    THueTable m_blocks;
-    bool m_loaded = false;
-    QString m_fileName;
-    TFileStamp m_stamp; // the file as the last Open or Save left it
-    bool m_modified = false;
     QString m_openDialogFile = QStringLiteral("HUES.MUL");
+    QString m_findText;
     bool m_shown = false;
 
     TDrawGrid *m_grid = nullptr;
     QAction *m_actSave = nullptr;
     QAction *m_actSaveAs = nullptr;
+    QAction *m_actCopy = nullptr;
+    QAction *m_actPaste = nullptr;
+    QList<QAction *> m_tableActions; // enabled once a table is loaded
 };
 
 } // namespace tint

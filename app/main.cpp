@@ -16,8 +16,8 @@ int main(int argc, char *argv[])
     tint::TfrmHues window;
     if (quitAfterFirstPaint) {
         const bool hasFile = !args.isEmpty();
-        new tint::TFirstPaintQuit(
-            window.HuesGrid()->viewport(), [&window, hasFile] { return !hasFile || window.Loaded(); });
+        new tint::TFirstPaintQuit(window.findChild<tint::TDrawGrid *>(QStringLiteral("HuesGrid"))->viewport(),
+            [&window, hasFile] { return !hasFile || window.Loaded(); });
     }
     window.show();
     if (!args.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "ChildRunner.h"
 #include "RatioReporter.h"
 
+#include "app/HueDocument.h"
 #include "app/Hues.h"
 #include "colour/Gradient.h"
 #include "colour/TrianglePlanes.h"
@@ -139,10 +140,10 @@ void GridPaint(benchmark::State &state, const QString &path)
     TfrmHues window;
     window.show();
     window.OpenFile(path);
-    window.HuesGrid()->SetRow(window.Blocks().HueCount() / 2);
+    window.findChild<TDrawGrid *>("HuesGrid")->SetRow(window.Document()->Table().HueCount() / 2);
     QCoreApplication::processEvents();
     for (auto _ : state)
-        window.HuesGrid()->viewport()->repaint();
+        window.findChild<TDrawGrid *>("HuesGrid")->viewport()->repaint();
 }
 
 void TrianglePaint(benchmark::State &state)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <cstring>
 
 namespace tint {
 
@@ -17,5 +18,31 @@ struct THueValue
     QString Name;
     friend bool operator==(const THueValue &, const THueValue &) = default;
 };
+
+// The editable part of one hue exactly as the file holds it: the 32 colour words and the 20 bytes
+// of the name field, the bytes after a name's NUL included. Undo and the clipboard keep hues in
+// this form, so that a hue comes back byte for byte.
+struct THueFields
+{
+    quint16 Colors[ColorsPerHue];
+    char Name[NameLength];
+};
+static_assert(sizeof(THueFields) == 84, "colours and name, packed");
+
+inline THueFields FieldsOf(const THueEntry &entry)
+{
+    THueFields fields;
+    for (int i = 0; i < ColorsPerHue; ++i)
+        fields.Colors[i] = entry.Colors[i];
+    std::memcpy(fields.Name, entry.Name, NameLength);
+    return fields;
+}
+
+inline void StoreFields(THueEntry &entry, const THueFields &fields)
+{
+    for (int i = 0; i < ColorsPerHue; ++i)
+        entry.Colors[i] = fields.Colors[i];
+    std::memcpy(entry.Name, fields.Name, NameLength);
+}
 
 } // namespace tint

@@ -8,6 +8,8 @@ TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Tintbench"));
+    // Where the settings live: the recent files.
+    setOrganizationName(QStringLiteral("Tintbench"));
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 #include "TestFiles.h"
 
+#include "app/HueDocument.h"
 #include "app/Hues.h"
 #include "colour/Color15bit.h"
 #include "colour/TintError.h"
@@ -24,6 +25,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +60,22 @@ QByteArray NumberedTable(int blocks)
     return bytes;
 }
 
+TDrawGrid *Grid(const TfrmHues &window)
+{
+    return Child<TDrawGrid>(&window, "HuesGrid");
+}
+
+// The caption as the window system shows it, the modified mark in place of "[*]".
+QString Caption(const TfrmHues &window)
+{
+    return window.windowHandle() ? window.windowHandle()->title() : window.windowTitle();
+}
+
+QAction *Action(const TfrmHues &window, const char *name)
+{
+    return Child<QAction>(&window, name);
+}
+
 class MainWindow : public ::testing::Test
 {
 protected:
@@ -81,18 +99,18 @@ protected:
 
 TEST_F(MainWindow, StartsEmptyUnderItsPlainCaption)
 {
-    EXPECT_EQ(window.windowTitle(), "Hues");
-    EXPECT_FALSE(window.SaveAction()->isEnabled());
-    EXPECT_FALSE(window.SaveAsAction()->isEnabled());
-    EXPECT_EQ(window.HuesGrid()->RowCount(), 1024);
-    EXPECT_EQ(window.HuesGrid()->ColWidth(0), 80);
-    EXPECT_EQ(window.HuesGrid()->ColWidth(1), 100);
-    EXPECT_EQ(window.HuesGrid()->ColWidth(2), 10);
+    EXPECT_EQ(Caption(window), "Hues");
+    EXPECT_FALSE(Action(window, "actSave")->isEnabled());
+    EXPECT_FALSE(Action(window, "actSaveAs")->isEnabled());
+    EXPECT_EQ(Grid(window)->RowCount(), 1024);
+    EXPECT_EQ(Grid(window)->ColWidth(0), 80);
+    EXPECT_EQ(Grid(window)->ColWidth(1), 100);
+    EXPECT_EQ(Grid(window)->ColWidth(2), 10);
     EXPECT_EQ(window.minimumWidth(), 561);
     EXPECT_EQ(window.maximumWidth(), 561);
     // Nothing is painted into the cells before a file is open: the current row is not highlighted.
-    const QRect cell = window.HuesGrid()->CellRect(0, 0);
-    EXPECT_EQ(PixelOf(window.HuesGrid()->viewport(), cell.left() + 2, cell.top() + 2),
+    const QRect cell = Grid(window)->CellRect(0, 0);
+    EXPECT_EQ(PixelOf(Grid(window)->viewport(), cell.left() + 2, cell.top() + 2),
         window.palette().color(QPalette::Base));
 }
 
@@ -106,18 +124,18 @@ TEST(HueRowNumbers, AreDecimalThenUpperCaseHex)
 TEST_F(MainWindow, OpenShowsEightRowsPerBlock)
 {
     window.OpenFile(MakeFile("three.mul", NumberedTable(3)));
-    EXPECT_EQ(window.windowTitle(), "Hues - three.mul");
-    EXPECT_EQ(window.HuesGrid()->RowCount(), 24);
-    EXPECT_EQ(window.HuesGrid()->Row(), 0);
+    EXPECT_EQ(Caption(window), "Hues - three.mul");
+    EXPECT_EQ(Grid(window)->RowCount(), 24);
+    EXPECT_EQ(Grid(window)->Row(), 0);
     EXPECT_TRUE(window.Loaded());
-    EXPECT_FALSE(window.SaveAction()->isEnabled());
-    EXPECT_TRUE(window.SaveAsAction()->isEnabled());
+    EXPECT_FALSE(Action(window, "actSave")->isEnabled());
+    EXPECT_TRUE(Action(window, "actSaveAs")->isEnabled());
 }
 
 TEST_F(MainWindow, PaintsSwatchesAndHighlightsOnlyTheCurrentRowsTextCells)
 {
     window.OpenFile(MakeFile("three.mul", NumberedTable(3)));
-    TDrawGrid *grid = window.HuesGrid();
+    TDrawGrid *grid = Grid(window);
     grid->SetRow(1);
     QWidget *view = grid->viewport();
     const QImage image = Grab(view);
@@ -144,9 +162,9 @@ TEST_F(MainWindow, PaintsSwatchesAndHighlightsOnlyTheCurrentRowsTextCells)
 TEST_F(MainWindow, AZeroBlockFileShowsNoRows)
 {
     window.OpenFile(MakeFile("short.mul", QByteArray(700, 'x')));
-    EXPECT_EQ(window.HuesGrid()->RowCount(), 0);
+    EXPECT_EQ(Grid(window)->RowCount(), 0);
     Grab(&window);
-    QTest::mouseDClick(window.HuesGrid()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseDClick(Grid(window)->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     window.Save();
     // The bytes that make no whole block are written back as they were.
     EXPECT_EQ(ReadAll(window.FileName()), QByteArray(700, 'x'));
@@ -158,19 +176,19 @@ TEST_F(MainWindow, SaveAsRightAfterOpenWritesTheTableUnderTheNewName)
     window.OpenFile(MakeFile("a.mul", content));
     window.SaveAsFile(dir.Path("b.mul"));
     EXPECT_EQ(ReadAll(dir.Path("b.mul")), content);
-    EXPECT_EQ(window.windowTitle(), "Hues - b.mul");
-    EXPECT_FALSE(window.SaveAction()->isEnabled());
+    EXPECT_EQ(Caption(window), "Hues - b.mul");
+    EXPECT_FALSE(Action(window, "actSave")->isEnabled());
 }
 
 TEST_F(MainWindow, ModifiedMarkComesWithAnEditAndGoesWithSave)
 {
     window.OpenFile(MakeFile("a.mul", NumberedTable(1)));
     window.SetModified(true);
-    EXPECT_EQ(window.windowTitle(), "Hues - a.mul*");
-    EXPECT_TRUE(window.SaveAction()->isEnabled());
-    window.SaveAction()->trigger();
-    EXPECT_EQ(window.windowTitle(), "Hues - a.mul");
-    EXPECT_FALSE(window.SaveAction()->isEnabled());
+    EXPECT_EQ(Caption(window), "Hues - a.mul*");
+    EXPECT_TRUE(Action(window, "actSave")->isEnabled());
+    Action(window, "actSave")->trigger();
+    EXPECT_EQ(Caption(window), "Hues - a.mul");
+    EXPECT_FALSE(Action(window, "actSave")->isEnabled());
 }
 
 namespace {
@@ -229,7 +247,7 @@ void Trigger(TfrmHues &window, const QString &text)
 
 QByteArray TableBytes(const TfrmHues &window)
 {
-    return QByteArray(window.Blocks().Bytes(), window.Blocks().ByteSize());
+    return QByteArray(window.Document()->Table().Bytes(), window.Document()->Table().ByteSize());
 }
 
 } // namespace
@@ -273,7 +291,7 @@ TEST_P(MainWindowOpenCheck, OpenAsksBeforeLosingChanges)
     EXPECT_EQ(texts.value(0), "Would you like to save your changes?");
     EXPECT_EQ(ReadAll(a).size(), c.saves ? 708 : 0);
     EXPECT_EQ(window.FileName(), c.opens ? b : a);
-    EXPECT_EQ(window.HuesGrid()->RowCount(), c.opens ? 16 : 8);
+    EXPECT_EQ(Grid(window)->RowCount(), c.opens ? 16 : 8);
     EXPECT_EQ(window.Modified(), !c.opens);
     EXPECT_EQ(StampOf(a) == emptied, !c.saves);
 }
@@ -325,9 +343,9 @@ TEST_F(MainWindow, AFailedOpenChangesNothing)
         EXPECT_TRUE(message.startsWith("Cannot open file " + path + ": ")
             || message == "Not enough memory to load file " + path)
             << message.toStdString();
-        EXPECT_EQ(window.windowTitle(), "Hues");
-        EXPECT_FALSE(window.SaveAsAction()->isEnabled());
-        EXPECT_EQ(window.HuesGrid()->RowCount(), 1024);
+        EXPECT_EQ(Caption(window), "Hues");
+        EXPECT_FALSE(Action(window, "actSaveAs")->isEnabled());
+        EXPECT_EQ(Grid(window)->RowCount(), 1024);
     }
 
     const QByteArray content = NumberedTable(1);
@@ -335,10 +353,10 @@ TEST_F(MainWindow, AFailedOpenChangesNothing)
     window.SetModified(true);
     for (const QString &path : paths) {
         EXPECT_FALSE(ThrownMessage([&] { window.OpenFile(path); }).isEmpty());
-        EXPECT_EQ(window.windowTitle(), "Hues - a.mul*");
+        EXPECT_EQ(Caption(window), "Hues - a.mul*");
         EXPECT_EQ(window.FileName(), dir.Path("a.mul"));
-        EXPECT_TRUE(window.SaveAction()->isEnabled());
-        EXPECT_EQ(window.HuesGrid()->RowCount(), 8);
+        EXPECT_TRUE(Action(window, "actSave")->isEnabled());
+        EXPECT_EQ(Grid(window)->RowCount(), 8);
         EXPECT_EQ(TableBytes(window), content);
     }
 }
@@ -377,7 +395,7 @@ TEST_F(MainWindow, OpenSaysWhatTheGridCannotShow)
     };
     for (const NoticeCase &c : cases) {
         window.OpenFile(MakeFile("odd.mul", RandomBytes(c.size, quint32(c.size))));
-        EXPECT_EQ(window.HuesGrid()->RowCount(), c.rows) << c.size;
+        EXPECT_EQ(Grid(window)->RowCount(), c.rows) << c.size;
         EXPECT_EQ(window.statusBar()->currentMessage(), c.notice) << c.size;
     }
 }
@@ -432,7 +450,7 @@ TEST_F(MainWindow, SaveOnAFullDiskKeepsTheTableModifiedAndTheOldFile)
             setrlimit(RLIMIT_FSIZE, &limit);
             const QString message = ThrownMessage([&] { window.Save(); });
             _exit(message.startsWith("Cannot write file " + path) && window.Modified()
-                        && window.SaveAction()->isEnabled()
+                        && Action(window, "actSave")->isEnabled()
                     ? 0
                     : 1);
         }
@@ -452,9 +470,9 @@ TEST_F(MainWindow, AFailedSaveAsChangesNothing)
     EXPECT_EQ(ThrownMessage([&] { window.SaveAsFile(bad); }),
         "Cannot create file " + bad + ": No such file or directory");
     EXPECT_EQ(window.FileName(), dir.Path("a.mul"));
-    EXPECT_EQ(window.windowTitle(), "Hues - a.mul*");
+    EXPECT_EQ(Caption(window), "Hues - a.mul*");
     EXPECT_TRUE(window.Modified());
-    EXPECT_TRUE(window.SaveAction()->isEnabled());
+    EXPECT_TRUE(Action(window, "actSave")->isEnabled());
 }
 
 TEST_F(MainWindow, SaveAsAsksBeforeReplacingAnExistingFile)
@@ -541,16 +559,13 @@ TEST_F(MainWindow, OpenDialogIsSetUpForHueFiles)
         dialog->selectFile(path);
         static_cast<QDialog *>(dialog)->accept();
     });
-    for (QAction *action : window.findChildren<QAction *>()) {
-        if (action->text() == "&Open...")
-            action->trigger();
-    }
+    Action(window, "actOpen")->trigger();
     EXPECT_EQ(title, "Select the Hue file to open.");
     // Outside Windows, files without an extension are shown too.
     EXPECT_EQ(filters, QStringList({"MUL Files (*.mul)", "All Files (*)"}));
     EXPECT_EQ(suffix, "MUL");
     EXPECT_EQ(window.FileName(), path);
-    EXPECT_EQ(window.HuesGrid()->RowCount(), 8);
+    EXPECT_EQ(Grid(window)->RowCount(), 8);
 }
 
 struct CloseCase
@@ -612,8 +627,8 @@ void EditRow(TfrmHues &window, qint64 row, const std::function<void(TdlgRange *)
         seen = true;
         act(dialog);
     });
-    QWidget *view = window.HuesGrid()->viewport();
-    const QPoint at = window.HuesGrid()->CellRect(5, row).center();
+    QWidget *view = Grid(window)->viewport();
+    const QPoint at = Grid(window)->CellRect(5, row).center();
     QTest::mouseClick(view, Qt::LeftButton, {}, at);
     QTest::mouseDClick(view, Qt::LeftButton, {}, at);
     EXPECT_TRUE(seen);
@@ -658,11 +673,11 @@ TEST_F(MainWindow, AnEditTravelsFromTheGridToTheSavedFile)
         Child<QPushButton>(dialog, "btnOK")->click();
     });
     ASSERT_NE(picked, 0x7fff & (1 * 32 + 10));
-    EXPECT_EQ(window.windowTitle(), "Hues - road.mul*");
-    EXPECT_TRUE(window.SaveAction()->isEnabled());
+    EXPECT_EQ(Caption(window), "Hues - road.mul*");
+    EXPECT_TRUE(Action(window, "actSave")->isEnabled());
 
-    window.SaveAction()->trigger();
-    EXPECT_EQ(window.windowTitle(), "Hues - road.mul");
+    Action(window, "actSave")->trigger();
+    EXPECT_EQ(Caption(window), "Hues - road.mul");
     QByteArray expected = content;
     const int reds[] = {0, 8, 16, 23, 31};
     for (int i = 0; i < 5; ++i) {
@@ -683,14 +698,16 @@ TEST_F(MainWindow, OkMarksTheTableModifiedEvenWithoutAChangeWhileCancelDoesNot)
     EXPECT_FALSE(window.Modified());
     EditRow(window, 3, [](TdlgRange *dialog) { Child<QPushButton>(dialog, "btnOK")->click(); });
     EXPECT_TRUE(window.Modified());
-    EXPECT_EQ(window.HuesGrid()->Row(), 3);
+    EXPECT_EQ(Grid(window)->Row(), 3);
 }
 
 TEST_F(MainWindow, AFailedSaveInTheCloseCheckKeepsTheWindowOpen)
 {
     window.OpenFile(MakeFile("a.mul", NumberedTable(1)));
-    window.SaveAsFile(dir.Path("b.mul"));
-    window.SetFileName(dir.Path("gone/b.mul"));
+    // The file's folder goes away while it is open.
+    QDir(dir.Path("")).mkdir("gone");
+    window.SaveAsFile(dir.Path("gone/b.mul"));
+    QDir(dir.Path("gone")).removeRecursively();
     window.SetModified(true);
     QString errorText;
     OnNextModal([&](QWidget *confirm) {

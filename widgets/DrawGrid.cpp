@@ -2,6 +2,7 @@
 
 #include "platform/SystemLook.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -46,6 +47,8 @@ void TDrawGrid::SetRowCount(qint64 count)
 {
     m_rowCount = std::max<qint64>(0, count);
     m_row = std::clamp<qint64>(m_row, m_rowCount > 0 ? 0 : -1, m_rowCount - 1);
+    m_anchor = m_row;
+    m_selFirst = m_selLast = m_row;
     UpdateScrollRange();
     viewport()->update();
 }
@@ -57,14 +60,53 @@ qint64 TDrawGrid::TopRow() const
 
 void TDrawGrid::SetRow(qint64 row)
 {
+    MoveCurrent(row, false);
+}
+
+void TDrawGrid::ExtendTo(qint64 row)
+{
+    MoveCurrent(row, true);
+}
+
+void TDrawGrid::SelectAll()
+{
+    if (m_rowCount > 0)
+        Select(0, m_rowCount - 1);
+}
+
+void TDrawGrid::MoveCurrent(qint64 row, bool extend)
+{
     if (m_rowCount == 0)
         return;
     row = std::clamp<qint64>(row, 0, m_rowCount - 1);
-    if (row != m_row) {
+    const bool moved = row != m_row;
+    if (moved) {
         InvalidateRow(m_row);
         m_row = row;
         InvalidateRow(m_row);
     }
+    if (!extend || m_anchor < 0)
+        m_anchor = row;
+    Select(std::min(m_anchor, row), std::max(m_anchor, row));
+    ScrollIntoView(row);
+    if (moved)
+        emit CurrentRowChanged(row);
+}
+
+void TDrawGrid::Select(qint64 first, qint64 last)
+{
+    if (first == m_selFirst && last == m_selLast)
+        return;
+    // Only the rows in view are painted, so repainting the view costs the same for any range.
+    if (m_selFirst != m_selLast || first != last)
+        viewport()->update();
+    m_selFirst = first;
+    m_selLast = last;
+    emit SelectionChanged();
+}
+
+void TDrawGrid::ScrollIntoView(qint64 row)
+{
     const qint64 top = TopRow();
     const qint64 visible = std::max(1, FullyVisibleRows());
     if (row < top)
@@ -135,14 +177,14 @@ void TDrawGrid::paintEvent(QPaintEvent *event)
     const qint64 top = TopRow();
     const qint64 firstRow = top + std::max(0, dirty.top()) / RowPitch();
     const qint64 lastRow = std::min(m_rowCount - 1, top + dirty.bottom() / RowPitch());
-    for (qint64 row = firstRow; row <= lastRow && m_onDrawCell; ++row) {
+    for (qint64 row = firstRow; row <= lastRow; ++row) {
         for (int col = 0; col < int(m_widths.size()); ++col) {
             const QRect cell = CellRect(col, row);
             if (!cell.intersects(dirty))
                 continue;
             painter.save();
             painter.setClipRect(cell);
-            m_onDrawCell(painter, col, row, cell);
+            emit DrawCell(painter, col, row, cell);
             painter.restore();
         }
     }
@@ -168,40 +210,53 @@ void TDrawGrid::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const qint64 row = RowAt(event->position().toPoint().y());
+    PressRow(RowAt(event->position().toPoint().y()), event);
+}
+
+void TDrawGrid::PressRow(qint64 row, const QMouseEvent *event)
+{
+    m_pressedRow = row;
+    m_pressedAt = event->position().toPoint();
     if (row >= 0)
-        SetRow(row);
+        MoveCurrent(row, event->modifiers() & Qt::ShiftModifier);
 }
 
 void TDrawGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    // Qt delivers the double-click in place of the second press: run both, double-click first.
-    if (event->button() == Qt::LeftButton && m_onDblClick)
-        m_onDblClick();
-    mousePressEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    // Qt delivers the double-click in place of the second press: run both, double-click first. The
+    // first press may have scrolled a half-visible row into view; the second one means the same row.
+    const QPoint at = event->position().toPoint();
+    const bool samePlace = (at - m_pressedAt).manhattanLength() <= QApplication::startDragDistance();
+    const qint64 row = samePlace ? m_pressedRow : RowAt(at.y());
+    if (row >= 0 && row == m_row)
+        emit RowActivated(row);
+    PressRow(row, event);
 }
 
 void TDrawGrid::keyPressEvent(QKeyEvent *event)
 {
     const qint64 page = std::max(1, FullyVisibleRows());
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
     switch (event->key()) {
     case Qt::Key_Up:
-        SetRow(m_row - 1);
+        MoveCurrent(m_row - 1, extend);
         break;
     case Qt::Key_Down:
-        SetRow(m_row + 1);
+        MoveCurrent(m_row + 1, extend);
         break;
     case Qt::Key_PageUp:
-        SetRow(m_row - page);
+        MoveCurrent(m_row - page, extend);
         break;
     case Qt::Key_PageDown:
-        SetRow(m_row + page);
+        MoveCurrent(m_row + page, extend);
         break;
     case Qt::Key_Home:
-        SetRow(0);
+        MoveCurrent(0, extend);
         break;
     case Qt::Key_End:
-        SetRow(m_rowCount - 1);
+        MoveCurrent(m_rowCount - 1, extend);
         break;
     default:
         QAbstractScrollArea::keyPressEvent(event);

@@ -2,21 +2,18 @@
 
 #include <QAbstractScrollArea>
 
-#include <functional>
 #include <vector>
 
 namespace tint {
 
-// A grid of owner-drawn cells with whole-row selection. It scrolls by whole rows and paints only
-// the rows in view, so its cost does not depend on the row count. Each cell is followed by a
-// one-pixel grid line to its right and below.
+// A grid of owner-drawn cells with whole-row selection of a range of rows. It scrolls by whole
+// rows and paints only the rows in view, so its cost does not depend on the row count. Each cell is
+// followed by a one-pixel grid line to its right and below. Cells are painted by whoever is
+// connected to DrawCell, directly, with the painter clipped to the cell.
 class TDrawGrid : public QAbstractScrollArea
 {
     Q_OBJECT
 public:
-    // Called for each cell being painted, with the painter clipped to the cell.
-    using DrawCellHandler = std::function<void(QPainter &painter, int col, qint64 row, const QRect &rect)>;
-
     explicit TDrawGrid(QWidget *parent = nullptr);
 
     void SetColCount(int count, int defaultWidth);
@@ -28,9 +25,17 @@ public:
     void SetRowCount(qint64 count);
     qint64 RowCount() const { return m_rowCount; }
 
-    // The current row; -1 only while the grid has no rows. Setting it scrolls it into view.
+    // The current row; -1 only while the grid has no rows. Setting it selects that row alone and
+    // scrolls it into view.
     qint64 Row() const { return m_row; }
     void SetRow(qint64 row);
+    // Moves the current row and selects the rows from the anchor, the row last set alone, to it.
+    void ExtendTo(qint64 row);
+    void SelectAll();
+    // The selected rows, first <= last; both -1 while the grid has no rows.
+    qint64 SelectionFirst() const { return m_selFirst; }
+    qint64 SelectionLast() const { return m_selLast; }
+    bool IsSelected(qint64 row) const { return row >= m_selFirst && row <= m_selLast; }
     qint64 TopRow() const;
 
     // The cell's rectangle in viewport coordinates (it may lie outside the view).
@@ -39,8 +44,12 @@ public:
     // The row under a viewport point, or -1.
     qint64 RowAt(int y) const;
 
-    void SetOnDrawCell(DrawCellHandler handler) { m_onDrawCell = std::move(handler); }
-    void SetOnDblClick(std::function<void()> handler) { m_onDblClick = std::move(handler); }
+signals:
+    void DrawCell(QPainter &painter, int col, qint64 row, const QRect &rect);
+    void CurrentRowChanged(qint64 row);
+    void SelectionChanged();
+    // A double-click on a row, which is then the current row.
+    void RowActivated(qint64 row);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -58,6 +67,10 @@ private:
     int FullyVisibleRows() const;
     void UpdateScrollRange();
     void InvalidateRow(qint64 row);
+    void MoveCurrent(qint64 row, bool extend);
+    void PressRow(qint64 row, const QMouseEvent *event);
+    void ScrollIntoView(qint64 row);
+    void Select(qint64 first, qint64 last);
     void PaintGridLines(QPainter &painter, qint64 firstRow, qint64 lastRow) const;
 
     std::vector<int> m_widths;
@@ -65,8 +78,11 @@ private:
     int m_rowHeight = 24;
     qint64 m_rowCount = 0;
     qint64 m_row = -1;
-    DrawCellHandler m_onDrawCell;
-    std::function<void()> m_onDblClick;
+    qint64 m_anchor = -1;
+    qint64 m_selFirst = -1;
+    qint64 m_selLast = -1;
+    qint64 m_pressedRow = -1; // the row of the last press, -1 for none
+    QPoint m_pressedAt;
 };
 
 } // namespace tint

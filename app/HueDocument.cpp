@@ -1,0 +1,122 @@
+#include "HueDocument.h"
+
+#include <QUndoCommand>
+#include <QUndoStack>
+
+#include <utility>
+
+namespace tint {
+
+namespace {
+
+// One edit of a run of hues. It holds a single copy of the run: the new fields until it is done,
+// the old ones after, so that do and undo are the same swap and its memory grows with the run.
+class THueEditCommand : public QUndoCommand
+{
+public:
+    THueEditCommand(THueDocument &document, qint64 first, std::vector<THueFields> fields, const QString &text)
+        : QUndoCommand(text)
+        , m_document(document)
+        , m_first(first)
+        , m_fields(std::move(fields))
+    { }
+
+    void redo() override { m_document.SwapHues(m_first, m_fields); }
+    void undo() override { m_document.SwapHues(m_first, m_fields); }
+
+private:
+    THueDocument &m_document;
+    qint64 m_first;
+    std::vector<THueFields> m_fields;
+};
+
+} // namespace
+
+THueDocument::THueDocument(QObject *parent)
+    : QObject(parent)
+    , m_undo(new QUndoStack(this))
+{
+    connect(m_undo, &QUndoStack::cleanChanged, this, [this](bool clean) { emit ModifiedChanged(!clean); });
+}
+
+THueDocument::~THueDocument() = default;
+
+bool THueDocument::Modified() const
+{
+    return !m_undo->isClean();
+}
+
+void THueDocument::Adopt(THueTable &&table, const QString &path)
+{
+    m_table = std::move(table);
+    m_loaded = true;
+    m_stamp = StampOf(path);
+    m_undo->clear();
+    m_undo->setClean();
+    m_fileName = path;
+    emit TableReplaced();
+    emit FileNameChanged(path);
+}
+
+void THueDocument::MarkSaved(const QString &path)
+{
+    m_stamp = StampOf(path);
+    m_undo->setClean();
+    if (path != m_fileName) {
+        m_fileName = path;
+        emit FileNameChanged(path);
+    }
+}
+
+void THueDocument::SetModified(bool value)
+{
+    if (value)
+        m_undo->resetClean();
+    else
+        m_undo->setClean();
+}
+
+THueValue THueDocument::Hue(qint64 hue) const
+{
+    const THueEntry &entry = m_table.Entry(hue);
+    THueValue value;
+    std::copy(std::begin(entry.Colors), std::end(entry.Colors), value.Colors.begin());
+    value.Name = ReadName(entry.Name);
+    return value;
+}
+
+void THueDocument::EditHue(qint64 hue, const THueValue &value, const QString &text)
+{
+    ReplaceHues(hue, {value}, text);
+}
+
+void THueDocument::ReplaceHues(qint64 first, const std::vector<THueValue> &values, const QString &text)
+{
+    std::vector<THueFields> fields;
+    fields.reserve(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        THueFields hue = FieldsOf(m_table.Entry(first + qint64(i)));
+        std::copy(values[i].Colors.begin(), values[i].Colors.end(), hue.Colors);
+        WriteName(hue.Name, values[i].Name);
+        fields.push_back(hue);
+    }
+    ReplaceHueFields(first, std::move(fields), text);
+}
+
+void THueDocument::ReplaceHueFields(qint64 first, std::vector<THueFields> fields, const QString &text)
+{
+    m_undo->push(new THueEditCommand(*this, first, std::move(fields), text));
+}
+
+void THueDocument::SwapHues(qint64 first, std::vector<THueFields> &fields)
+{
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        THueEntry &entry = m_table.Entry(first + qint64(i));
+        const THueFields old = FieldsOf(entry);
+        StoreFields(entry, fields[i]);
+        fields[i] = old;
+    }
+    emit HuesChanged(first, first + qint64(fields.size()) - 1);
+}
+
+} // namespace tint

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "huefile/FileAccess.h"
+#include "huefile/HueTable.h"
+#include "huefile/HueValue.h"
+
+#include <QObject>
+#include <QString>
+
+#include <vector>
+
+class QUndoStack;
+
+namespace tint {
+
+// One open hue file: the table with the bytes after its last whole block, the file's name and how
+// the file looked when last read or written, and the history of edits. "Modified" is the history
+// not being at its clean point, so undoing back to the last Open or Save clears it. Only this
+// object writes the table; every edit is one undo step.
+class THueDocument : public QObject
+{
+    Q_OBJECT
+public:
+    explicit THueDocument(QObject *parent = nullptr);
+    ~THueDocument() override;
+
+    const THueTable &Table() const { return m_table; }
+    bool Loaded() const { return m_loaded; }
+    const QString &FileName() const { return m_fileName; }
+    // The file as the last Open or Save left it, to notice changes made by other programs.
+    const TFileStamp &Stamp() const { return m_stamp; }
+    bool Modified() const;
+    QUndoStack *UndoStack() const { return m_undo; }
+
+    // Takes a freshly read table as the document's, under path; the history starts anew.
+    void Adopt(THueTable &&table, const QString &path);
+    // After the table was written to path: the document is named after it and clean.
+    void MarkSaved(const QString &path);
+    // Marks the document modified without an edit (true), or clean (false).
+    void SetModified(bool value);
+
+    THueValue Hue(qint64 hue) const;
+    // Writes colours and name of one hue as one undo step called text.
+    void EditHue(qint64 hue, const THueValue &value, const QString &text);
+    // Writes hues first, first + 1, ... as one undo step; each name as WriteName stores it.
+    void ReplaceHues(qint64 first, const std::vector<THueValue> &values, const QString &text);
+    // The same with the fields exactly as given, name bytes and all.
+    void ReplaceHueFields(qint64 first, std::vector<THueFields> fields, const QString &text);
+
+    // Swaps the table's hues first... with fields: what an edit step does and undoes. Emits HuesChanged.
+    void SwapHues(qint64 first, std::vector<THueFields> &fields);
+
+signals:
+    void HuesChanged(qint64 first, qint64 last);
+    void TableReplaced();
+    void FileNameChanged(const QString &path);
+    void ModifiedChanged(bool modified);
+
+private:
+    THueTable m_table;
+    bool m_loaded = false;
+    QString m_fileName;
+    TFileStamp m_stamp;
+    QUndoStack *m_undo = nullptr;
+};
+
+} // namespace tint

@@ -1,0 +1,287 @@
+// The Edit menu and what goes with it: undo and redo with the modified mark, the selection, the
+// clipboard in both forms, go to hue, find, and the ways of opening a file beside File, Open.
+
+#include "GuiTestSupport.h"
+#include "TestFiles.h"
+
+#include "app/HueDocument.h"
+#include "app/Hues.h"
+#include "dialogs/RangeDlg.h"
+#include "widgets/DrawGrid.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QUndoStack>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace tint;
+using namespace tint::test;
+
+namespace {
+
+// A table whose hue h has colour i = (h * 32 + i) with bit 15 set, and the name "Hue h".
+QByteArray Numbered(int blocks)
+{
+    QByteArray bytes = RandomBytes(708 * blocks, 51);
+    for (int h = 0; h < blocks * 8; ++h) {
+        char *entry = bytes.data() + 708 * (h / 8) + 4 + 88 * (h % 8);
+        for (int i = 0; i < 32; ++i) {
+            const quint16 colour = quint16(h * 32 + i) | 0x8000;
+            entry[2 * i] = char(colour & 0xff);
+            entry[2 * i + 1] = char(colour >> 8);
+        }
+        const QByteArray name = "Hue " + QByteArray::number(h);
+        std::memcpy(entry + 68, name.constData(), std::size_t(name.size() + 1));
+    }
+    return bytes;
+}
+
+class EditCommands : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        content = Numbered(2);
+        path = dir.Path("a.mul");
+        WriteAll(path, content);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.OpenFile(path);
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    TDrawGrid *Grid() const { return Child<TDrawGrid>(&window, "HuesGrid"); }
+    QAction *Action(const char *name) const { return Child<QAction>(&window, name); }
+    QString Caption() const { return window.windowHandle()->title(); }
+    QByteArray Bytes() const
+    {
+        return QByteArray(window.Document()->Table().Bytes(), window.Document()->Table().ByteSize());
+    }
+    QString Status() const { return window.statusBar()->currentMessage(); }
+    // Clicks the row, scrolled into view first.
+    void ClickRow(qint64 row, Qt::KeyboardModifiers keys = {})
+    {
+        if (!(keys & Qt::ShiftModifier))
+            Grid()->SetRow(row);
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, keys, Grid()->CellRect(10, row).center());
+    }
+    // Renames hue `row` through the Range Builder.
+    void Rename(qint64 row, const QString &name)
+    {
+        OnNextModal([name](QWidget *modal) {
+            auto *dialog = qobject_cast<TdlgRange *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            Child<QLineEdit>(dialog, "edtName")->setText(name);
+            Child<QPushButton>(dialog, "btnOK")->click();
+        });
+        ClickRow(row);
+        QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, {}, Grid()->CellRect(10, row).center());
+    }
+    // The message of the error box that `act` brings up, or "".
+    QString ErrorOf(const std::function<void()> &act)
+    {
+        const auto box = AnswerNextBox("OK");
+        act();
+        return box->text;
+    }
+
+    ScratchDir dir;
+    QByteArray content;
+    QString path;
+    TfrmHues window;
+};
+
+} // namespace
+
+TEST_F(EditCommands, UndoAndRedoFollowTheCleanPoint)
+{
+    Rename(3, "Three");
+    EXPECT_EQ(window.Document()->Hue(3).Name, "Three");
+    EXPECT_EQ(Caption(), "Hues - a.mul*");
+    EXPECT_EQ(Action("actUndo")->text(), "Undo Edit Hue 3");
+    EXPECT_TRUE(Action("actSave")->isEnabled());
+
+    Action("actUndo")->trigger();
+    EXPECT_EQ(Bytes(), content);
+    EXPECT_EQ(Caption(), "Hues - a.mul");
+    EXPECT_FALSE(Action("actSave")->isEnabled());
+    EXPECT_EQ(Action("actRedo")->text(), "Redo Edit Hue 3");
+
+    Action("actRedo")->trigger();
+    EXPECT_EQ(window.Document()->Hue(3).Name, "Three");
+    EXPECT_EQ(Caption(), "Hues - a.mul*");
+
+    // Saved, the edit is the clean point: undoing it marks the table modified again.
+    Action("actSave")->trigger();
+    EXPECT_EQ(Caption(), "Hues - a.mul");
+    Action("actUndo")->trigger();
+    EXPECT_EQ(Caption(), "Hues - a.mul*");
+    EXPECT_EQ(Bytes(), content);
+
+    // Opening a file starts the history anew.
+    window.OpenFile(path);
+    EXPECT_FALSE(window.Document()->UndoStack()->canUndo());
+}
+
+TEST_F(EditCommands, KeysReachTheEditCommands)
+{
+    Rename(2, "Two");
+    // The Range Builder hands the keyboard back once it is gone.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }));
+    QTest::keyClick(Grid(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window.Document()->Hue(2).Name, "Hue 2");
+    QTest::keyClick(Grid(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(window.Document()->Hue(2).Name, "Two");
+    QTest::keyClick(Grid(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(Grid(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(window.Document()->Hue(2).Name, "Two");
+    QTest::keyClick(Grid(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Grid()->SelectionFirst(), 0);
+    EXPECT_EQ(Grid()->SelectionLast(), 15);
+}
+
+TEST_F(EditCommands, SelectionIsShownInALighterHighlight)
+{
+    ClickRow(1);
+    ClickRow(4, Qt::ShiftModifier);
+    EXPECT_EQ(Grid()->SelectionFirst(), 1);
+    EXPECT_EQ(Grid()->SelectionLast(), 4);
+    QTest::keyClick(Grid(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(Grid()->SelectionLast(), 5);
+    const QImage image = Grab(Grid()->viewport());
+    const auto at = [&](int col, qint64 row) {
+        return image.pixelColor(Grid()->CellRect(col, row).topLeft() + QPoint(1, 1));
+    };
+    const QColor current = window.palette().color(QPalette::Highlight);
+    const QColor plain = window.palette().color(QPalette::Base);
+    EXPECT_EQ(at(0, 5), current);
+    EXPECT_NE(at(1, 3), current);
+    EXPECT_NE(at(1, 3), plain);
+    EXPECT_EQ(at(0, 6), plain);
+    EXPECT_EQ(at(1, 0), plain);
+    QTest::keyClick(Grid(), Qt::Key_Up);
+    EXPECT_EQ(Grid()->SelectionFirst(), 4);
+    EXPECT_EQ(Grid()->SelectionLast(), 4);
+}
+
+TEST_F(EditCommands, CopyAndPasteAreOneStepAndKeepNamesExactly)
+{
+    ClickRow(1);
+    ClickRow(2, Qt::ShiftModifier);
+    Action("actCopy")->trigger();
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(mime->hasFormat("application/x-tintbench-hues"));
+    EXPECT_TRUE(mime->text().startsWith(QString::asprintf("%04X ", (32 | 0x8000))));
+    EXPECT_EQ(mime->text().count('\n'), 2);
+
+    ClickRow(10);
+    Action("actPaste")->trigger();
+    const THueTable &table = window.Document()->Table();
+    for (int i = 0; i < 32; ++i) {
+        EXPECT_EQ(table.Entry(10).Colors[i], (32 + i) & 0x7fff) << i; // bit 15 clear, as every edit
+        EXPECT_EQ(table.Entry(11).Colors[i], (64 + i) & 0x7fff) << i;
+    }
+    EXPECT_EQ(std::memcmp(table.Entry(10).Name, table.Entry(1).Name, 20), 0);
+    EXPECT_EQ(Action("actUndo")->text(), "Undo Paste 2 Hues");
+    Action("actUndo")->trigger();
+    EXPECT_EQ(Bytes(), content);
+}
+
+TEST_F(EditCommands, TextFromOutsideIsPastedAndBadTextChangesNothing)
+{
+    ClickRow(5);
+    QGuiApplication::clipboard()->setText(QString("7c00 ").repeated(32) + "\tRed\n");
+    Action("actPaste")->trigger();
+    EXPECT_EQ(window.Document()->Hue(5).Name, "Red");
+    EXPECT_EQ(window.Document()->Hue(5).Colors[31], 0x7c00);
+    EXPECT_EQ(Action("actUndo")->text(), "Undo Paste Hue 5");
+    const QByteArray pasted = Bytes();
+
+    QGuiApplication::clipboard()->setText(QString("7c00 ").repeated(32) + "\n" + QString("1 ").repeated(31));
+    EXPECT_EQ(
+        ErrorOf([&] { Action("actPaste")->trigger(); }), "Line 2 of the pasted text has 31 colours, not 32.");
+    EXPECT_EQ(Bytes(), pasted);
+
+    ClickRow(15);
+    QGuiApplication::clipboard()->setText(QString(QString("0 ").repeated(32) + "\n").repeated(3));
+    EXPECT_EQ(ErrorOf([&] { Action("actPaste")->trigger(); }),
+        "The clipboard holds 3 hues, but only 1 fit from hue 15 to the end of the table.");
+    EXPECT_EQ(Bytes(), pasted);
+}
+
+TEST_F(EditCommands, GoToHueTakesDecimalOrHex)
+{
+    window.GoToHue("12");
+    EXPECT_EQ(Grid()->Row(), 12);
+    window.GoToHue(" 0xA ");
+    EXPECT_EQ(Grid()->Row(), 10);
+    for (const char *bad : {"16", "0x10", "-1", "twelve", ""}) {
+        const QString message = ThrownMessage([&] { window.GoToHue(bad); });
+        EXPECT_TRUE(message.endsWith("the table holds hues 0 to 15")) << bad;
+        EXPECT_EQ(Grid()->Row(), 10);
+    }
+}
+
+TEST_F(EditCommands, FindWrapsAndSaysWhenNothingMatches)
+{
+    Rename(3, "Deep sea");
+    Rename(12, "SEA shore");
+    ClickRow(5);
+    window.FindHue("sea", true);
+    EXPECT_EQ(Grid()->Row(), 12);
+    Action("actFindNext")->trigger(); // wraps round to 3
+    EXPECT_EQ(Grid()->Row(), 3);
+    Action("actFindPrevious")->trigger();
+    EXPECT_EQ(Grid()->Row(), 12);
+    window.FindHue("coral", true);
+    EXPECT_EQ(Grid()->Row(), 12);
+    EXPECT_EQ(Status(), "\"coral\" not found");
+}
+
+TEST_F(EditCommands, DropAndRecentFilesAskAboutUnsavedChanges)
+{
+    const QString other = dir.Path("b.mul");
+    WriteAll(other, Numbered(3));
+    window.SetModified(true);
+
+    // Cancel keeps everything; No opens.
+    AnswerNextBox("Cancel");
+    window.OpenWithCheck(other);
+    EXPECT_EQ(window.FileName(), path);
+    AnswerNextBox("&No");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(other)});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&window, &drop);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.FileName() == other; }));
+    EXPECT_EQ(Grid()->RowCount(), 24);
+
+    // Both files are in Open Recent, newest first; choosing one asks first as well.
+    QMenu *recent = Child<QMenu>(&window, "mnuRecent");
+    ASSERT_GE(recent->actions().size(), 2);
+    EXPECT_EQ(recent->actions()[0]->text(), "&1 b.mul");
+    EXPECT_EQ(recent->actions()[1]->text(), "&2 a.mul");
+    window.SetModified(true);
+    const auto box = AnswerNextBox("&No");
+    recent->actions()[1]->trigger();
+    EXPECT_EQ(box->text, "Would you like to save your changes?");
+    EXPECT_EQ(window.FileName(), path);
+}
