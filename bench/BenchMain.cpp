@@ -9,12 +9,15 @@
 #include "colour/Gradient.h"
 #include "colour/TrianglePlanes.h"
 #include "dialogs/ColorDlg.h"
+#include "huefile/HueClipboard.h"
+#include "huefile/HueFind.h"
 #include "huefile/HueTable.h"
 #include "huefile/Progress.h"
 #include "platform/ProgressRun.h"
 #include "widgets/DrawGrid.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -24,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -233,6 +237,110 @@ void PeakMemory(benchmark::State &state, const TChildRunner &runner, const TBenc
 
 } // namespace
 
+// The memory that 10,000 Range Builder steps on the 1,000,000-hue table add: each keeps only the
+// hue it changed, never a copy of the table.
+void UndoMemory(benchmark::State &state, const TBenchData &data)
+{
+    for (auto _ : state) {
+        THueDocument document;
+        THueTable table;
+        table.Load(data.Hues1M());
+        document.Adopt(std::move(table), data.Hues1M());
+        const std::size_t before = mallinfo2().uordblks;
+        for (int step = 0; step < 10000; ++step) {
+            THueValue hue = document.Hue(step * 97);
+            hue.Colors[step % 32] ^= 1;
+            document.EditHue(step * 97, hue, QStringLiteral("Edit Hue %1").arg(step * 97));
+        }
+        state.counters["undo_MiB"] = double(mallinfo2().uordblks - before) / (1 << 20);
+    }
+}
+
+// A 1,000,000-hue table whose last hue alone is named "Needle in the hay".
+THueTable HayTable(const TBenchData &data)
+{
+    THueTable table;
+    table.Load(data.Hues1M());
+    QByteArray bytes(table.Bytes(), table.ByteSize());
+    for (qint64 h = 0; h < table.HueCount(); ++h)
+        std::memcpy(bytes.data() + 708 * (h / 8) + 4 + 88 * (h % 8) + 68, "plain hay", 10);
+    std::memcpy(bytes.data() + bytes.size() - 88 + 68, "Needle in the hay", 18);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    table.Load(buffer, QStringLiteral("hay"));
+    return table;
+}
+
+void FindLast(benchmark::State &state, const TBenchData &data)
+{
+    const THueTable table = HayTable(data);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(THueFinder(QStringLiteral("NEEDLE")).Next(table, 0, true));
+}
+
+// The floor: a plain loop over the 20-byte name fields with the same case-insensitive test.
+void FindFloor(benchmark::State &state, const TBenchData &data)
+{
+    const THueTable table = HayTable(data);
+    const std::array<quint8, 256> &fold = Cp1252CaseFold();
+    const char needle[] = "needle";
+    const int n = 6;
+    for (auto _ : state) {
+        qint64 found = -1;
+        for (qint64 h = 0; h < table.HueCount() && found < 0; ++h) {
+            const char *name = table.Entry(h).Name;
+            const int length = int(strnlen(name, NameLength));
+            for (int start = 0; start + n <= length && found < 0; ++start) {
+                int i = 0;
+                while (i < n && char(fold[quint8(name[start + i])]) == needle[i])
+                    ++i;
+                if (i == n)
+                    found = h;
+            }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+constexpr qint64 ClipboardHues = 100000;
+
+void CopyPaste100k(benchmark::State &state, const TBenchData &data)
+{
+    THueTable table;
+    table.Load(data.Hues1M());
+    for (auto _ : state) {
+        const QByteArray exact = HuesToPrivate(table, 0, ClipboardHues);
+        const QString text = HuesToText(table, 0, ClipboardHues);
+        benchmark::DoNotOptimize(HuesFromPrivate(exact).size());
+        benchmark::DoNotOptimize(HuesFromText(text).size());
+    }
+}
+
+// The floor: the same text formatted, and parsed back, with QByteArray operations alone.
+void CopyPasteFloor(benchmark::State &state, const TBenchData &data)
+{
+    THueTable table;
+    table.Load(data.Hues1M());
+    for (auto _ : state) {
+        QByteArray text;
+        for (qint64 h = 0; h < ClipboardHues; ++h) {
+            const THueEntry &entry = table.Entry(h);
+            for (int i = 0; i < ColorsPerHue; ++i) {
+                text += QByteArray::number(quint16(entry.Colors[i]), 16).toUpper().rightJustified(4, '0');
+                text += i + 1 < ColorsPerHue ? ' ' : '\t';
+            }
+            text += QByteArray(entry.Name, int(strnlen(entry.Name, NameLength)));
+            text += '\n';
+        }
+        quint64 sum = 0;
+        for (const QByteArray &line : text.split('\n')) {
+            for (const QByteArray &word : line.left(line.indexOf('\t')).split(' '))
+                sum += word.toUShort(nullptr, 16);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -260,6 +368,11 @@ int main(int argc, char **argv)
     RegisterBenchmark("HueWheel", HueWheel)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("LoadColorAll", LoadColorAll)->Unit(ms);
     RegisterBenchmark("Spread32", Spread32);
+    RegisterBenchmark("UndoMemory", UndoMemory, std::cref(data))->Unit(ms)->Iterations(1);
+    RegisterBenchmark("FindLast", FindLast, std::cref(data))->Unit(ms);
+    RegisterBenchmark("FindFloor", FindFloor, std::cref(data))->Unit(ms);
+    RegisterBenchmark("CopyPaste100k", CopyPaste100k, std::cref(data))->Unit(ms);
+    RegisterBenchmark("CopyPasteFloor", CopyPasteFloor, std::cref(data))->Unit(ms);
     using Args = std::vector<std::string>;
     const auto process = [&](const char *name, Args argv, int status = 0) {
         RegisterBenchmark(name, ProcessRun, std::cref(runner), std::move(argv), status)
@@ -290,6 +403,8 @@ int main(int argc, char **argv)
     TRatioReporter reporter({
         {"Load of 1,000,000 hues", "Load", "LoadFloor", 1.5},
         {"Save of 1,000,000 hues", "Save", "SaveFloor", 2.0},
+        {"Find over 1,000,000 names, the match last", "FindLast", "FindFloor", 2.0},
+        {"Copy and paste of 100,000 hues, both forms", "CopyPaste100k", "CopyPasteFloor", 3.0},
         {"Grid paint, 1,000,000 against 1,000 hues", "GridPaint1M", "GridPaint1k", 1.2},
         {"Triangle paint 128 x 128", "TrianglePaint", "ImageFill", 10.0},
         {"Start-up to the first painted grid (3,000 hues)", "Startup", "StartupBareQt", 1.5},

@@ -142,6 +142,7 @@ TEST_F(EditCommands, KeysReachTheEditCommands)
 {
     Rename(2, "Two");
     // The Range Builder hands the keyboard back once it is gone.
+    window.activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }));
     QTest::keyClick(Grid(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(window.Document()->Hue(2).Name, "Hue 2");
