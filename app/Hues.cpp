@@ -7,6 +7,7 @@
 #include "dialogs/RangeDlg.h"
 #include "huefile/HueClipboard.h"
 #include "huefile/HueFind.h"
+#include "huefile/PaletteExchange.h"
 #include "huefile/Progress.h"
 #include "platform/ErrorBox.h"
 #include "platform/ProgressRun.h"
@@ -27,6 +28,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUndoStack>
@@ -139,6 +141,12 @@ void TfrmHues::BuildFileMenu()
     m_actSaveAs = AddCommand(file, QStringLiteral("actSaveAs"), tr("Save &As..."),
         {QKeySequence(tr("Ctrl+Shift+S"))}, [this] { SaveAsCmd(); });
     file->addSeparator();
+    QAction *importAct
+        = AddCommand(file, QStringLiteral("actImport"), tr("&Import..."), {}, [this] { ImportCmd(); });
+    QAction *exportAct
+        = AddCommand(file, QStringLiteral("actExport"), tr("&Export..."), {}, [this] { ExportCmd(); });
+    m_tableActions << importAct << exportAct;
+    file->addSeparator();
     QAction *exit = AddCommand(
         file, QStringLiteral("actExit"), tr("E&xit"), {QKeySequence(tr("Ctrl+Q"))}, [this] { close(); });
     exit->setMenuRole(QAction::QuitRole);
@@ -178,7 +186,7 @@ void TfrmHues::BuildEditMenu()
         {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, [this] { FindAgainCmd(false); });
     QAction *go = AddCommand(edit, QStringLiteral("actGoToHue"), tr("&Go to Hue..."),
         {QKeySequence(tr("Ctrl+G"))}, [this] { GoToHueCmd(); });
-    m_tableActions = {m_actCopy, m_actPaste, all, find, next, previous, go};
+    m_tableActions << m_actCopy << m_actPaste << all << find << next << previous << go;
     for (QAction *action : m_tableActions)
         action->setEnabled(false);
 }
@@ -388,6 +396,101 @@ void TfrmHues::Paste()
         m_doc->ReplaceHues(at, typed, text);
     else
         m_doc->ReplaceHueFields(at, std::move(exact), text);
+}
+
+QString TfrmHues::ExchangeFolder() const
+{
+    return QSettings()
+        .value(QStringLiteral("ExchangeFolder"), QFileInfo(FileName()).absolutePath())
+        .toString();
+}
+
+void TfrmHues::SetExchangeFolder(const QString &path)
+{
+    QSettings().setValue(QStringLiteral("ExchangeFolder"), QFileInfo(path).absolutePath());
+}
+
+void TfrmHues::ExportCmd()
+{
+    qint64 first = m_grid->SelectionFirst();
+    qint64 count = m_grid->SelectionLast() - first + 1;
+    if (count == 1 && Table().HueCount() > 1) {
+        QMessageBox ask(QMessageBox::Question, tr("Export"),
+            tr("Export every hue of the table, or hue %1 alone?").arg(first));
+        QPushButton *all = ask.addButton(tr("&All %1 Hues").arg(Table().HueCount()), QMessageBox::AcceptRole);
+        QPushButton *one = ask.addButton(tr("Hue &%1").arg(first), QMessageBox::AcceptRole);
+        ask.addButton(QMessageBox::Cancel);
+        ask.setDefaultButton(one);
+        ask.exec();
+        if (ask.clickedButton() == all) {
+            first = 0;
+            count = Table().HueCount();
+        } else if (ask.clickedButton() != one) {
+            return;
+        }
+    }
+    QFileDialog dialog(this, tr("Export hues"), ExchangeFolder());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    QStringList filters;
+    for (const TPaletteFormatInfo &info : PaletteFormatList())
+        filters << PaletteFilter(info.format);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QString::fromLatin1(PaletteFormatList().front().suffix));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &filter) {
+        dialog.setDefaultSuffix(
+            QString::fromLatin1(PaletteFormatList()[std::size_t(filters.indexOf(filter))].suffix));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    SetExchangeFolder(path);
+    ExportHues(path, int(filters.indexOf(dialog.selectedNameFilter())), first, count);
+}
+
+void TfrmHues::ExportHues(const QString &path, int format, qint64 first, qint64 count)
+{
+    const TPaletteFormat chosen = PaletteFormatList()[std::size_t(std::max(0, format))].format;
+    const QString title = QFileInfo(FileName()).completeBaseName();
+    RunWithProgress(this, tr("Exporting %1...").arg(QFileInfo(path).fileName()),
+        [&](TProgress &) { SavePalette(path, chosen, Table(), first, count, title); });
+    statusBar()->showMessage(tr("%1 hues exported to %2").arg(count).arg(QFileInfo(path).fileName()));
+}
+
+void TfrmHues::ImportCmd()
+{
+    QStringList filters;
+    QStringList patterns;
+    for (const TPaletteFormatInfo &info : PaletteFormatList()) {
+        if (info.importable) {
+            filters << PaletteFilter(info.format);
+            patterns << QStringLiteral("*.") + QString::fromLatin1(info.suffix);
+        }
+    }
+    filters.prepend(tr("Palette files (%1)").arg(patterns.join(QLatin1Char(' '))));
+    const QString path = QFileDialog::getOpenFileName(
+        this, tr("Import hues"), ExchangeFolder(), filters.join(QStringLiteral(";;")));
+    if (path.isEmpty())
+        return;
+    SetExchangeFolder(path);
+    ImportHues(path);
+}
+
+void TfrmHues::ImportHues(const QString &path)
+{
+    const qint64 at = std::max<qint64>(0, m_grid->Row());
+    QList<THueValue> hues;
+    RunWithProgress(this, tr("Importing %1...").arg(QFileInfo(path).fileName()),
+        [&](TProgress &) { hues = ReadPaletteFile(path); });
+    const qint64 room = Table().HueCount() - at;
+    if (hues.size() > room) {
+        throw TintError(tr("%1 holds %2 hues, but only %3 fit from hue %4 to the end of the table")
+                            .arg(QFileInfo(path).fileName())
+                            .arg(hues.size())
+                            .arg(room)
+                            .arg(at));
+    }
+    m_doc->ReplaceHues(at, {hues.begin(), hues.end()}, tr("Import %1").arg(QFileInfo(path).fileName()));
+    statusBar()->showMessage(tr("%1 hues imported from %2").arg(hues.size()).arg(QFileInfo(path).fileName()));
 }
 
 void TfrmHues::GoToHue(const QString &text)

@@ -40,6 +40,11 @@ public:
     // Throws TintError, changing nothing, when the clipboard holds no hues or more than fit.
     void Paste();
     void Copy();
+    // Writes count hues from first to path in the given palette format, with progress.
+    void ExportHues(const QString &path, int format, qint64 first, qint64 count);
+    // Reads the palette file at path and writes its hues over the rows from the current one down, as
+    // one undo step. Throws TintError, changing nothing, when it does not parse or its hues do not fit.
+    void ImportHues(const QString &path);
     // Makes hue `text` (decimal, or hexadecimal after 0x) current; throws TintError when the table
     // has no such hue or the text is no number.
     void GoToHue(const QString &text);
@@ -73,6 +78,11 @@ private:
     void OpenCmd();
     void SaveAsCmd();
     void AboutCmd();
+    void ExportCmd();
+    void ImportCmd();
+    // Where palette files were last exported or imported, for the next dialog.
+    QString ExchangeFolder() const;
+    void SetExchangeFolder(const QString &path);
     void FindCmd();
     void FindAgainCmd(bool forward);
     void GoToHueCmd();

@@ -7,12 +7,14 @@
 #include "app/HueDocument.h"
 #include "app/Hues.h"
 #include "dialogs/RangeDlg.h"
+#include "platform/ErrorBox.h"
 #include "widgets/DrawGrid.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -285,4 +287,40 @@ TEST_F(EditCommands, DropAndRecentFilesAskAboutUnsavedChanges)
     recent->actions()[1]->trigger();
     EXPECT_EQ(box->text, "Would you like to save your changes?");
     EXPECT_EQ(window.FileName(), path);
+}
+
+TEST_F(EditCommands, ExportAndImportThroughTheMenuAreOneUndoStep)
+{
+    const QString palette = dir.Path("two.gpl");
+    ClickRow(1);
+    ClickRow(2, Qt::ShiftModifier);
+    const auto pick = [](const QString &file) {
+        OnNextModal([file](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(file);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+    };
+    pick(palette);
+    Action("actExport")->trigger();
+    EXPECT_TRUE(ReadAll(palette).startsWith("GIMP Palette"));
+
+    Grid()->SetRow(8);
+    pick(palette);
+    Action("actImport")->trigger();
+    for (int i = 0; i < 32; ++i) {
+        EXPECT_EQ(window.Document()->Hue(8).Colors[std::size_t(i)], (32 + i) & 0x7fff) << i;
+        EXPECT_EQ(window.Document()->Hue(9).Colors[std::size_t(i)], (64 + i) & 0x7fff) << i;
+    }
+    EXPECT_EQ(window.Document()->Hue(9).Name, "Hue 2");
+    EXPECT_EQ(Action("actUndo")->text(), "Undo Import two.gpl");
+    Action("actUndo")->trigger();
+    EXPECT_EQ(Bytes(), content);
+
+    // More hues than fit below the current row change nothing.
+    Grid()->SetRow(15);
+    EXPECT_EQ(ErrorOf([&] { Guarded([&] { window.ImportHues(palette); }); }),
+        "two.gpl holds 2 hues, but only 1 fit from hue 15 to the end of the table.");
+    EXPECT_EQ(Bytes(), content);
 }
