@@ -23,6 +23,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -31,6 +32,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolTip>
 #include <QUndoStack>
 
 namespace tint {
@@ -40,6 +42,9 @@ namespace {
 constexpr int ColCount = 34;
 constexpr int FirstSwatchCol = 2;
 constexpr int UnloadedRows = 1024;
+constexpr int WindowWidth = 561;
+constexpr int NumberColWidth = 80;
+constexpr int TextPadding = 2;
 
 // Files without an extension are common outside Windows, where "*.*" would hide them.
 QString AllFilesFilter()
@@ -109,9 +114,12 @@ TfrmHues::TfrmHues(QWidget *parent)
     QMenu *help = menuBar()->addMenu(tr("&Help"));
     help->addAction(tr("&About"), this, [this] { AboutCmd(); });
     ConnectDocument();
+    m_lblCell = new QLabel(this);
+    m_lblCell->setObjectName(QStringLiteral("lblCell"));
+    statusBar()->addPermanentWidget(m_lblCell);
     move(265, 142);
-    resize(561, 265);
-    setFixedWidth(561);
+    resize(WindowWidth, 265);
+    setFixedWidth(WindowWidth);
 }
 
 TfrmHues::~TfrmHues() = default;
@@ -201,7 +209,14 @@ void TfrmHues::BuildGrid()
     connect(m_grid, &TDrawGrid::RowActivated, this,
         [this](qint64 row) { Guarded([&] { HuesGridDblClick(row); }); });
     connect(m_grid, &TDrawGrid::DrawCell, this, &TfrmHues::HuesGridDrawCell);
+    connect(m_grid, &TDrawGrid::CellHovered, this, &TfrmHues::HuesGridCellHovered);
+    connect(m_grid, &TDrawGrid::CellToolTip, this, &TfrmHues::HuesGridCellToolTip);
     setCentralWidget(m_grid);
+    m_lblHelp = new QLabel(tr("Open a hue file with File > Open, or drop one here"), m_grid->viewport());
+    m_lblHelp->setObjectName(QStringLiteral("lblHelp"));
+    m_lblHelp->setAlignment(Qt::AlignCenter);
+    m_lblHelp->setAutoFillBackground(true);
+    m_lblHelp->setGeometry(0, 40, WindowWidth - 20, 24);
 }
 
 void TfrmHues::ConnectDocument()
@@ -213,7 +228,9 @@ void TfrmHues::ConnectDocument()
     connect(m_doc, &THueDocument::FileNameChanged, this, [this] { UpdateCaption(); });
     connect(m_doc, &THueDocument::HuesChanged, m_grid->viewport(), qOverload<>(&QWidget::update));
     connect(m_doc, &THueDocument::TableReplaced, this, [this] {
+        m_lblHelp->hide();
         m_grid->SetRowCount(Table().HueCount());
+        FitNumberColumn();
         m_grid->SetRow(0);
         m_grid->viewport()->update();
         m_actSaveAs->setEnabled(true);
@@ -230,8 +247,21 @@ void TfrmHues::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    m_grid->SetColWidth(0, 80);
     m_grid->SetColWidth(1, 100);
+    FitNumberColumn();
+}
+
+int TfrmHues::NumberColumnWidth(const QFontMetrics &metrics, qint64 hueCount)
+{
+    const QString largest = RowNumberText(std::max<qint64>(0, hueCount - 1));
+    return std::max(NumberColWidth, metrics.horizontalAdvance(largest) + 2 * TextPadding);
+}
+
+void TfrmHues::FitNumberColumn()
+{
+    const int width = NumberColumnWidth(QFontMetrics(font()), Loaded() ? Table().HueCount() : 0);
+    m_grid->SetColWidth(0, width);
+    setFixedWidth(WindowWidth + width - NumberColWidth);
 }
 
 QString TfrmHues::RowNumberText(qint64 row)
@@ -564,8 +594,8 @@ void TfrmHues::dropEvent(QDropEvent *event)
 void TfrmHues::AboutCmd()
 {
     QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
-        tr("Tintbench") + QLatin1Char('\n')
-            + tr("Written by the Tintbench developers, https://tintbench.example/"),
+        tr("Tintbench") + QLatin1Char('\n') + tr("Written by the Tintbench developers") + QLatin1Char('\n')
+            + tr("https://tintbench.example/"),
         QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     box.exec();
@@ -634,12 +664,44 @@ void TfrmHues::DrawTextCell(QPainter &painter, int col, qint64 row, const QRect 
     painter.fillRect(rect, back);
     painter.setPen(text);
     painter.setFont(font());
-    const int flags = Qt::TextSingleLine | Qt::TextShowMnemonic | Qt::AlignVCenter;
+    // Hue names are data, drawn as they are: an "&" is a character, not a mnemonic marker.
+    const int flags = Qt::TextSingleLine | Qt::AlignVCenter;
     if (col == 0) {
         painter.drawText(rect, flags | Qt::AlignHCenter, RowNumberText(row));
     } else {
-        painter.drawText(rect, flags | Qt::AlignLeft, ReadName(Table().Entry(row).Name));
+        const QRect room = rect.adjusted(TextPadding, 0, 0, 0);
+        const QString name = ReadName(Table().Entry(row).Name);
+        painter.drawText(room, flags | Qt::AlignLeft,
+            painter.fontMetrics().elidedText(name, Qt::ElideRight, room.width()));
     }
+}
+
+void TfrmHues::HuesGridCellHovered(int col, qint64 row)
+{
+    if (!Loaded() || row < 0 || row >= Table().HueCount()) {
+        m_lblCell->clear();
+        return;
+    }
+    QString text = tr("Hue %1").arg(RowNumberText(row));
+    if (col >= FirstSwatchCol) {
+        const int swatch = col - FirstSwatchCol;
+        const Color15 word = Table().Entry(row).Colors[swatch];
+        text += tr(" \u00b7 swatch %1 \u00b7 %2 \u00b7 %3")
+                    .arg(swatch)
+                    .arg(QString::asprintf("%04X", unsigned(word)))
+                    .arg(QColor(Color15ToColor(word)).name().toUpper());
+    }
+    m_lblCell->setText(text);
+}
+
+void TfrmHues::HuesGridCellToolTip(int col, qint64 row, const QPoint &at)
+{
+    const QString name
+        = Loaded() && row >= 0 && row < Table().HueCount() ? ReadName(Table().Entry(row).Name) : QString();
+    if (col < 0 || name.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(at, name, m_grid->viewport());
 }
 
 } // namespace tint

@@ -3,6 +3,8 @@
 #include <QMainWindow>
 
 class QAction;
+class QFontMetrics;
+class QLabel;
 class QMenu;
 
 namespace tint {
@@ -53,6 +55,9 @@ public:
 
     // The text of a row's number cell: decimal, then upper-case hexadecimal, "26 (0x1A)".
     static QString RowNumberText(qint64 row);
+    // The width of the number column for a table of hueCount hues: 80 pixels, or what the largest
+    // hue number needs in full.
+    static int NumberColumnWidth(const QFontMetrics &metrics, qint64 hueCount);
 
     void SetModified(bool value);
     void UpdateCaption();
@@ -97,6 +102,10 @@ private:
     void HuesGridDrawCell(QPainter &painter, int col, qint64 row, const QRect &rect);
     void HuesGridDblClick(qint64 row);
     void DrawTextCell(QPainter &painter, int col, qint64 row, const QRect &rect);
+    void HuesGridCellHovered(int col, qint64 row);
+    void HuesGridCellToolTip(int col, qint64 row, const QPoint &at);
+    // Column 0 is 80 pixels unless the table's largest hue number needs more; the window widens with it.
+    void FitNumberColumn();
 
     THueDocument *m_doc = nullptr;
     TRecentFiles *m_recent = nullptr;
@@ -111,6 +120,8 @@ private:
     QAction *m_actCopy = nullptr;
     QAction *m_actPaste = nullptr;
     QList<QAction *> m_tableActions; // enabled once a table is loaded
+    QLabel *m_lblCell = nullptr; // the cell under the pointer, in the status bar
+    QLabel *m_lblHelp = nullptr; // over the grid until a file is open
 };
 
 } // namespace tint

@@ -3,6 +3,7 @@
 #include "platform/SystemLook.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,6 +16,7 @@ namespace tint {
 TDrawGrid::TDrawGrid(QWidget *parent)
     : QAbstractScrollArea(parent)
 {
+    viewport()->setMouseTracking(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
@@ -143,6 +145,15 @@ qint64 TDrawGrid::RowAt(int y) const
     return row < m_rowCount ? row : -1;
 }
 
+int TDrawGrid::ColAt(int x) const
+{
+    for (int col = 0; col < int(m_widths.size()); ++col) {
+        if (x >= ColLeft(col) && x < ColLeft(col) + m_widths[std::size_t(col)])
+            return col;
+    }
+    return -1;
+}
+
 void TDrawGrid::InvalidateCell(int col, qint64 row)
 {
     if (row >= 0)
@@ -233,6 +244,35 @@ void TDrawGrid::mouseDoubleClickEvent(QMouseEvent *event)
     if (row >= 0 && row == m_row)
         emit RowActivated(row);
     PressRow(row, event);
+}
+
+void TDrawGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    const qint64 row = RowAt(at.y());
+    const int col = row < 0 ? -1 : ColAt(at.x());
+    if (col == m_hoverCol && row == m_hoverRow)
+        return;
+    m_hoverCol = col;
+    m_hoverRow = col < 0 ? -1 : row;
+    emit CellHovered(m_hoverCol, m_hoverRow);
+}
+
+bool TDrawGrid::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const qint64 row = RowAt(help->pos().y());
+        const int col = row < 0 ? -1 : ColAt(help->pos().x());
+        emit CellToolTip(col, col < 0 ? -1 : row, help->globalPos());
+        return true;
+    }
+    if (event->type() == QEvent::Leave && m_hoverCol >= 0) {
+        m_hoverCol = -1;
+        m_hoverRow = -1;
+        emit CellHovered(-1, -1);
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void TDrawGrid::keyPressEvent(QKeyEvent *event)

@@ -43,6 +43,8 @@ public:
     void InvalidateCell(int col, qint64 row);
     // The row under a viewport point, or -1.
     qint64 RowAt(int y) const;
+    // The column under a viewport point, or -1.
+    int ColAt(int x) const;
 
 signals:
     void DrawCell(QPainter &painter, int col, qint64 row, const QRect &rect);
@@ -50,11 +52,17 @@ signals:
     void SelectionChanged();
     // A double-click on a row, which is then the current row.
     void RowActivated(qint64 row);
+    // The pointer moved onto another cell (col and row -1 when it is over none).
+    void CellHovered(int col, qint64 row);
+    // A tooltip is wanted for the cell at global point `at`.
+    void CellToolTip(int col, qint64 row, const QPoint &at);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -83,6 +91,8 @@ private:
     qint64 m_selLast = -1;
     qint64 m_pressedRow = -1; // the row of the last press, -1 for none
     QPoint m_pressedAt;
+    int m_hoverCol = -1;
+    qint64 m_hoverRow = -1;
 };
 
 } // namespace tint

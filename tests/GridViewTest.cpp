@@ -1,0 +1,145 @@
+// What the grid shows: the number column wide enough for every hue number, names drawn as they are,
+// the cell under the pointer in the status bar, the help line over the empty grid, and double-clicks
+// that edit only the row they land on.
+
+#include "GuiTestSupport.h"
+#include "TestFiles.h"
+
+#include "app/HueDocument.h"
+#include "app/Hues.h"
+#include "dialogs/RangeDlg.h"
+#include "widgets/DrawGrid.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace tint;
+using namespace tint::test;
+
+namespace {
+
+QByteArray NamedTable(int blocks, const QList<QByteArray> &names)
+{
+    QByteArray bytes(708 * blocks, '\0');
+    for (qsizetype h = 0; h < names.size(); ++h)
+        std::memcpy(bytes.data() + 708 * (h / 8) + 4 + 88 * (h % 8) + 68, names[h].constData(),
+            std::size_t(names[h].size()));
+    // Hue 0, swatch 7: white.
+    bytes[4 + 14] = char(0xff);
+    bytes[4 + 15] = char(0x7f);
+    return bytes;
+}
+
+class GridView : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    void Open(const QByteArray &bytes)
+    {
+        WriteAll(dir.Path("a.mul"), bytes);
+        window.OpenFile(dir.Path("a.mul"));
+    }
+    TDrawGrid *Grid() const { return Child<TDrawGrid>(&window, "HuesGrid"); }
+
+    ScratchDir dir;
+    TfrmHues window;
+};
+
+} // namespace
+
+TEST(NumberColumn, WidensOnlyWhenTheLargestNumberNeedsIt)
+{
+    const QFontMetrics metrics(QApplication::font());
+    EXPECT_EQ(TfrmHues::NumberColumnWidth(metrics, 1000), 80);
+    for (const qint64 hues : {qint64(1000000), qint64(100000000)}) {
+        const int width = TfrmHues::NumberColumnWidth(metrics, hues);
+        EXPECT_GE(width, metrics.horizontalAdvance(TfrmHues::RowNumberText(hues - 1)) + 2) << hues;
+        EXPECT_LT(width, metrics.horizontalAdvance(TfrmHues::RowNumberText(hues - 1)) + 10) << hues;
+    }
+    EXPECT_GT(TfrmHues::NumberColumnWidth(metrics, 100000000), TfrmHues::NumberColumnWidth(metrics, 1000000));
+}
+
+TEST_F(GridView, TheHelpLineShowsUntilAFileIsOpen)
+{
+    auto *help = Child<QLabel>(&window, "lblHelp");
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->text(), "Open a hue file with File > Open, or drop one here");
+    Open(NamedTable(1, {}));
+    EXPECT_FALSE(help->isVisible());
+}
+
+TEST_F(GridView, NamesAreDrawnAsTheyAreWithTheirAmpersands)
+{
+    Open(NamedTable(1, {"R&D", "RD"}));
+    Grid()->SetRow(3);
+    const QImage image = Grab(Grid()->viewport());
+    const QRect ampersand = Grid()->CellRect(1, 0);
+    const QRect plain = Grid()->CellRect(1, 1);
+    // The name as plain text, two pixels in, on the window colour.
+    QImage expected(ampersand.size(), QImage::Format_RGB32);
+    expected.fill(window.palette().color(QPalette::Base));
+    QPainter painter(&expected);
+    painter.setFont(window.font());
+    painter.setPen(window.palette().color(QPalette::Text));
+    painter.drawText(
+        expected.rect().adjusted(2, 0, 0, 0), Qt::TextSingleLine | Qt::AlignVCenter | Qt::AlignLeft, "R&D");
+    painter.end();
+    EXPECT_EQ(image.copy(ampersand), expected);
+    EXPECT_NE(image.copy(ampersand), image.copy(plain));
+}
+
+TEST_F(GridView, TheStatusBarNamesTheCellUnderThePointer)
+{
+    Open(NamedTable(1, {}));
+    auto *cell = Child<QLabel>(&window, "lblCell");
+    SendMouseMove(Grid()->viewport(), Grid()->CellRect(2 + 7, 0).center(), Qt::NoButton);
+    EXPECT_EQ(cell->text(), QString::fromUtf8("Hue 0 (0x0) · swatch 7 · 7FFF · #F8F8F8"));
+    SendMouseMove(Grid()->viewport(), Grid()->CellRect(1, 5).center(), Qt::NoButton);
+    EXPECT_EQ(cell->text(), "Hue 5 (0x5)");
+}
+
+TEST_F(GridView, ADoubleClickEditsOnlyTheRowItLandsOn)
+{
+    Open(NamedTable(2, {}));
+    int dialogs = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<TdlgRange *>(QApplication::activeModalWidget())) {
+            ++dialogs;
+            dialog->reject();
+        }
+    });
+    watch.start(5);
+    QWidget *view = Grid()->viewport();
+    // Below the last row of a short table: nothing.
+    Open(NamedTable(1, {}));
+    const QPoint below(60, Grid()->CellRect(0, 7).bottom() + 15);
+    QTest::mouseClick(view, Qt::LeftButton, {}, below);
+    QTest::mouseDClick(view, Qt::LeftButton, {}, below);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(Grid()->Row(), 0);
+
+    // A half-visible bottom row scrolls into view once and is the row edited.
+    Open(NamedTable(4, {}));
+    const qint64 full = view->height() / 21;
+    const QPoint half(60, int(full) * 21 + 3);
+    ASSERT_LT(half.y(), view->height());
+    QTest::mouseClick(view, Qt::LeftButton, {}, half);
+    const qint64 top = Grid()->TopRow();
+    QTest::mouseDClick(view, Qt::LeftButton, {}, half);
+    QTest::qWaitFor([&] { return dialogs > 0; }, 1000);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(Grid()->Row(), full);
+    EXPECT_EQ(Grid()->TopRow(), top);
+}
