@@ -4,8 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --target tintbench makedemo
+cmake --preset default
+cmake --build --preset default --target tintbench makedemo
 mkdir -p build/demo
-build/makedemo build/demo/HUES.MUL
-exec build/tintbench build/demo/HUES.MUL
+build/tools/makedemo build/demo/HUES.MUL
+exec build/app/tintbench build/demo/HUES.MUL
