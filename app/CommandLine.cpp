@@ -52,7 +52,7 @@ TEditorCommandLine::TEditorCommandLine()
     m_parser.addOption(m_quitAfterFirstPaint);
 }
 
-void TEditorCommandLine::AnswerHelpAndVersion(int argc, char **argv)
+void TEditorCommandLine::AnswerHelpAndVersion(int &argc, char **argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)

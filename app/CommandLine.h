@@ -18,7 +18,7 @@ public:
 
     // Runs before any application object exists, so that neither needs a display: prints the usage
     // or the version and ends the program with status 0 when the command line asks for one of them.
-    void AnswerHelpAndVersion(int argc, char **argv);
+    void AnswerHelpAndVersion(int &argc, char **argv);
     // Reads the arguments that the application object left; on bad usage prints the error and ends
     // the program with status 2.
     void Read(const QStringList &arguments);

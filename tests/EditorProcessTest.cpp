@@ -45,11 +45,13 @@ EditorResult RunEditor(const QStringList &arguments, const QProcessEnvironment &
 
 } // namespace
 
-// The usage and the version come without a display and without starting a window.
+// The usage and the version come without a display and without starting a window, also when Qt's
+// own options ask for a platform that would need one.
 TEST(Editor, AnswersHelpAndVersionWithoutADisplay)
 {
-    for (const QString &help : {QStringLiteral("--help"), QStringLiteral("-h")}) {
-        const EditorResult result = RunEditor({help}, SessionWithoutDisplay());
+    const QList<QStringList> helps {{"--help"}, {"-h"}, {"-platform", "xcb", "--help"}};
+    for (const QStringList &help : helps) {
+        const EditorResult result = RunEditor(help, SessionWithoutDisplay());
         EXPECT_EQ(result.status, 0) << result.err.toStdString();
         EXPECT_TRUE(result.out.contains("Usage: ")) << result.out.toStdString();
         EXPECT_TRUE(result.out.contains("[options] [FILE]")) << result.out.toStdString();
