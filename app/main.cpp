@@ -1,3 +1,4 @@
+#include "CommandLine.h"
 #include "FirstPaintQuit.h"
 #include "Hues.h"
 #include "platform/Application.h"
@@ -8,21 +9,26 @@
 
 int main(int argc, char *argv[])
 {
+    QCoreApplication::setApplicationName(QStringLiteral("Tintbench"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TINT_VERSION));
+    tint::TEditorCommandLine commandLine;
+    commandLine.AnswerHelpAndVersion(argc, argv);
+    tint::ExitUnlessDisplayNamed(argc, argv);
+    const QtMessageHandler previousHandler = qInstallMessageHandler(tint::ExitOnNoDisplay);
     tint::TApplication app(argc, argv);
-    QStringList args = QCoreApplication::arguments().mid(1);
-    // For start-up timing only: quit once the grid has been painted with the file's rows.
-    const bool quitAfterFirstPaint = args.removeAll(QStringLiteral("--quit-after-first-paint")) > 0;
+    qInstallMessageHandler(previousHandler);
+    commandLine.Read(QCoreApplication::arguments());
 
     tint::TfrmHues window;
-    if (quitAfterFirstPaint) {
-        const bool hasFile = !args.isEmpty();
+    if (commandLine.QuitAfterFirstPaint()) {
+        // For start-up timing only: quit once the grid has been painted with the file's rows.
+        const bool hasFile = !commandLine.File().isEmpty();
         new tint::TFirstPaintQuit(window.findChild<tint::TDrawGrid *>(QStringLiteral("HuesGrid"))->viewport(),
             [&window, hasFile] { return !hasFile || window.Loaded(); });
     }
     window.show();
-    if (!args.isEmpty()) {
+    if (const QString path = commandLine.File(); !path.isEmpty()) {
         // Opens the file named on the command line from the event loop, as the Open command would.
-        const QString path = args.constFirst();
         QTimer::singleShot(0, &window, [&window, path] { tint::Guarded([&] { window.OpenFile(path); }); });
     }
     return app.exec();

@@ -1,19 +1,18 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang's libFuzzer and runs each for a bounded time (seconds as the
-# first argument, 60 by default): the hue file loader from a seed corpus made by our own demo writer,
-# and the palette importers from palettes that tintbench-cli exports of it. A crash or a
+# Builds the fuzz targets with clang's libFuzzer (the `fuzz` preset) and runs each for a bounded
+# time (seconds as the first argument, 60 by default): the hue file loader from a seed corpus made by
+# our own demo writer, and the palette importers from palettes that tintbench-cli exports of it. A crash or a
 # failed check exits non-zero and leaves the input as build-fuzz/crash-*.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DTINT_FUZZ=ON -DTINT_BENCH=OFF
-cmake --build build-fuzz --target huefile_fuzz palette_fuzz makedemo tintbench-cli
+cmake --preset fuzz
+cmake --build --preset fuzz
 
 corpus=build-fuzz/corpus
 rm -rf "$corpus" && mkdir -p "$corpus"
-build-fuzz/makedemo build-fuzz/demo.mul
+build-fuzz/tools/makedemo build-fuzz/demo.mul
 for length in 0 20 707 708 1500 2832; do
     head -c "$length" build-fuzz/demo.mul > "$corpus/demo-$length"
 done
@@ -21,7 +20,7 @@ done
 palettes=build-fuzz/palette-corpus
 rm -rf "$palettes" && mkdir -p "$palettes"
 for format in gpl pal hex; do
-    build-fuzz/tintbench-cli export build-fuzz/demo.mul --format "$format" --hues 0-3 -o "$palettes/demo.$format"
+    build-fuzz/tools/tintbench-cli export build-fuzz/demo.mul --format "$format" --hues 0-3 -o "$palettes/demo.$format"
 done
 
 cd build-fuzz

@@ -138,7 +138,7 @@ TEST_F(GridView, ADoubleClickEditsOnlyTheRowItLandsOn)
     QTest::mouseClick(view, Qt::LeftButton, {}, half);
     const qint64 top = Grid()->TopRow();
     QTest::mouseDClick(view, Qt::LeftButton, {}, half);
-    QTest::qWaitFor([&] { return dialogs > 0; }, 1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs > 0; }, 1000));
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(Grid()->Row(), full);
     EXPECT_EQ(Grid()->TopRow(), top);

@@ -29,14 +29,18 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstring>
 #include <fstream>
+#include <thread>
+
+// The tests of FIFOs, links and a full disk (a child process with a file-size limit).
+#ifdef Q_OS_UNIX
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#endif
 
 using namespace tint;
 using namespace tint::test;

@@ -1,0 +1,105 @@
+#include "CommandLine.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace tint {
+
+namespace {
+
+constexpr int UsageStatus = 2;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("TEditorCommandLine", text);
+}
+
+void PrintLine(const QString &line)
+{
+    std::fprintf(stderr, "tintbench: %s\n", qPrintable(line));
+}
+
+[[noreturn]] void ExitNoDisplay()
+{
+    PrintLine(tr("no display found; the editor needs a graphical session (X11 or Wayland, or Xvfb)"));
+    std::_Exit(UsageStatus);
+}
+
+// True when Qt is told its platform by -platform or QT_QPA_PLATFORM: that platform then decides
+// whether it needs a display.
+bool PlatformChosen(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return true;
+    }
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+} // namespace
+
+TEditorCommandLine::TEditorCommandLine()
+{
+    m_parser.setApplicationDescription(tr("Editor for hue files: tables of named 32-colour ramps."));
+    m_parser.addHelpOption();
+    m_parser.addVersionOption();
+    m_parser.addPositionalArgument(
+        QStringLiteral("FILE"), tr("The hue file to open, as File, Open would."), QStringLiteral("[FILE]"));
+    m_quitAfterFirstPaint.setFlags(QCommandLineOption::HiddenFromHelp);
+    m_parser.addOption(m_quitAfterFirstPaint);
+}
+
+void TEditorCommandLine::AnswerHelpAndVersion(int &argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // Qt's own options are not known here, so a failed parse is left to Read.
+    m_parser.parse(arguments);
+    const bool help = m_parser.isSet(QStringLiteral("help"));
+    if (!help && !m_parser.isSet(QStringLiteral("version")))
+        return;
+    // The usage names the program from a core application object, which needs no display.
+    QCoreApplication application(argc, argv);
+    if (help)
+        m_parser.showHelp(0);
+    m_parser.showVersion();
+}
+
+void TEditorCommandLine::Read(const QStringList &arguments)
+{
+    if (!m_parser.parse(arguments)) {
+        PrintLine(m_parser.errorText() + QLatin1Char(' ') + tr("(try 'tintbench --help')"));
+        std::exit(UsageStatus);
+    }
+    if (m_parser.positionalArguments().size() > 1) {
+        PrintLine(tr("one FILE at most (try 'tintbench --help')"));
+        std::exit(UsageStatus);
+    }
+}
+
+void ExitUnlessDisplayNamed(int argc, char **argv)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+    if (!PlatformChosen(argc, argv) && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        ExitNoDisplay();
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+#endif
+}
+
+void ExitOnNoDisplay(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtFatalMsg)
+        ExitNoDisplay();
+    if (context.category && std::strncmp(context.category, "qt.qpa.", 7) == 0 && type >= QtWarningMsg)
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+} // namespace tint

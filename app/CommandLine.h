@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace tint {
+
+// The editor's command line: an optional FILE, --help, --version, and --quit-after-first-paint for
+// the start-up benchmarks (not shown in the usage). Qt's own options, such as -platform and -style,
+// are taken by the application object before Read sees the rest.
+class TEditorCommandLine
+{
+public:
+    TEditorCommandLine();
+
+    // Runs before any application object exists, so that neither needs a display: prints the usage
+    // or the version and ends the program with status 0 when the command line asks for one of them.
+    void AnswerHelpAndVersion(int &argc, char **argv);
+    // Reads the arguments that the application object left; on bad usage prints the error and ends
+    // the program with status 2.
+    void Read(const QStringList &arguments);
+
+    // The file to open at start; empty when none was named.
+    QString File() const { return m_parser.positionalArguments().value(0); }
+    bool QuitAfterFirstPaint() const { return m_parser.isSet(m_quitAfterFirstPaint); }
+
+private:
+    QCommandLineParser m_parser;
+    QCommandLineOption m_quitAfterFirstPaint {QStringLiteral("quit-after-first-paint")};
+};
+
+// Ends the program with status 2 and one line on stderr when no display is named where the platform
+// needs one (DISPLAY for X11, WAYLAND_DISPLAY for Wayland). A Qt application made without a display
+// would abort with a long message instead.
+void ExitUnlessDisplayNamed(int argc, char **argv);
+
+// A message handler for the making of the application object: a platform that cannot start (a
+// display named but not reachable) ends the program as ExitUnlessDisplayNamed does, and the platform
+// plugins' own warnings about it are dropped. Other messages are printed as Qt prints them.
+void ExitOnNoDisplay(QtMsgType type, const QMessageLogContext &context, const QString &message);
+
+} // namespace tint

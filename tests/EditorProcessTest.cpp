@@ -1,0 +1,111 @@
+// The editor run as a process: its command line, and what it does without a display. None of these
+// runs shows a window on a real screen.
+
+#include "TestFiles.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+using namespace tint::test;
+
+namespace {
+
+struct EditorResult
+{
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// The environment of a session without any display; `display` names one when not empty.
+QProcessEnvironment SessionWithoutDisplay(const QString &display = {})
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    if (!display.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), display);
+    return environment;
+}
+
+EditorResult RunEditor(const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TINTBENCH_EXE), arguments);
+    const bool finished = process.waitForFinished(60000);
+    if (!finished)
+        process.kill();
+    const bool exited = finished && process.exitStatus() == QProcess::NormalExit;
+    return {
+        exited ? process.exitCode() : -1, process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+} // namespace
+
+// The usage and the version come without a display and without starting a window, also when Qt's
+// own options ask for a platform that would need one.
+TEST(Editor, AnswersHelpAndVersionWithoutADisplay)
+{
+    const QList<QStringList> helps {{"--help"}, {"-h"}, {"-platform", "xcb", "--help"}};
+    for (const QStringList &help : helps) {
+        const EditorResult result = RunEditor(help, SessionWithoutDisplay());
+        EXPECT_EQ(result.status, 0) << result.err.toStdString();
+        EXPECT_TRUE(result.out.contains("Usage: ")) << result.out.toStdString();
+        EXPECT_TRUE(result.out.contains("[options] [FILE]")) << result.out.toStdString();
+        EXPECT_TRUE(result.out.contains("--version"));
+        EXPECT_FALSE(result.out.contains("quit-after-first-paint"));
+        EXPECT_EQ(result.err, "");
+    }
+    const EditorResult version = RunEditor({"--version"}, SessionWithoutDisplay());
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "Tintbench 0.1\n");
+}
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+// Without a display, or with one that cannot be reached, the editor says so in one line and ends
+// with status 2, in place of Qt's abort.
+TEST(Editor, WithoutADisplaySaysSoInOneLine)
+{
+    for (const QString &display : {QString(), QStringLiteral(":4711")}) {
+        const EditorResult result = RunEditor({}, SessionWithoutDisplay(display));
+        EXPECT_EQ(result.status, 2) << display.toStdString();
+        EXPECT_TRUE(result.err.startsWith("tintbench: no display found")) << result.err.toStdString();
+        EXPECT_EQ(result.err.count('\n'), 1) << result.err.toStdString();
+        EXPECT_EQ(result.out, "");
+    }
+}
+#endif
+
+// FILE is opened at start: the run quits only once the grid has been painted with the file's rows.
+// Qt's own -platform option is taken and does not count as a FILE.
+TEST(Editor, OpensTheFileNamedOnTheCommandLine)
+{
+    const ScratchDir dir;
+    const QString path = dir.Path("HUES.MUL");
+    WriteAll(path, SoundHueFile(2));
+    const EditorResult result
+        = RunEditor({"-platform", "offscreen", "--quit-after-first-paint", path}, SessionWithoutDisplay());
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+}
+
+TEST(Editor, RefusesBadUsageWithStatus2)
+{
+    QProcessEnvironment offscreen = SessionWithoutDisplay();
+    offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const struct
+    {
+        QStringList arguments;
+        QByteArray err;
+    } cases[] = {
+        {{"--bogus"}, "tintbench: Unknown option 'bogus'."},
+        {{"a.mul", "b.mul"}, "tintbench: one FILE at most"},
+    };
+    for (const auto &c : cases) {
+        const EditorResult result = RunEditor(c.arguments, offscreen);
+        EXPECT_EQ(result.status, 2) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(result.err.contains(c.err)) << result.err.toStdString();
+    }
+}
