@@ -143,3 +143,21 @@ TEST_F(GridView, ADoubleClickEditsOnlyTheRowItLandsOn)
     EXPECT_EQ(Grid()->Row(), full);
     EXPECT_EQ(Grid()->TopRow(), top);
 }
+
+TEST_F(GridView, EnterAndF2OnTheCurrentRowOpenTheRangeBuilder)
+{
+    Open(NamedTable(1, {"a", "b", "c"}));
+    for (const auto &[key, keypad] :
+        {std::pair {Qt::Key_Return, false}, {Qt::Key_Enter, true}, {Qt::Key_F2, false}}) {
+        Grid()->SetRow(2);
+        QString seen;
+        OnNextModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<TdlgRange *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            seen = dialog->WorkingHue().Name;
+            dialog->reject();
+        });
+        QTest::keyClick(Grid(), key, keypad ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(seen, "c") << key;
+    }
+}

@@ -298,6 +298,13 @@ void TDrawGrid::keyPressEvent(QKeyEvent *event)
     case Qt::Key_End:
         MoveCurrent(m_rowCount - 1, extend);
         break;
+    // The keyboard's way to what a double-click on the current row does.
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+        if (m_row >= 0)
+            emit RowActivated(m_row);
+        break;
     default:
         QAbstractScrollArea::keyPressEvent(event);
     }
