@@ -10,6 +10,7 @@
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -29,6 +30,10 @@ std::optional<THueValue> EditHueEntry(const THueValue &hue, QWidget *parent = nu
 // The strip works from the keyboard too (it comes after the name in the tab order): Left, Right,
 // Home and End move the run to one swatch as a press does, with Shift they extend it as a drag does,
 // and Enter or Space opens the Colour Selector for the anchor swatch as a double-click does.
+//
+// Spread mixes the two end colours channel by channel. Shift+click on Spread, or "Spread evenly in
+// lightness" in the strip's context menu, mixes them in OKLab instead, so that the run's perceived
+// lightness changes by even steps. A right press opens that menu on the run as it is marked.
 class TdlgRange : public QDialog
 {
     Q_OBJECT
@@ -63,15 +68,19 @@ private:
     void imgSpreadMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers keys, QPoint p);
     void imgSpreadDblClick();
     void imgSpreadKeyDown(QKeyEvent *key);
+    void imgSpreadContextPopup(QPoint p);
     // Moves the run to one swatch, as a press does, or with extend moves only its end, as a drag does.
     void MoveRun(int index, bool extend);
     void btnFillClick();
+    void SpreadEvenlyInLightness();
     void edtNameInputRejected();
     void SetColours(const std::array<Color15, ColorsPerHue> &colours);
 
     int m_anchor = 0;
     int m_endIndex = 0;
     std::array<Color15, ColorsPerHue> m_colours {};
+    // The keys held when Spread was last pressed with the mouse or a key.
+    Qt::KeyboardModifiers m_fillKeys;
 
     TPaintBox *m_imgSpread = nullptr;
     QLineEdit *m_edtName = nullptr;
@@ -80,6 +89,7 @@ private:
     QPushButton *m_btnOK = nullptr;
     QPushButton *m_btnCancel = nullptr;
     QPushButton *m_btnFill = nullptr;
+    QMenu *m_popSpread = nullptr;
     QPlainTextEdit *m_memo1 = nullptr;
 };
 
