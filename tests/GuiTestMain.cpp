@@ -1,5 +1,8 @@
 #include "platform/Application.h"
 
+#include <QSettings>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
@@ -10,6 +13,9 @@ int main(int argc, char **argv)
     qputenv("QT_SCALE_FACTOR", TINT_TEST_SCALE_FACTOR);
 #endif
     tint::TApplication app(argc, argv);
+    // Windows that remember their place write to a folder of this run, never to the user's settings.
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
