@@ -118,9 +118,11 @@ std::array<Color15, ColorsPerHue> TfrmPreview::ShownColours() const
 
 void TfrmPreview::SetHue(const THueValue &hue)
 {
+    const bool renamed = hue.Name != m_hue.Name;
     m_hue = hue;
     m_picked.reset();
-    UpdateCaption();
+    if (renamed)
+        UpdateCaption();
     ShowChange();
 }
 

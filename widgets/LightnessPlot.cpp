@@ -2,6 +2,7 @@
 
 #include "colour/OkLab.h"
 
+#include <QEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
@@ -30,8 +31,8 @@ QColor DropColour()
 TLightnessPlot::TLightnessPlot(QWidget *parent)
     : QWidget(parent)
 {
-    setBackgroundRole(QPalette::Base);
-    setAutoFillBackground(true);
+    // The grid's pixmap covers every pixel.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     SetColours(m_colours);
 }
 
@@ -70,11 +71,44 @@ QPointF TLightnessPlot::PointOf(int i) const
 void TLightnessPlot::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    painter.drawPixmap(0, 0, Grid());
     PaintRamp(painter);
     PaintIndexLabels(painter);
     painter.setRenderHint(QPainter::Antialiasing);
-    PaintGrid(painter);
+    // The line an even spread would follow: straight from the first lightness to the last.
+    QColor even = palette().color(QPalette::Text);
+    even.setAlpha(90);
+    painter.setPen(QPen(even, 1, Qt::DashLine));
+    painter.drawLine(PointOf(0), PointOf(ColorsPerHue - 1));
     PaintCurve(painter);
+}
+
+void TLightnessPlot::resizeEvent(QResizeEvent *event)
+{
+    m_grid = QPixmap();
+    QWidget::resizeEvent(event);
+}
+
+void TLightnessPlot::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
+        m_grid = QPixmap();
+    QWidget::changeEvent(event);
+}
+
+const QPixmap &TLightnessPlot::Grid()
+{
+    const qreal ratio = devicePixelRatioF();
+    if (!m_grid.isNull() && m_grid.devicePixelRatio() == ratio)
+        return m_grid;
+    m_grid = QPixmap(size() * ratio);
+    m_grid.setDevicePixelRatio(ratio);
+    m_grid.fill(palette().color(QPalette::Base));
+    QPainter painter(&m_grid);
+    painter.setFont(font());
+    painter.setRenderHint(QPainter::Antialiasing);
+    PaintGrid(painter);
+    return m_grid;
 }
 
 void TLightnessPlot::PaintRamp(QPainter &painter) const
@@ -123,11 +157,6 @@ void TLightnessPlot::PaintGrid(QPainter &painter) const
         painter.drawText(QRectF(0, y - 9, LeftMargin - 6, 18), Qt::AlignRight | Qt::AlignVCenter,
             QLocale().toString(step / 4.0, 'f', 2));
     }
-    // The line an even spread would follow: straight from the first lightness to the last.
-    QColor even = text;
-    even.setAlpha(90);
-    painter.setPen(QPen(even, 1, Qt::DashLine));
-    painter.drawLine(PointOf(0), PointOf(ColorsPerHue - 1));
 }
 
 void TLightnessPlot::PaintCurve(QPainter &painter) const

@@ -3,6 +3,7 @@
 #include "colour/Color15bit.h"
 #include "huefile/HueRecords.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <array>
@@ -28,6 +29,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     // The horizontal centre of colour i, shared by the ramp and the plot so that they line up.
@@ -37,12 +40,16 @@ private:
     QPointF PointOf(int i) const;
     void PaintRamp(QPainter &painter) const;
     void PaintIndexLabels(QPainter &painter) const;
+    // The grid and its scale do not change with the colours: they are drawn once into m_grid, again
+    // only when the size, the scale or the palette change.
+    const QPixmap &Grid();
     void PaintGrid(QPainter &painter) const;
     void PaintCurve(QPainter &painter) const;
 
     std::array<Color15, ColorsPerHue> m_colours {};
     std::array<long double, ColorsPerHue> m_lightness {};
     std::vector<int> m_drops;
+    QPixmap m_grid;
 };
 
 } // namespace tint
