@@ -33,7 +33,8 @@ public:
     explicit TfrmPreview(QWidget *parent = nullptr);
     ~TfrmPreview() override;
 
-    // The colours shown now: the hue, with the picked colour in place where there is one.
+    // The colours to show: the hue, with the picked colour in place where there is one. They are on
+    // screen at once, or when the frame after the last redraw is over.
     std::array<Color15, ColorsPerHue> ShownColours() const;
 
 public slots:
