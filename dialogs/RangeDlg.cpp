@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QValidator>
 
 #include <utility>
@@ -117,7 +118,13 @@ void TdlgRange::BuildControls()
     BuildName();
     m_btnFill = AddButton(QStringLiteral("btnFill"), tr("&Spread"), {8, 128});
     m_btnFill->setEnabled(false);
-    m_btnFill->setToolTip(tr("Shift+click to spread evenly in lightness"));
+    m_btnFill->setToolTip(tr("Shift+click or Alt+Shift+S to spread evenly in lightness"));
+    // Alt+S is the button's own; with Shift it spreads evenly, as Shift+click does.
+    auto *evenKey = new QShortcut(QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_S), this);
+    connect(evenKey, &QShortcut::activated, this, [this] {
+        if (m_btnFill->isEnabled())
+            SpreadEvenlyInLightness();
+    });
     m_btnFill->installEventFilter(this);
     connect(m_btnFill, &QPushButton::clicked, this, [this] {
         if (std::exchange(m_fillKeys, {}) & Qt::ShiftModifier)

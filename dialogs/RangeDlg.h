@@ -31,7 +31,8 @@ std::optional<THueValue> EditHueEntry(const THueValue &hue, QWidget *parent = nu
 // Home and End move the run to one swatch as a press does, with Shift they extend it as a drag does,
 // and Enter or Space opens the Colour Selector for the anchor swatch as a double-click does.
 //
-// Spread mixes the two end colours channel by channel. Shift+click on Spread, or "Spread evenly in
+// Spread mixes the two end colours channel by channel. Shift+click on Spread (or Alt+Shift+S), or
+// "Spread evenly in
 // lightness" in the strip's context menu, mixes them in OKLab instead, so that the run's perceived
 // lightness changes by even steps. A right press opens that menu on the run as it is marked.
 class TdlgRange : public QDialog

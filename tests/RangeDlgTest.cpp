@@ -494,6 +494,8 @@ TEST_F(RangeBuilder, ShiftClickOrTheStripMenuSpreadsEvenlyInLightness)
         {"a plain click", [&] { QTest::mouseClick(btnFill, Qt::LeftButton); }, plain},
         {"Shift+click", [&] { QTest::mouseClick(btnFill, Qt::LeftButton, Qt::ShiftModifier); }, even},
         {"Space on the button", [&] { QTest::keyClick(btnFill, Qt::Key_Space); }, plain},
+        {"Alt+Shift+S", [&] { QTest::keyClick(&dialog, Qt::Key_S, Qt::AltModifier | Qt::ShiftModifier); },
+            even},
         {"the menu's Spread", [&] { Child<QAction>(menu, "actSpread")->trigger(); }, plain},
         {"the menu's Spread evenly", [&] { Child<QAction>(menu, "actSpreadLightness")->trigger(); }, even},
     };
