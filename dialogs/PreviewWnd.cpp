@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tint {
@@ -31,10 +32,11 @@ TfrmPreview::TfrmPreview(QWidget *parent)
     : QMainWindow(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("frmPreview"));
-    m_tmrFrame.setObjectName(QStringLiteral("tmrFrame"));
-    m_tmrFrame.setSingleShot(true);
-    m_tmrFrame.setInterval(FrameMilliseconds);
-    connect(&m_tmrFrame, &QTimer::timeout, this, &TfrmPreview::tmrFrameTimeout);
+    m_tmrFrame = new QTimer(this);
+    m_tmrFrame->setObjectName(QStringLiteral("tmrFrame"));
+    m_tmrFrame->setSingleShot(true);
+    m_tmrFrame->setInterval(FrameMilliseconds);
+    connect(m_tmrFrame, &QTimer::timeout, this, &TfrmPreview::tmrFrameTimeout);
     BuildControls();
     RestoreSettings();
     UpdateCaption();
@@ -146,12 +148,12 @@ void TfrmPreview::DropPickedColor()
 
 void TfrmPreview::ShowChange()
 {
-    if (m_tmrFrame.isActive()) {
+    if (m_tmrFrame->isActive()) {
         m_changePending = true;
         return;
     }
     Redraw();
-    m_tmrFrame.start();
+    m_tmrFrame->start();
 }
 
 void TfrmPreview::tmrFrameTimeout()
@@ -160,7 +162,7 @@ void TfrmPreview::tmrFrameTimeout()
         return;
     m_changePending = false;
     Redraw();
-    m_tmrFrame.start();
+    m_tmrFrame->start();
 }
 
 void TfrmPreview::Redraw()

@@ -3,13 +3,13 @@
 #include "huefile/HueValue.h"
 
 #include <QMainWindow>
-#include <QTimer>
 
 #include <optional>
 
 class QComboBox;
 class QLabel;
 class QScrollArea;
+class QTimer;
 
 namespace tint {
 
@@ -69,7 +69,7 @@ private:
     qint64 m_hueNumber = -1;
     std::optional<std::pair<int, Color15>> m_picked;
     // Runs for one frame after each redraw; a change within it is drawn when it runs out.
-    QTimer m_tmrFrame;
+    QTimer *m_tmrFrame = nullptr;
     bool m_changePending = false;
     bool m_placed = false;
 

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,11 @@ protected:
     }
 
     // Lets the frame after the last redraw run out, so that the next change is drawn at once.
-    void WaitForTheFrame() { QTest::qWait(40); }
+    void WaitForTheFrame()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !tmrFrame->isActive(); }, 5000));
+        QCoreApplication::processEvents();
+    }
 
     std::string Status() const { return lblMonotonic->text().toStdString(); }
 
@@ -75,6 +80,7 @@ protected:
     QComboBox *cmbBackground = Child<QComboBox>(&preview, "cmbBackground");
     QComboBox *cmbZoom = Child<QComboBox>(&preview, "cmbZoom");
     QLabel *lblMonotonic = Child<QLabel>(&preview, "lblMonotonic");
+    QTimer *tmrFrame = Child<QTimer>(&preview, "tmrFrame");
 };
 
 } // namespace
@@ -201,20 +207,22 @@ TEST_F(Preview, ChangesFromADragAreDrawnAtMostOncePerFrame)
     Swatches colours = Ramp();
     QElapsedTimer clock;
     clock.start();
-    // As a drag delivers them: one change for each pass of the event loop.
-    for (int k = 0; k < 10; ++k) {
+    // As a drag delivers them: a change every few milliseconds, more often than frames come.
+    for (int k = 0; k < 20; ++k) {
         colours[std::size_t(k)] = MakeColor15(k, 0, 0);
         preview.SetHue({colours, "Dusk"});
-        QCoreApplication::processEvents();
+        QTest::qWait(3);
     }
-    const qint64 frames = clock.elapsed() / 16 + 1;
     EXPECT_EQ(preview.ShownColours(), colours);
+    // The last change is drawn when its frame is over.
     WaitForTheFrame();
     QCoreApplication::processEvents();
-    // The first change of the burst at once, then one a frame, the last one included.
-    EXPECT_GE(counter.paints, 1);
-    EXPECT_LE(counter.paints, frames + 1);
-    EXPECT_TRUE(ColoursOf(Grab(samples)).contains(Color15ToColor(colours[9])));
+    const int paints = counter.paints;
+    // At most one paint a frame, the first and the last included; a busy machine only stretches the
+    // frames. Counted before grabbing, since a grab paints too.
+    EXPECT_GE(paints, 1);
+    EXPECT_LE(paints, clock.elapsed() / 16 + 2);
+    EXPECT_TRUE(ColoursOf(Grab(samples)).contains(Color15ToColor(colours[19])));
 }
 
 TEST(PreviewSettings, PlaceSizeBackgroundAndZoomAreKeptForTheNextWindow)
