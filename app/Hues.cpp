@@ -4,6 +4,8 @@
 #include "RecentFiles.h"
 #include "colour/Color15bit.h"
 #include "colour/TintError.h"
+#include "dialogs/ColorDlg.h"
+#include "dialogs/PreviewWnd.h"
 #include "dialogs/RangeDlg.h"
 #include "huefile/HueClipboard.h"
 #include "huefile/HueFind.h"
@@ -111,6 +113,7 @@ TfrmHues::TfrmHues(QWidget *parent)
     BuildGrid();
     BuildFileMenu();
     BuildEditMenu();
+    BuildViewMenu();
     QMenu *help = menuBar()->addMenu(tr("&Help"));
     help->addAction(tr("&About"), this, [this] { AboutCmd(); });
     ConnectDocument();
@@ -197,6 +200,49 @@ void TfrmHues::BuildEditMenu()
     m_tableActions << m_actCopy << m_actPaste << all << find << next << previous << go;
     for (QAction *action : m_tableActions)
         action->setEnabled(false);
+}
+
+void TfrmHues::BuildViewMenu()
+{
+    QMenu *view = menuBar()->addMenu(tr("&View"));
+    AddCommand(view, QStringLiteral("actPreview"), tr("&Preview"), {QKeySequence(Qt::Key_F4)},
+        [this] { ShowPreview(); });
+}
+
+void TfrmHues::ShowPreview()
+{
+    if (!m_preview) {
+        m_preview = new TfrmPreview(this);
+        connect(m_grid, &TDrawGrid::CurrentRowChanged, m_preview, [this] { UpdatePreview(); });
+        connect(m_doc, &THueDocument::HuesChanged, m_preview, [this] { UpdatePreview(); });
+        connect(m_doc, &THueDocument::TableReplaced, m_preview, [this] { UpdatePreview(); });
+    }
+    UpdatePreview();
+    m_preview->show();
+    m_preview->raise();
+}
+
+void TfrmHues::UpdatePreview()
+{
+    const qint64 row = m_grid->Row();
+    if (!m_preview || !Loaded() || row < 0 || row >= Table().HueCount())
+        return;
+    m_preview->SetHueNumber(row);
+    m_preview->SetHue(m_doc->Hue(row));
+}
+
+// While the Range Builder and its Colour Selector are open, the preview shows their working colours.
+void TfrmHues::FollowInPreview(TdlgRange &dialog)
+{
+    if (!m_preview)
+        return;
+    connect(&dialog, &TdlgRange::WorkingHueChanged, m_preview, &TfrmPreview::SetHue);
+    connect(
+        &dialog, &TdlgRange::ColorSelectorOpened, m_preview, [this](TdlgColorSelect *selector, int index) {
+            connect(selector, &TdlgColorSelect::WorkingColorChanged, m_preview,
+                [this, index](Color15 colour) { m_preview->ShowPickedColor(index, colour); });
+            connect(selector, &QDialog::rejected, m_preview, &TfrmPreview::DropPickedColor);
+        });
 }
 
 void TfrmHues::BuildGrid()
@@ -648,8 +694,11 @@ void TfrmHues::HuesGridDblClick(qint64 row)
 {
     if (!Loaded() || row < 0 || row >= Table().HueCount())
         return;
-    if (const std::optional<THueValue> edited = EditHueEntry(m_doc->Hue(row), this))
+    const auto follow = [this](TdlgRange &dialog) { FollowInPreview(dialog); };
+    if (const std::optional<THueValue> edited = EditHueEntry(m_doc->Hue(row), this, follow))
         m_doc->EditHue(row, *edited, tr("Edit Hue %1").arg(row));
+    else
+        UpdatePreview(); // back to the hue as the table holds it
 }
 
 void TfrmHues::DrawTextCell(QPainter &painter, int col, qint64 row, const QRect &rect)

@@ -13,6 +13,8 @@ class TDrawGrid;
 class THueDocument;
 class THueTable;
 class TRecentFiles;
+class TdlgRange;
+class TfrmPreview;
 
 // The main window: shows the document's hues, one grid row each, and drives the file and edit
 // commands. The document owns the table and its history; the window holds no copy of that state.
@@ -79,6 +81,11 @@ private:
     void BuildFileMenu();
     void BuildEditMenu();
     void BuildGrid();
+    void BuildViewMenu();
+    // Opens the preview beside the window, or brings it to the front.
+    void ShowPreview();
+    void UpdatePreview();
+    void FollowInPreview(TdlgRange &dialog);
     void ConnectDocument();
     void OpenCmd();
     void SaveAsCmd();
@@ -109,6 +116,7 @@ private:
 
     THueDocument *m_doc = nullptr;
     TRecentFiles *m_recent = nullptr;
+    TfrmPreview *m_preview = nullptr; // made when first asked for
     qint64 m_lastRow = 0;
     QString m_openDialogFile = QStringLiteral("HUES.MUL");
     QString m_findText;

@@ -9,19 +9,27 @@
 #include "colour/Gradient.h"
 #include "colour/TrianglePlanes.h"
 #include "dialogs/ColorDlg.h"
+#include "dialogs/PreviewWnd.h"
+#include "dialogs/RangeDlg.h"
 #include "huefile/HueClipboard.h"
 #include "huefile/HueFind.h"
 #include "huefile/HueTable.h"
 #include "huefile/Progress.h"
 #include "platform/ProgressRun.h"
 #include "widgets/DrawGrid.h"
+#include "widgets/HuePreview.h"
+#include "widgets/LightnessPlot.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
+#include <QSettings>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -33,6 +41,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 using namespace tint;
 using namespace tint::bench;
@@ -212,6 +221,71 @@ void Spread32(benchmark::State &state)
     }
 }
 
+// 32 colours that rise from dark to light, different for each seed.
+std::array<Color15, ColorsPerHue> BenchRamp(int seed)
+{
+    std::array<Color15, ColorsPerHue> colours {};
+    for (int i = 0; i < ColorsPerHue; ++i)
+        colours[std::size_t(i)] = MakeColor15(i, (i * (seed % 7 + 1)) / 8, (i + seed) % 32);
+    return colours;
+}
+
+// One repaint of the whole preview window at zoom 2, each in colours it has not drawn yet, so that
+// the samples are made again every time.
+void PreviewPaint(benchmark::State &state)
+{
+    TfrmPreview preview;
+    preview.findChild<QComboBox *>("cmbZoom")->setCurrentIndex(1);
+    preview.show();
+    QCoreApplication::processEvents();
+    auto *samples = preview.findChild<THuePreview *>("imgSamples");
+    auto *plot = preview.findChild<TLightnessPlot *>("imgLightness");
+    int seed = 0;
+    for (auto _ : state) {
+        // What the window hands its controls for a change, without waiting for the frame.
+        const auto colours = BenchRamp(seed++);
+        samples->SetColours(colours);
+        plot->SetColours(colours);
+        preview.repaint();
+    }
+}
+
+void SendMouse(QWidget *widget, QEvent::Type type, int x, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(x, 30), widget->mapToGlobal(QPointF(x, 30)), button, buttons, {});
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+// A drag across the Range Builder's strip from swatch 0 to 31 that spreads at every swatch it
+// reaches, so that each step changes the working colours; the event loop runs after each step, as
+// between two moves of a real pointer. With the preview connected every step is a change to show.
+void RangeDrag(benchmark::State &state, bool withPreview)
+{
+    TdlgRange dialog;
+    dialog.show();
+    std::optional<TfrmPreview> preview;
+    if (withPreview) {
+        preview.emplace();
+        QObject::connect(&dialog, &TdlgRange::WorkingHueChanged, &*preview, &TfrmPreview::SetHue);
+        preview->show();
+    }
+    QCoreApplication::processEvents();
+    auto *strip = dialog.findChild<QWidget *>("imgSpread");
+    auto *fill = dialog.findChild<QPushButton *>("btnFill");
+    std::array<Color15, ColorsPerHue> start = BenchRamp(3);
+    std::reverse(start.begin(), start.end());
+    for (auto _ : state) {
+        dialog.SetWorkingHue({start, "Bench"});
+        SendMouse(strip, QEvent::MouseButtonPress, 5, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i < ColorsPerHue; ++i) {
+            SendMouse(strip, QEvent::MouseMove, 10 * i + 5, Qt::NoButton, Qt::LeftButton);
+            fill->click();
+            QCoreApplication::processEvents();
+        }
+        SendMouse(strip, QEvent::MouseButtonRelease, 315, Qt::LeftButton, Qt::NoButton);
+    }
+}
+
 // A whole process, timed from spawn to exit by the runner; it must end with exit status `status`.
 void ProcessRun(
     benchmark::State &state, const TChildRunner &runner, std::vector<std::string> argv, int status)
@@ -350,6 +424,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     const TBenchData data;
+    // The preview remembers its place and options: here in the scratch folder, not the user's settings.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, data.Scratch("settings"));
 
     using benchmark::RegisterBenchmark;
     const auto ms = benchmark::kMillisecond;
@@ -373,6 +449,9 @@ int main(int argc, char **argv)
     RegisterBenchmark("FindFloor", FindFloor, std::cref(data))->Unit(ms);
     RegisterBenchmark("CopyPaste100k", CopyPaste100k, std::cref(data))->Unit(ms);
     RegisterBenchmark("CopyPasteFloor", CopyPasteFloor, std::cref(data))->Unit(ms);
+    RegisterBenchmark("PreviewPaint2x", PreviewPaint)->Unit(ms);
+    RegisterBenchmark("RangeDrag", RangeDrag, false)->Unit(ms);
+    RegisterBenchmark("RangeDragWithPreview", RangeDrag, true)->Unit(ms);
     using Args = std::vector<std::string>;
     const auto process = [&](const char *name, Args argv, int status = 0) {
         RegisterBenchmark(name, ProcessRun, std::cref(runner), std::move(argv), status)
@@ -416,6 +495,8 @@ int main(int argc, char **argv)
             0},
         {"tintbench-cli diff, one hue apart, against cmp", "CliDiff", "CmpFloor", 2.0},
         {"tintbench-cli export --format hex, against one write", "CliExportHex", "HexWriteFloor", 3.0},
+        {"Range Builder drag that spreads at each swatch, with the preview against without",
+            "RangeDragWithPreview", "RangeDrag", 1.2},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

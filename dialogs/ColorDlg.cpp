@@ -94,10 +94,13 @@ QImage HueWheel(qreal ratio, QRgb background)
 
 } // namespace
 
-std::optional<Color15> SelectColor15(Color15 colour, QWidget *parent)
+std::optional<Color15> SelectColor15(
+    Color15 colour, QWidget *parent, const std::function<void(TdlgColorSelect &dialog)> &prepare)
 {
     auto *dialog = new TdlgColorSelect(parent);
     dialog->LoadColor(colour);
+    if (prepare)
+        prepare(*dialog);
     std::optional<Color15> chosen;
     if (dialog->exec() == QDialog::Accepted)
         chosen = dialog->ResultColor();

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QImage>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -18,9 +19,13 @@ class TIntSatSelect;
 class TKeyboardMove;
 class TPaintBox;
 
+class TdlgColorSelect;
+
 // Opens the Colour Selector on colour. Returns the chosen colour (bit 15 clear) on OK, also when it
-// was not changed, and std::nullopt on Cancel. The dialog is released afterwards.
-std::optional<Color15> SelectColor15(Color15 colour, QWidget *parent = nullptr);
+// was not changed, and std::nullopt on Cancel. prepare, when given, sees the dialog before it runs
+// (to follow its signals). The dialog is released afterwards.
+std::optional<Color15> SelectColor15(Color15 colour, QWidget *parent = nullptr,
+    const std::function<void(TdlgColorSelect &dialog)> &prepare = {});
 
 // The Colour Selector: a hue wheel with the intensity/saturation triangle inside it, readouts of the
 // colour as channels and as a hexadecimal word. It draws its own black frame and flat title bar.

@@ -2,6 +2,7 @@
 
 #include "ColorDlg.h"
 #include "colour/Gradient.h"
+#include "colour/OkLab.h"
 #include "huefile/Cp1252.h"
 #include "platform/Canvas.h"
 #include "platform/SystemLook.h"
@@ -10,10 +11,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QValidator>
 
 #include <utility>
@@ -60,10 +63,13 @@ private:
     mutable QString m_refused;
 };
 
-std::optional<THueValue> EditHueEntry(const THueValue &hue, QWidget *parent)
+std::optional<THueValue> EditHueEntry(
+    const THueValue &hue, QWidget *parent, const std::function<void(TdlgRange &dialog)> &prepare)
 {
     auto *dialog = new TdlgRange(parent);
     dialog->SetWorkingHue(hue);
+    if (prepare)
+        prepare(*dialog);
     std::optional<THueValue> edited;
     if (dialog->exec() == QDialog::Accepted)
         edited = dialog->WorkingHue();
@@ -94,16 +100,41 @@ void TdlgRange::BuildControls()
     m_imgSpread->setFocusPolicy(Qt::TabFocus);
     m_imgSpread->SetOnPaint([this](QPainter &painter) { imgSpreadPaint(painter); });
     connect(m_imgSpread, &TPaintBox::MouseDown, this,
-        [this](
-            Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers, QPoint p) { imgSpreadMouseDown(p); });
+        [this](Qt::MouseButton button, Qt::MouseButtons, Qt::KeyboardModifiers, QPoint p) {
+            // The right button opens the context menu on the run as it is marked.
+            if (button != Qt::RightButton)
+                imgSpreadMouseDown(p);
+        });
     connect(m_imgSpread, &TPaintBox::MouseMove, this, &TdlgRange::imgSpreadMouseMove);
     connect(m_imgSpread, &TPaintBox::DblClick, this, &TdlgRange::imgSpreadDblClick);
     connect(m_imgSpread, &TPaintBox::KeyDown, this, &TdlgRange::imgSpreadKeyDown);
+    m_imgSpread->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_imgSpread, &QWidget::customContextMenuRequested, this, &TdlgRange::imgSpreadContextPopup);
+    m_popSpread = new QMenu(this);
+    m_popSpread->setObjectName(QStringLiteral("popSpread"));
+    QAction *actSpread = m_popSpread->addAction(tr("&Spread"), this, &TdlgRange::btnFillClick);
+    actSpread->setObjectName(QStringLiteral("actSpread"));
+    QAction *actSpreadLightness = m_popSpread->addAction(
+        tr("Spread evenly in &lightness"), this, &TdlgRange::SpreadEvenlyInLightness);
+    actSpreadLightness->setObjectName(QStringLiteral("actSpreadLightness"));
 
     BuildName();
     m_btnFill = AddButton(QStringLiteral("btnFill"), tr("&Spread"), {8, 128});
     m_btnFill->setEnabled(false);
-    connect(m_btnFill, &QPushButton::clicked, this, &TdlgRange::btnFillClick);
+    m_btnFill->setToolTip(tr("Shift+click or Alt+Shift+S to spread evenly in lightness"));
+    // Alt+S is the button's own; with Shift it spreads evenly, as Shift+click does.
+    auto *evenKey = new QShortcut(QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_S), this);
+    connect(evenKey, &QShortcut::activated, this, [this] {
+        if (m_btnFill->isEnabled())
+            SpreadEvenlyInLightness();
+    });
+    m_btnFill->installEventFilter(this);
+    connect(m_btnFill, &QPushButton::clicked, this, [this] {
+        if (std::exchange(m_fillKeys, {}) & Qt::ShiftModifier)
+            SpreadEvenlyInLightness();
+        else
+            btnFillClick();
+    });
     m_btnOK = AddButton(QStringLiteral("btnOK"), tr("O&K"), {176, 128});
     m_btnOK->setDefault(true);
     connect(m_btnOK, &QPushButton::clicked, this, &QDialog::accept);
@@ -263,7 +294,10 @@ void TdlgRange::imgSpreadMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifie
 
 void TdlgRange::imgSpreadDblClick()
 {
-    if (const std::optional<Color15> c = SelectColor15(m_colours[std::size_t(m_anchor)], this)) {
+    const int index = m_anchor;
+    const auto announce
+        = [this, index](TdlgColorSelect &dialog) { emit ColorSelectorOpened(&dialog, index); };
+    if (const std::optional<Color15> c = SelectColor15(m_colours[std::size_t(index)], this, announce)) {
         auto colours = m_colours;
         colours[std::size_t(m_anchor)] = *c;
         SetColours(colours);
@@ -320,6 +354,19 @@ void TdlgRange::btnFillClick()
     SetColours(colours);
 }
 
+void TdlgRange::SpreadEvenlyInLightness()
+{
+    SetColours(tint::SpreadInLightness(m_colours, RunLow(), RunHigh()));
+}
+
+void TdlgRange::imgSpreadContextPopup(QPoint p)
+{
+    // Both spreads need a run of two swatches or more, as the button does.
+    for (QAction *action : m_popSpread->actions())
+        action->setEnabled(m_btnFill->isEnabled());
+    m_popSpread->popup(m_imgSpread->mapToGlobal(p));
+}
+
 void TdlgRange::edtNameInputRejected()
 {
     const QString refused = m_nameValidator->TakeRefused();
@@ -334,6 +381,10 @@ bool TdlgRange::eventFilter(QObject *watched, QEvent *event)
     const bool keyOrLeave = event->type() == QEvent::KeyPress || event->type() == QEvent::FocusOut;
     if (watched == m_edtName && keyOrLeave)
         m_lblNameHint->hide();
+    // A button reports no keys with its click: they are taken from the release or key that clicks it.
+    const bool clicks = event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyRelease;
+    if (watched == m_btnFill && clicks)
+        m_fillKeys = static_cast<QInputEvent *>(event)->modifiers();
     return QDialog::eventFilter(watched, event);
 }
 

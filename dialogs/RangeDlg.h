@@ -5,15 +5,20 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 
 namespace tint {
+
+class TdlgColorSelect;
+class TdlgRange;
 
 class TNameValidator;
 class TPaintBox;
@@ -21,7 +26,9 @@ class TPaintBox;
 // Opens the Range Builder on a copy of one hue. Returns the edited hue on OK, also when nothing was
 // changed, and std::nullopt on Cancel. The name it returns has at most 20 characters, all of which
 // the file's code page holds. The dialog is released afterwards.
-std::optional<THueValue> EditHueEntry(const THueValue &hue, QWidget *parent = nullptr);
+// prepare, when given, sees the dialog before it runs (to follow its signals).
+std::optional<THueValue> EditHueEntry(const THueValue &hue, QWidget *parent = nullptr,
+    const std::function<void(TdlgRange &dialog)> &prepare = {});
 
 // The Range Builder: renames a hue, changes single colours through the Colour Selector and replaces
 // a run of colours, marked by dragging across the swatch strip, by a gradient between its ends.
@@ -29,6 +36,11 @@ std::optional<THueValue> EditHueEntry(const THueValue &hue, QWidget *parent = nu
 // The strip works from the keyboard too (it comes after the name in the tab order): Left, Right,
 // Home and End move the run to one swatch as a press does, with Shift they extend it as a drag does,
 // and Enter or Space opens the Colour Selector for the anchor swatch as a double-click does.
+//
+// Spread mixes the two end colours channel by channel. Shift+click on Spread (or Alt+Shift+S), or
+// "Spread evenly in
+// lightness" in the strip's context menu, mixes them in OKLab instead, so that the run's perceived
+// lightness changes by even steps. A right press opens that menu on the run as it is marked.
 class TdlgRange : public QDialog
 {
     Q_OBJECT
@@ -46,6 +58,8 @@ signals:
     // The working colours or the name have changed: by Spread, by a colour picked in the Colour
     // Selector, or by an edit of the name.
     void WorkingHueChanged(const tint::THueValue &hue);
+    // The Colour Selector opened on the anchor swatch; it lives until its modal run ends.
+    void ColorSelectorOpened(tint::TdlgColorSelect *dialog, int index);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -63,15 +77,19 @@ private:
     void imgSpreadMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers keys, QPoint p);
     void imgSpreadDblClick();
     void imgSpreadKeyDown(QKeyEvent *key);
+    void imgSpreadContextPopup(QPoint p);
     // Moves the run to one swatch, as a press does, or with extend moves only its end, as a drag does.
     void MoveRun(int index, bool extend);
     void btnFillClick();
+    void SpreadEvenlyInLightness();
     void edtNameInputRejected();
     void SetColours(const std::array<Color15, ColorsPerHue> &colours);
 
     int m_anchor = 0;
     int m_endIndex = 0;
     std::array<Color15, ColorsPerHue> m_colours {};
+    // The keys held when Spread was last pressed with the mouse or a key.
+    Qt::KeyboardModifiers m_fillKeys;
 
     TPaintBox *m_imgSpread = nullptr;
     QLineEdit *m_edtName = nullptr;
@@ -80,6 +98,7 @@ private:
     QPushButton *m_btnOK = nullptr;
     QPushButton *m_btnCancel = nullptr;
     QPushButton *m_btnFill = nullptr;
+    QMenu *m_popSpread = nullptr;
     QPlainTextEdit *m_memo1 = nullptr;
 };
 

@@ -29,21 +29,6 @@ QStringList Readouts(const TdlgColorSelect &d)
     return texts;
 }
 
-// Counts the paints of a widget.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *w) { w->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
 // The next widget that Tab moves to.
 QWidget *NextTabStop(QWidget *w)
 {

@@ -1,6 +1,6 @@
 #include "platform/Application.h"
 
-#include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -12,10 +12,11 @@ int main(int argc, char **argv)
 #ifdef TINT_TEST_SCALE_FACTOR
     qputenv("QT_SCALE_FACTOR", TINT_TEST_SCALE_FACTOR);
 #endif
-    // The settings the tests write (recent files) go to a folder of their own.
-    QTemporaryDir settings;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
     tint::TApplication app(argc, argv);
+    // Settings (recent files, windows that remember their place) go to a folder of this run, never
+    // to the user's settings.
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QEvent>
 #include <QImage>
 #include <QObject>
 #include <QPoint>
@@ -47,6 +48,21 @@ void TypeText(QWidget *widget, const QString &text);
 // Checks that focused is unfocused with a dotted focus frame along the inside edge of frame: the edge
 // pixels whose x + y is even are dot, and every other pixel is as it was without the focus.
 void ExpectFocusFrame(const QImage &focused, const QImage &unfocused, const QRect &frame, QRgb dot);
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *w) { w->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 // The pixel at (x, y) of what the widget paints.
 QColor PixelOf(QWidget *widget, int x, int y);

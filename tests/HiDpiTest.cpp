@@ -5,10 +5,13 @@
 
 #include "colour/TrianglePlanes.h"
 #include "dialogs/ColorDlg.h"
+#include "dialogs/PreviewWnd.h"
 #include "dialogs/RangeDlg.h"
+#include "widgets/HuePreview.h"
 #include "widgets/IntSatSelect.h"
 #include "widgets/PaintBox.h"
 
+#include <QComboBox>
 #include <QPainter>
 #include <QTest>
 
@@ -89,4 +92,29 @@ TEST(HiDpi, TheTriangleAndTheWheelArePaintedAtDeviceResolution)
     DrawHueWheel(painter, 300, 60, qRgb(0, 0, 0));
     painter.end();
     EXPECT_EQ(wheel, ring);
+}
+
+TEST(HiDpi, ThePreviewsSamplesAreTheirScaleOnePictureWithEveryPixelDoubled)
+{
+    TfrmPreview preview;
+    THueValue hue;
+    for (int i = 0; i < 32; ++i)
+        hue.Colors[std::size_t(i)] = MakeColor15(i, i / 2, 31 - i);
+    preview.SetHue(hue);
+    Child<QComboBox>(&preview, "cmbBackground")->setCurrentIndex(2);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+
+    // Nearest neighbour at the device's scale too: nothing blends two levels or a level and the
+    // background.
+    auto *samples = Child<THuePreview>(&preview, "imgSamples");
+    const QImage device = Grab(samples);
+    const QImage logical = AtScaleOne(samples);
+    ASSERT_EQ(device.size(), samples->size() * 2);
+    int wrong = 0;
+    for (int y = 0; y < device.height(); ++y) {
+        for (int x = 0; x < device.width(); ++x)
+            wrong += device.pixel(x, y) != logical.pixel(x / 2, y / 2);
+    }
+    EXPECT_EQ(wrong, 0);
 }

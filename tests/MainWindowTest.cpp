@@ -6,6 +6,7 @@
 #include "colour/Color15bit.h"
 #include "colour/TintError.h"
 #include "dialogs/ColorDlg.h"
+#include "dialogs/PreviewWnd.h"
 #include "dialogs/RangeDlg.h"
 #include "huefile/Progress.h"
 #include "platform/ErrorBox.h"
@@ -740,4 +741,31 @@ TEST_F(MainWindow, AboutNamesTheProgram)
     EXPECT_EQ(box->title, "Tintbench");
     EXPECT_TRUE(box->text.startsWith("Tintbench\n"));
     EXPECT_EQ(box->icon, QMessageBox::NoIcon);
+}
+
+// View, Preview follows the current hue, and the Range Builder's working colours before OK.
+TEST_F(MainWindow, ThePreviewFollowsTheCurrentHueAndTheRangeBuilder)
+{
+    QByteArray content = NumberedTable(1);
+    content[4 + 88 * 3] = char(0xff); // hue 3 starts at white, so that a spread changes its run
+    content[4 + 88 * 3 + 1] = char(0x7f);
+    window.OpenFile(MakeFile("a.mul", content));
+    Action(window, "actPreview")->trigger();
+    auto *preview = Child<TfrmPreview>(&window, "frmPreview");
+    ASSERT_TRUE(preview->isVisible());
+    Grid(window)->SetRow(2);
+    EXPECT_EQ(preview->ShownColours()[5], Color15(2 * 32 + 5));
+
+    std::array<Color15, 32> working {};
+    EditRow(window, 3, [&](TdlgRange *dialog) {
+        DragAcrossStrip(dialog, 5, 205);
+        Child<QPushButton>(dialog, "btnFill")->click();
+        working = dialog->WorkingHue().Colors;
+        EXPECT_EQ(preview->ShownColours(), working);
+        Child<QPushButton>(dialog, "btnCancel")->click();
+    });
+    EXPECT_NE(working[10], Color15(3 * 32 + 10));
+    // Cancelled: the preview shows the table's hue again, which never changed.
+    EXPECT_EQ(preview->ShownColours()[10], Color15(3 * 32 + 10));
+    EXPECT_FALSE(window.Modified());
 }

@@ -1,5 +1,7 @@
 #include "GuiTestSupport.h"
 
+#include "colour/Gradient.h"
+#include "colour/OkLab.h"
 #include "dialogs/ColorDlg.h"
 #include "dialogs/RangeDlg.h"
 #include "platform/SystemLook.h"
@@ -10,6 +12,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -141,12 +144,17 @@ TEST_F(RangeBuilder, DragsStopAtTheEndsOfTheStrip)
     EXPECT_FALSE(btnFill->isEnabled());
 }
 
-TEST_F(RangeBuilder, OnlyAPlainLeftDragMarksButAnyPressResets)
+TEST_F(RangeBuilder, OnlyAPlainLeftDragMarksAndAnyPressButTheMenuButtonResets)
 {
     Press(15);
     Move(85);
     ASSERT_TRUE(btnFill->isEnabled());
+    // The right button opens the context menu on the marked run, so it leaves the run alone.
     Press(105, Qt::RightButton);
+    EXPECT_EQ(dialog.Anchor(), 1);
+    EXPECT_EQ(dialog.EndIndex(), 8);
+    EXPECT_TRUE(btnFill->isEnabled());
+    Press(105, Qt::MiddleButton);
     EXPECT_EQ(dialog.Anchor(), 10);
     EXPECT_EQ(dialog.EndIndex(), 10);
     EXPECT_FALSE(btnFill->isEnabled());
@@ -462,6 +470,69 @@ TEST_F(RangeBuilder, AnnouncesEachChangeOfTheWorkingHue)
     QTest::keyClicks(edtName, "Dusk");
     ASSERT_EQ(changes.size(), 5);
     EXPECT_EQ(changes[4][0].value<THueValue>().Name, "Dusk");
+}
+
+TEST_F(RangeBuilder, ShiftClickOrTheStripMenuSpreadsEvenlyInLightness)
+{
+    // Black to white over 0..31: the plain spread steps every channel by one, the even one does not.
+    Swatches start = Ramp();
+    start[0] = MakeColor15(0, 0, 0);
+    start[31] = MakeColor15(31, 31, 31);
+    Swatches plain = start;
+    SpreadColours(plain.data(), 0, 31);
+    const Swatches even = SpreadInLightness(start, 0, 31);
+    ASSERT_NE(plain, even);
+
+    struct Case
+    {
+        const char *what;
+        std::function<void()> spread;
+        const Swatches &expected;
+    };
+    auto *menu = Child<QMenu>(&dialog, "popSpread");
+    const Case cases[] = {
+        {"a plain click", [&] { QTest::mouseClick(btnFill, Qt::LeftButton); }, plain},
+        {"Shift+click", [&] { QTest::mouseClick(btnFill, Qt::LeftButton, Qt::ShiftModifier); }, even},
+        {"Space on the button", [&] { QTest::keyClick(btnFill, Qt::Key_Space); }, plain},
+        {"Alt+Shift+S", [&] { QTest::keyClick(&dialog, Qt::Key_S, Qt::AltModifier | Qt::ShiftModifier); },
+            even},
+        {"the menu's Spread", [&] { Child<QAction>(menu, "actSpread")->trigger(); }, plain},
+        {"the menu's Spread evenly", [&] { Child<QAction>(menu, "actSpreadLightness")->trigger(); }, even},
+    };
+    for (const Case &c : cases) {
+        dialog.SetWorkingHue({start, "Sunset"});
+        Press(5);
+        Move(315);
+        c.spread();
+        EXPECT_EQ(Colours(), c.expected) << c.what;
+        // The run stays marked, as after Spread.
+        EXPECT_EQ(dialog.Anchor(), 0) << c.what;
+        EXPECT_EQ(dialog.EndIndex(), 31) << c.what;
+    }
+}
+
+TEST_F(RangeBuilder, ARightPressOpensTheSpreadMenuOnTheMarkedRun)
+{
+    auto *menu = Child<QMenu>(&dialog, "popSpread");
+    auto *even = Child<QAction>(menu, "actSpreadLightness");
+    const auto rightClick = [&](int x) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(x, 30), strip->mapToGlobal(QPoint(x, 30)));
+        Press(x, Qt::RightButton);
+        QCoreApplication::sendEvent(strip, &event);
+    };
+    rightClick(50);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_FALSE(even->isEnabled()) << "one swatch is no run";
+    menu->hide();
+
+    Press(45);
+    Move(205);
+    rightClick(100);
+    ASSERT_TRUE(menu->isVisible());
+    ASSERT_TRUE(even->isEnabled());
+    even->trigger();
+    menu->hide();
+    EXPECT_EQ(Colours(), SpreadInLightness(Ramp(), 4, 20));
 }
 
 TEST(EditHueEntry, ReturnsTheEditedHueOnOkAndNothingOnCancel)

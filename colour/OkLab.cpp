@@ -1,0 +1,101 @@
+#include "OkLab.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tint {
+
+namespace {
+
+// The sRGB transfer curve, from the encoded value to linear light and back.
+long double ToLinear(long double c)
+{
+    return c <= 0.04045L ? c / 12.92L : std::pow((c + 0.055L) / 1.055L, 2.4L);
+}
+
+long double ToEncoded(long double c)
+{
+    return c <= 0.0031308L ? 12.92L * c : 1.055L * std::pow(c, 1 / 2.4L) - 0.055L;
+}
+
+// The nearest 5-bit channel of an sRGB value: clamped and rounded to 8 bits, then as a palette
+// import takes it.
+int Channel5(long double c)
+{
+    const int v = int(std::nearbyint(std::clamp(c, 0.0L, 1.0L) * 255));
+    return std::min(31, (v + 4) / 8);
+}
+
+TOkLab Mix(const TOkLab &from, const TOkLab &to, long double t)
+{
+    // Written as a weighted sum so that both ends come out exactly.
+    return {(1 - t) * from.L + t * to.L, (1 - t) * from.a + t * to.a, (1 - t) * from.b + t * to.b};
+}
+
+} // namespace
+
+// The matrices are the published ones of the OKLab definition: linear sRGB to cone responses, a cube
+// root, and the responses to L, a and b.
+TOkLab SrgbToOkLab(const TSrgb &colour)
+{
+    const long double r = ToLinear(colour.r);
+    const long double g = ToLinear(colour.g);
+    const long double b = ToLinear(colour.b);
+    const long double l = std::cbrt(0.4122214708L * r + 0.5363325363L * g + 0.0514459929L * b);
+    const long double m = std::cbrt(0.2119034982L * r + 0.6806995451L * g + 0.1073969566L * b);
+    const long double s = std::cbrt(0.0883024619L * r + 0.2817188376L * g + 0.6299787005L * b);
+    return {0.2104542553L * l + 0.7936177850L * m - 0.0040720468L * s,
+        1.9779984951L * l - 2.4285922050L * m + 0.4505937099L * s,
+        0.0259040371L * l + 0.7827717662L * m - 0.8086757660L * s};
+}
+
+TSrgb OkLabToSrgb(const TOkLab &colour)
+{
+    const long double l0 = colour.L + 0.3963377774L * colour.a + 0.2158037573L * colour.b;
+    const long double m0 = colour.L - 0.1055613458L * colour.a - 0.0638541728L * colour.b;
+    const long double s0 = colour.L - 0.0894841775L * colour.a - 1.2914855480L * colour.b;
+    const long double l = l0 * l0 * l0;
+    const long double m = m0 * m0 * m0;
+    const long double s = s0 * s0 * s0;
+    return {ToEncoded(4.0767416621L * l - 3.3077115913L * m + 0.2309699292L * s),
+        ToEncoded(-1.2684380046L * l + 2.6097574011L * m - 0.3413193965L * s),
+        ToEncoded(-0.0041960863L * l - 0.7034186147L * m + 1.7076147010L * s)};
+}
+
+TOkLab DisplayToOkLab(QRgb display)
+{
+    return SrgbToOkLab({qRed(display) / 255.0L, qGreen(display) / 255.0L, qBlue(display) / 255.0L});
+}
+
+std::array<long double, ColorsPerHue> HueLightness(const std::array<Color15, ColorsPerHue> &colours)
+{
+    std::array<long double, ColorsPerHue> lightness {};
+    std::transform(colours.begin(), colours.end(), lightness.begin(),
+        [](Color15 c) { return DisplayToOkLab(Color15ToColor(c)).L; });
+    return lightness;
+}
+
+std::vector<int> LightnessDrops(const std::array<Color15, ColorsPerHue> &colours)
+{
+    const auto lightness = HueLightness(colours);
+    std::vector<int> drops;
+    for (int i = 1; i < ColorsPerHue; ++i) {
+        if (lightness[std::size_t(i)] < lightness[std::size_t(i - 1)])
+            drops.push_back(i);
+    }
+    return drops;
+}
+
+std::array<Color15, ColorsPerHue> SpreadInLightness(std::array<Color15, ColorsPerHue> colours, int lo, int hi)
+{
+    const TOkLab from = DisplayToOkLab(Color15ToColor(colours[std::size_t(lo)]));
+    const TOkLab to = DisplayToOkLab(Color15ToColor(colours[std::size_t(hi)]));
+    const int steps = hi - lo;
+    for (int k = 0; k <= steps; ++k) {
+        const TSrgb c = OkLabToSrgb(Mix(from, to, (long double)(k) / steps));
+        colours[std::size_t(lo + k)] = MakeColor15(Channel5(c.r), Channel5(c.g), Channel5(c.b));
+    }
+    return colours;
+}
+
+} // namespace tint

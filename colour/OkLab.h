@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Color15bit.h"
+#include "huefile/HueRecords.h"
+
+#include <array>
+#include <vector>
+
+namespace tint {
+
+// A colour in the OKLab space: L is perceived lightness, 0 for black and 1 for white; a and b are the
+// green-red and blue-yellow opponent axes.
+struct TOkLab
+{
+    long double L = 0;
+    long double a = 0;
+    long double b = 0;
+};
+
+// Gamma-encoded sRGB, each channel 0..1 (outside that range when a colour lies out of gamut).
+struct TSrgb
+{
+    long double r = 0;
+    long double g = 0;
+    long double b = 0;
+};
+
+TOkLab SrgbToOkLab(const TSrgb &colour);
+TSrgb OkLabToSrgb(const TOkLab &colour);
+
+// The OKLab colour of a display colour, whose 8-bit channels are taken as sRGB.
+TOkLab DisplayToOkLab(QRgb display);
+
+// The OKLab lightness of each of a hue's 32 display colours.
+std::array<long double, ColorsPerHue> HueLightness(const std::array<Color15, ColorsPerHue> &colours);
+
+// The indices i (1..31) whose lightness is below that of colour i - 1: the places where a ramp that
+// should run from dark to light turns darker. Empty for a monotonic ramp; equal neighbours are no drop.
+std::vector<int> LightnessDrops(const std::array<Color15, ColorsPerHue> &colours);
+
+// The colours with the run lo..hi (lo < hi) replaced by a gradient that is straight in OKLab: colour
+// lo + k is the mix at k / (hi - lo) of the two end colours, brought back to sRGB, clamped to 0..255
+// and stored as the nearest 5-bit channel, min(31, (v + 4) div 8). The ends keep their colour; every
+// word of the run has bit 15 clear, and the colours outside it are returned as they were.
+std::array<Color15, ColorsPerHue> SpreadInLightness(
+    std::array<Color15, ColorsPerHue> colours, int lo, int hi);
+
+} // namespace tint

@@ -1,0 +1,265 @@
+#include "PreviewWnd.h"
+
+#include "widgets/HuePreview.h"
+#include "widgets/LightnessPlot.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tint {
+
+namespace {
+
+constexpr int FrameMilliseconds = 16;
+constexpr int Zooms[] = {1, 2, 4};
+
+QSettings PreviewSettings()
+{
+    return QSettings(QCoreApplication::applicationName(), QCoreApplication::applicationName());
+}
+
+} // namespace
+
+TfrmPreview::TfrmPreview(QWidget *parent)
+    : QMainWindow(parent, Qt::Tool)
+{
+    setObjectName(QStringLiteral("frmPreview"));
+    m_tmrFrame = new QTimer(this);
+    m_tmrFrame->setObjectName(QStringLiteral("tmrFrame"));
+    m_tmrFrame->setSingleShot(true);
+    m_tmrFrame->setInterval(FrameMilliseconds);
+    connect(m_tmrFrame, &QTimer::timeout, this, &TfrmPreview::tmrFrameTimeout);
+    BuildControls();
+    RestoreSettings();
+    UpdateCaption();
+    Redraw();
+}
+
+TfrmPreview::~TfrmPreview() = default;
+
+void TfrmPreview::BuildControls()
+{
+    auto *client = new QWidget(this);
+    auto *layout = new QVBoxLayout(client);
+    layout->setContentsMargins(8, 8, 8, 4);
+    layout->addWidget(BuildOptions());
+
+    m_imgSamples = new THuePreview;
+    m_imgSamples->setObjectName(QStringLiteral("imgSamples"));
+    m_sbxSamples = new QScrollArea;
+    m_sbxSamples->setObjectName(QStringLiteral("sbxSamples"));
+    m_sbxSamples->setWidget(m_imgSamples);
+    m_sbxSamples->setWidgetResizable(true);
+    m_sbxSamples->setFrameShape(QFrame::StyledPanel);
+    layout->addWidget(m_sbxSamples, 1);
+    // Room for the samples at zoom 1 however small the window is made.
+    m_sbxSamples->setMinimumHeight(THuePreview::SizeAtZoom(1).height() + 2 * m_sbxSamples->frameWidth());
+
+    m_imgLightness = new TLightnessPlot;
+    m_imgLightness->setObjectName(QStringLiteral("imgLightness"));
+    layout->addWidget(m_imgLightness);
+    setCentralWidget(client);
+
+    m_lblMonotonic = new QLabel;
+    m_lblMonotonic->setObjectName(QStringLiteral("lblMonotonic"));
+    m_lblMonotonic->setIndent(6);
+    statusBar()->setObjectName(QStringLiteral("stbPreview"));
+    statusBar()->addWidget(m_lblMonotonic, 1);
+}
+
+QWidget *TfrmPreview::BuildOptions()
+{
+    auto *options = new QWidget;
+    options->setObjectName(QStringLiteral("pnlOptions"));
+    auto *row = new QHBoxLayout(options);
+    row->setContentsMargins(0, 0, 0, 0);
+
+    m_cmbBackground = new QComboBox;
+    m_cmbBackground->setObjectName(QStringLiteral("cmbBackground"));
+    m_cmbBackground->addItem(tr("Light"), int(TPreviewBackground::Light));
+    m_cmbBackground->addItem(tr("Dark"), int(TPreviewBackground::Dark));
+    m_cmbBackground->addItem(tr("Checkered"), int(TPreviewBackground::Checkered));
+    auto *lblBackground = new QLabel(tr("&Background:"));
+    lblBackground->setObjectName(QStringLiteral("lblBackground"));
+    lblBackground->setBuddy(m_cmbBackground);
+
+    m_cmbZoom = new QComboBox;
+    m_cmbZoom->setObjectName(QStringLiteral("cmbZoom"));
+    for (const int zoom : Zooms)
+        m_cmbZoom->addItem(tr("%1\u00d7").arg(zoom), zoom);
+    auto *lblZoom = new QLabel(tr("&Zoom:"));
+    lblZoom->setObjectName(QStringLiteral("lblZoom"));
+    lblZoom->setBuddy(m_cmbZoom);
+
+    row->addWidget(lblBackground);
+    row->addWidget(m_cmbBackground);
+    row->addSpacing(16);
+    row->addWidget(lblZoom);
+    row->addWidget(m_cmbZoom);
+    row->addStretch(1);
+    connect(m_cmbBackground, &QComboBox::currentIndexChanged, this, &TfrmPreview::cmbBackgroundChange);
+    connect(m_cmbZoom, &QComboBox::currentIndexChanged, this, &TfrmPreview::cmbZoomChange);
+    return options;
+}
+
+std::array<Color15, ColorsPerHue> TfrmPreview::ShownColours() const
+{
+    auto colours = m_hue.Colors;
+    if (m_picked)
+        colours[std::size_t(m_picked->first)] = m_picked->second;
+    return colours;
+}
+
+void TfrmPreview::SetHue(const THueValue &hue)
+{
+    const bool renamed = hue.Name != m_hue.Name;
+    m_hue = hue;
+    m_picked.reset();
+    if (renamed)
+        UpdateCaption();
+    ShowChange();
+}
+
+void TfrmPreview::SetHueNumber(qint64 number)
+{
+    m_hueNumber = number;
+    UpdateCaption();
+}
+
+void TfrmPreview::ShowPickedColor(int index, Color15 colour)
+{
+    m_picked = std::make_pair(std::clamp(index, 0, ColorsPerHue - 1), colour);
+    ShowChange();
+}
+
+void TfrmPreview::DropPickedColor()
+{
+    m_picked.reset();
+    ShowChange();
+}
+
+void TfrmPreview::ShowChange()
+{
+    if (m_tmrFrame->isActive()) {
+        m_changePending = true;
+        return;
+    }
+    Redraw();
+    m_tmrFrame->start();
+}
+
+void TfrmPreview::tmrFrameTimeout()
+{
+    if (!m_changePending)
+        return;
+    m_changePending = false;
+    Redraw();
+    m_tmrFrame->start();
+}
+
+void TfrmPreview::Redraw()
+{
+    const auto colours = ShownColours();
+    m_imgSamples->SetColours(colours);
+    m_imgLightness->SetColours(colours);
+    const std::vector<int> &drops = m_imgLightness->Drops();
+    if (drops.empty()) {
+        m_lblMonotonic->setText(tr("monotonic"));
+        return;
+    }
+    QStringList at;
+    for (const int i : drops)
+        at << QString::number(i);
+    m_lblMonotonic->setText(tr("not monotonic at %1").arg(at.join(QStringLiteral(", "))));
+}
+
+void TfrmPreview::UpdateCaption()
+{
+    QString caption = tr("Preview");
+    if (m_hueNumber >= 0)
+        caption += tr(" - hue %1").arg(m_hueNumber);
+    if (!m_hue.Name.isEmpty())
+        caption += (m_hueNumber >= 0 ? QStringLiteral(", ") : QStringLiteral(" - ")) + m_hue.Name;
+    setWindowTitle(caption);
+}
+
+void TfrmPreview::cmbBackgroundChange(int index)
+{
+    m_imgSamples->SetBackground(TPreviewBackground(m_cmbBackground->itemData(index).toInt()));
+}
+
+void TfrmPreview::cmbZoomChange(int index)
+{
+    m_imgSamples->SetZoom(m_cmbZoom->itemData(index).toInt());
+    if (isVisible())
+        FitToSamples();
+}
+
+void TfrmPreview::FitToSamples()
+{
+    // Resized by what the samples need beyond what they have, within the screen and no smaller than
+    // the window's own minimum.
+    const QSize wanted = size() + m_imgSamples->sizeHint() - m_sbxSamples->viewport()->size();
+    QSize fitted = wanted.expandedTo(minimumSizeHint());
+    if (const QScreen *s = screen())
+        fitted = fitted.boundedTo(s->availableGeometry().size() - (frameGeometry().size() - size()));
+    resize(fitted);
+}
+
+void TfrmPreview::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    FitToSamples();
+    if (!parentWidget())
+        return;
+    // The first time, beside the window it belongs to, on the right where there is room.
+    const QRect owner = parentWidget()->window()->frameGeometry();
+    QPoint at(owner.right() + 8, owner.top());
+    if (const QScreen *s = screen()) {
+        const QRect room = s->availableGeometry();
+        if (at.x() + frameGeometry().width() > room.right())
+            at.setX(std::max(room.left(), owner.left() - frameGeometry().width() - 8));
+    }
+    move(at);
+}
+
+void TfrmPreview::hideEvent(QHideEvent *event)
+{
+    SaveSettings();
+    QMainWindow::hideEvent(event);
+}
+
+void TfrmPreview::RestoreSettings()
+{
+    QSettings settings = PreviewSettings();
+    settings.beginGroup(QStringLiteral("PreviewWindow"));
+    m_cmbBackground->setCurrentIndex(std::max(0, m_cmbBackground->findData(settings.value("background", 0))));
+    m_cmbZoom->setCurrentIndex(std::max(0, m_cmbZoom->findData(settings.value("zoom", 2))));
+    // Applied by hand as well: a choice equal to the combo box's first item raises no change.
+    cmbBackgroundChange(m_cmbBackground->currentIndex());
+    cmbZoomChange(m_cmbZoom->currentIndex());
+    const QByteArray geometry = settings.value("geometry").toByteArray();
+    m_placed = !geometry.isEmpty() && restoreGeometry(geometry);
+}
+
+void TfrmPreview::SaveSettings() const
+{
+    QSettings settings = PreviewSettings();
+    settings.beginGroup(QStringLiteral("PreviewWindow"));
+    settings.setValue("background", m_cmbBackground->currentData());
+    settings.setValue("zoom", m_cmbZoom->currentData());
+    settings.setValue("geometry", saveGeometry());
+}
+
+} // namespace tint

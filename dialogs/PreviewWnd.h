@@ -1,0 +1,84 @@
+#pragma once
+
+#include "huefile/HueValue.h"
+
+#include <QMainWindow>
+
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QScrollArea;
+class QTimer;
+
+namespace tint {
+
+class THuePreview;
+class TLightnessPlot;
+
+// The preview: a tool window that shows a hue as it will look, on shaded samples and as a large
+// ramp with its lightness curve, and says in its status bar whether the ramp's lightness rises all
+// the way. It only ever shows the colours it is given; it holds no reference to any table or dialog
+// and writes nothing back.
+//
+// Changes arrive through the slots, as often as a drag produces them; the window takes each at
+// once but redraws at most once per frame: the first change of a burst is drawn straight away, the
+// last one when the frame is over. The background, the zoom, its place and its size are kept in the
+// settings under "PreviewWindow".
+class TfrmPreview : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // With a parent the window stays above it and opens beside it the first time.
+    explicit TfrmPreview(QWidget *parent = nullptr);
+    ~TfrmPreview() override;
+
+    // The colours to show: the hue, with the picked colour in place where there is one. They are on
+    // screen at once, or when the frame after the last redraw is over.
+    std::array<Color15, ColorsPerHue> ShownColours() const;
+
+public slots:
+    // Shows a hue: the current hue of the table, or a dialog's working copy. Drops a picked colour.
+    void SetHue(const tint::THueValue &hue);
+    // The number of the hue shown, for the caption; a negative number shows none.
+    void SetHueNumber(qint64 number);
+    // Shows the hue with colour index replaced by colour, as the Colour Selector offers it for that
+    // swatch; the hue itself is kept, so that a cancelled pick goes back with DropPickedColor.
+    void ShowPickedColor(int index, tint::Color15 colour);
+    void DropPickedColor();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void BuildControls();
+    QWidget *BuildOptions();
+    void cmbBackgroundChange(int index);
+    void cmbZoomChange(int index);
+    // Makes the window the size at which the samples fit without scrolling, where the screen allows.
+    void FitToSamples();
+    void ShowChange();
+    void tmrFrameTimeout();
+    void Redraw();
+    void UpdateCaption();
+    void RestoreSettings();
+    void SaveSettings() const;
+
+    THueValue m_hue;
+    qint64 m_hueNumber = -1;
+    std::optional<std::pair<int, Color15>> m_picked;
+    // Runs for one frame after each redraw; a change within it is drawn when it runs out.
+    QTimer *m_tmrFrame = nullptr;
+    bool m_changePending = false;
+    bool m_placed = false;
+
+    QComboBox *m_cmbBackground = nullptr;
+    QComboBox *m_cmbZoom = nullptr;
+    QScrollArea *m_sbxSamples = nullptr;
+    THuePreview *m_imgSamples = nullptr;
+    TLightnessPlot *m_imgLightness = nullptr;
+    QLabel *m_lblMonotonic = nullptr;
+};
+
+} // namespace tint

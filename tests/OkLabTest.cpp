@@ -1,0 +1,150 @@
+#include "colour/OkLab.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace tint;
+
+namespace {
+
+using Swatches = std::array<Color15, ColorsPerHue>;
+
+Swatches Greys()
+{
+    Swatches colours {};
+    for (int i = 0; i < ColorsPerHue; ++i)
+        colours[std::size_t(i)] = MakeColor15(i, i, i);
+    return colours;
+}
+
+std::vector<RGB5> RunOf(const Swatches &colours, int lo, int hi)
+{
+    std::vector<RGB5> run;
+    for (int i = lo; i <= hi; ++i)
+        run.push_back(SplitColor15(colours[std::size_t(i)]));
+    return run;
+}
+
+} // namespace
+
+TEST(OkLab, PrimariesWhiteAndBlackGiveThePublishedValues)
+{
+    struct Case
+    {
+        const char *what;
+        TSrgb srgb;
+        TOkLab lab;
+    };
+    const Case cases[] = {
+        {"white", {1, 1, 1}, {1.0, 0.0, 0.0}},
+        {"black", {0, 0, 0}, {0.0, 0.0, 0.0}},
+        {"red", {1, 0, 0}, {0.627955, 0.224863, 0.125846}},
+        {"green", {0, 1, 0}, {0.866440, -0.233888, 0.179498}},
+        {"blue", {0, 0, 1}, {0.452014, -0.032457, -0.311528}},
+    };
+    for (const Case &c : cases) {
+        const TOkLab lab = SrgbToOkLab(c.srgb);
+        // The references are given to six places, so they are met to half a unit of the last.
+        EXPECT_NEAR(double(lab.L), double(c.lab.L), 5e-7) << c.what;
+        EXPECT_NEAR(double(lab.a), double(c.lab.a), 5e-7) << c.what;
+        EXPECT_NEAR(double(lab.b), double(c.lab.b), 5e-7) << c.what;
+        // The two published matrices are each other's inverse to about seven places.
+        const TSrgb back = OkLabToSrgb(lab);
+        EXPECT_NEAR(double(back.r), double(c.srgb.r), 1e-5) << c.what;
+        EXPECT_NEAR(double(back.g), double(c.srgb.g), 1e-5) << c.what;
+        EXPECT_NEAR(double(back.b), double(c.srgb.b), 1e-5) << c.what;
+    }
+}
+
+TEST(OkLab, EveryDisplayColourComesBackToItsOwnWord)
+{
+    // What the spread relies on for its ends: a run of two is each end mixed with nothing of the
+    // other, so it must give every colour back as it was.
+    for (int word = 0; word < 0x8000; ++word) {
+        Swatches colours {};
+        colours[0] = Color15(word);
+        colours[1] = Color15(0x7fff - word);
+        ASSERT_EQ(SpreadInLightness(colours, 0, 1), colours) << word;
+    }
+}
+
+TEST(OkLab, LightnessDropsAreTheIndicesDarkerThanTheColourBefore)
+{
+    struct Case
+    {
+        const char *what;
+        std::vector<std::pair<int, Color15>> changes;
+        std::vector<int> drops;
+    };
+    const Case cases[] = {
+        {"a grey ramp", {}, {}},
+        {"two darker swatches", {{7, MakeColor15(3, 3, 3)}, {19, MakeColor15(10, 10, 10)}}, {7, 19}},
+        {"a swatch darker than both neighbours counts once", {{12, 0}}, {12}},
+        {"a lighter swatch makes its successor a drop", {{12, MakeColor15(31, 31, 31)}}, {13}},
+        {"at the ends", {{0, MakeColor15(5, 5, 5)}, {31, MakeColor15(2, 2, 2)}}, {1, 31}},
+        {"equal neighbours are no drop", {{5, MakeColor15(4, 4, 4)}}, {}},
+        // Pure blue is darker than a mid grey although its channel is far higher.
+        {"a saturated colour in a grey ramp", {{16, MakeColor15(0, 0, 31)}}, {16}},
+    };
+    for (const Case &c : cases) {
+        Swatches colours = Greys();
+        for (const auto &[index, colour] : c.changes)
+            colours[std::size_t(index)] = colour;
+        EXPECT_EQ(LightnessDrops(colours), c.drops) << c.what;
+    }
+    Swatches flat {};
+    flat.fill(MakeColor15(9, 20, 3));
+    EXPECT_TRUE(LightnessDrops(flat).empty());
+}
+
+TEST(OkLab, SpreadInLightnessMixesTheEndsInOkLab)
+{
+    struct Case
+    {
+        const char *what;
+        RGB5 from, to;
+        int lo, hi;
+        std::vector<RGB5> run;
+    };
+    const auto grey = [](int v) { return RGB5 {quint8(v), quint8(v), quint8(v)}; };
+    std::vector<RGB5> greys;
+    // Even steps in lightness are small steps in the dark channels and larger ones in the light:
+    // a channel-wise spread would give 0, 1, 2, ... 31.
+    for (const int v : {0, 0, 0, 0, 1, 2, 3, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22,
+             23, 25, 26, 27, 28, 30, 31})
+        greys.push_back(grey(v));
+    const Case cases[] = {
+        {"black to white over the whole hue", grey(0), grey(31), 0, 31, greys},
+        {"red to blue", {31, 0, 0}, {0, 0, 31}, 0, 7,
+            {{31, 0, 0}, {27, 7, 10}, {23, 9, 14}, {19, 10, 18}, {15, 10, 21}, {11, 9, 25}, {6, 7, 28},
+                {0, 0, 31}}},
+        {"red to green, in the middle of the hue", {31, 0, 0}, {0, 31, 0}, 10, 17,
+            {{31, 0, 0}, {30, 10, 0}, {28, 15, 0}, {27, 19, 0}, {24, 22, 0}, {21, 25, 0}, {15, 28, 0},
+                {0, 31, 0}}},
+        {"a run of two keeps both ends", {5, 6, 7}, {25, 26, 27}, 3, 4, {{5, 6, 7}, {25, 26, 27}}},
+    };
+    for (const Case &c : cases) {
+        Swatches colours = Greys();
+        colours[std::size_t(c.lo)] = MakeColor15(c.from.r, c.from.g, c.from.b);
+        colours[std::size_t(c.hi)] = MakeColor15(c.to.r, c.to.g, c.to.b);
+        EXPECT_EQ(RunOf(SpreadInLightness(colours, c.lo, c.hi), c.lo, c.hi), c.run) << c.what;
+    }
+}
+
+TEST(OkLab, SpreadInLightnessClearsBit15OnlyInTheRun)
+{
+    Swatches colours {};
+    for (int i = 0; i < ColorsPerHue; ++i)
+        colours[std::size_t(i)] = Color15(0x8000 | MakeColor15(i, 31 - i, 9));
+    const Swatches spread = SpreadInLightness(colours, 4, 20);
+    for (int i = 0; i < ColorsPerHue; ++i) {
+        const bool inRun = i >= 4 && i <= 20;
+        EXPECT_EQ(spread[std::size_t(i)] & 0x8000, inRun ? 0 : 0x8000) << i;
+        if (!inRun || i == 4 || i == 20) {
+            EXPECT_EQ(spread[std::size_t(i)] & 0x7fff, colours[std::size_t(i)] & 0x7fff) << i;
+        }
+    }
+    // The lightness of the run rises evenly enough that it never turns back.
+    EXPECT_TRUE(LightnessDrops(SpreadInLightness(Greys(), 0, 31)).empty());
+}

@@ -1,0 +1,248 @@
+#include "GuiTestSupport.h"
+#include "TestFiles.h"
+
+#include "colour/OkLab.h"
+#include "dialogs/ColorDlg.h"
+#include "dialogs/PreviewWnd.h"
+#include "dialogs/RangeDlg.h"
+#include "huefile/PaletteExchange.h"
+#include "widgets/HuePreview.h"
+#include "widgets/LightnessPlot.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace tint;
+using namespace tint::test;
+
+namespace {
+
+using Swatches = std::array<Color15, ColorsPerHue>;
+
+// 32 different colours, rising in lightness.
+Swatches Ramp()
+{
+    Swatches colours;
+    for (int i = 0; i < ColorsPerHue; ++i)
+        colours[std::size_t(i)] = MakeColor15(i, i * 3 / 4, i / 2);
+    return colours;
+}
+
+std::set<QRgb> ColoursOf(const QImage &image)
+{
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y) | 0xff000000);
+    }
+    return colours;
+}
+
+std::set<QRgb> DisplayColours(const Swatches &colours)
+{
+    std::set<QRgb> display;
+    for (const Color15 c : colours)
+        display.insert(Color15ToColor(c));
+    return display;
+}
+
+class Preview : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        preview.SetHue({Ramp(), "Dusk"});
+        preview.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    }
+
+    // Lets the frame after the last redraw run out, so that the next change is drawn at once.
+    void WaitForTheFrame()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !tmrFrame->isActive(); }, 5000));
+        QCoreApplication::processEvents();
+    }
+
+    std::string Status() const { return lblMonotonic->text().toStdString(); }
+
+    TfrmPreview preview;
+    THuePreview *samples = Child<THuePreview>(&preview, "imgSamples");
+    TLightnessPlot *plot = Child<TLightnessPlot>(&preview, "imgLightness");
+    QComboBox *cmbBackground = Child<QComboBox>(&preview, "cmbBackground");
+    QComboBox *cmbZoom = Child<QComboBox>(&preview, "cmbZoom");
+    QLabel *lblMonotonic = Child<QLabel>(&preview, "lblMonotonic");
+    QTimer *tmrFrame = Child<QTimer>(&preview, "tmrFrame");
+};
+
+} // namespace
+
+TEST_F(Preview, EverySamplePixelIsTheHueColourOfItsShadeLevelAtEachZoomAndBackground)
+{
+    const Swatches colours = Ramp();
+    const std::set<QRgb> hue = DisplayColours(colours);
+    for (int b = 0; b < cmbBackground->count(); ++b) {
+        for (int z = 0; z < cmbZoom->count(); ++z) {
+            cmbBackground->setCurrentIndex(b);
+            cmbZoom->setCurrentIndex(z);
+            const int zoom = samples->Zoom();
+            EXPECT_EQ(zoom, 1 << z);
+            const QImage image = Grab(samples);
+            for (const auto s : {THuePreview::Sphere, THuePreview::Cloth, THuePreview::Sign}) {
+                const QRect rect = samples->SampleRect(s);
+                ASSERT_EQ(rect.size(), QSize(80 * zoom, 80 * zoom));
+                const TShadeField &field = samples->Field(s);
+                int wrong = 0;
+                for (int y = 0; y < rect.height(); ++y) {
+                    for (int x = 0; x < rect.width(); ++x) {
+                        const QRgb pixel = image.pixel(rect.left() + x, rect.top() + y);
+                        const int level = field.Level(x / zoom, y / zoom);
+                        const bool right = level >= 0 ? pixel == Color15ToColor(colours[std::size_t(level)])
+                                                      : !hue.contains(pixel);
+                        wrong += !right;
+                    }
+                }
+                EXPECT_EQ(wrong, 0) << "background " << b << ", zoom " << zoom << ", sample " << s;
+            }
+        }
+    }
+}
+
+TEST_F(Preview, FollowsARangeBuilderDragAndSpreadBeforeOkAndLeavesTheTableAlone)
+{
+    const THueTable table = TableOf(SoundHueFile(2));
+    const QByteArray before(table.Bytes(), qsizetype(table.ByteSize()));
+    const THueValue hue = ReadHueValues(table, 9, 1).front();
+
+    TdlgRange dialog;
+    dialog.SetWorkingHue(hue);
+    QObject::connect(&dialog, &TdlgRange::WorkingHueChanged, &preview, &TfrmPreview::SetHue);
+    dialog.show();
+    auto *strip = Child(&dialog, "imgSpread");
+    QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(25, 30));
+    SendMouseMove(strip, QPoint(265, 30), Qt::LeftButton);
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(265, 30));
+    WaitForTheFrame();
+    Child<QPushButton>(&dialog, "btnFill")->click();
+
+    const Swatches working = dialog.WorkingHue().Colors;
+    ASSERT_NE(working, hue.Colors);
+    EXPECT_EQ(preview.ShownColours(), working);
+    const std::set<QRgb> shown = ColoursOf(Grab(plot));
+    for (const QRgb c : DisplayColours(working))
+        EXPECT_TRUE(shown.contains(c)) << std::hex << c;
+    for (const QRgb c : DisplayColours(hue.Colors)) {
+        if (!DisplayColours(working).contains(c)) {
+            EXPECT_FALSE(shown.contains(c)) << std::hex << c << " was spread away";
+        }
+    }
+    // The ball shows the new colour of every level it uses.
+    const std::set<QRgb> sampled = ColoursOf(Grab(samples));
+    for (const qint8 level : samples->Field(THuePreview::Sphere).levels) {
+        if (level >= 0) {
+            ASSERT_TRUE(sampled.contains(Color15ToColor(working[std::size_t(level)]))) << int(level);
+        }
+    }
+
+    dialog.reject();
+    EXPECT_EQ(QByteArray(table.Bytes(), qsizetype(table.ByteSize())), before);
+}
+
+TEST_F(Preview, ShowsTheColourSelectorsPickInPlaceOfOneSwatchUntilItIsDropped)
+{
+    TdlgColorSelect selector;
+    QObject::connect(&selector, &TdlgColorSelect::WorkingColorChanged, &preview,
+        [this](Color15 c) { preview.ShowPickedColor(5, c); });
+    WaitForTheFrame();
+    selector.LoadColor(MakeColor15(31, 0, 0));
+    Swatches picked = Ramp();
+    picked[5] = MakeColor15(31, 0, 0);
+    EXPECT_EQ(preview.ShownColours(), picked);
+    EXPECT_TRUE(ColoursOf(Grab(samples)).contains(qRgb(248, 0, 0)));
+    EXPECT_EQ(Status(), "not monotonic at 6");
+
+    WaitForTheFrame();
+    preview.DropPickedColor();
+    EXPECT_EQ(preview.ShownColours(), Ramp());
+    EXPECT_FALSE(ColoursOf(Grab(samples)).contains(qRgb(248, 0, 0)));
+    EXPECT_EQ(Status(), "monotonic");
+}
+
+TEST_F(Preview, TheStatusBarNamesEveryIndexWhereTheLightnessGoesDown)
+{
+    struct Case
+    {
+        const char *what;
+        std::vector<std::pair<int, Color15>> changes;
+        const char *status;
+    };
+    const Case cases[] = {
+        {"a rising ramp", {}, "monotonic"},
+        {"two darker swatches", {{7, Ramp()[3]}, {19, Ramp()[10]}}, "not monotonic at 7, 19"},
+        {"black at the end", {{31, 0}}, "not monotonic at 31"},
+    };
+    for (const Case &c : cases) {
+        Swatches colours = Ramp();
+        for (const auto &[index, colour] : c.changes)
+            colours[std::size_t(index)] = colour;
+        WaitForTheFrame();
+        preview.SetHue({colours, "Dusk"});
+        EXPECT_EQ(Status(), c.status) << c.what;
+        EXPECT_EQ(plot->Drops(), LightnessDrops(colours)) << c.what;
+    }
+}
+
+TEST_F(Preview, ChangesFromADragAreDrawnAtMostOncePerFrame)
+{
+    WaitForTheFrame();
+    PaintCounter counter(samples);
+    Swatches colours = Ramp();
+    QElapsedTimer clock;
+    clock.start();
+    // As a drag delivers them: a change every few milliseconds, more often than frames come.
+    for (int k = 0; k < 20; ++k) {
+        colours[std::size_t(k)] = MakeColor15(k, 0, 0);
+        preview.SetHue({colours, "Dusk"});
+        QTest::qWait(3);
+    }
+    EXPECT_EQ(preview.ShownColours(), colours);
+    // The last change is drawn when its frame is over.
+    WaitForTheFrame();
+    QCoreApplication::processEvents();
+    const int paints = counter.paints;
+    // At most one paint a frame, the first and the last included; a busy machine only stretches the
+    // frames. Counted before grabbing, since a grab paints too.
+    EXPECT_GE(paints, 1);
+    EXPECT_LE(paints, clock.elapsed() / 16 + 2);
+    EXPECT_TRUE(ColoursOf(Grab(samples)).contains(Color15ToColor(colours[19])));
+}
+
+TEST(PreviewSettings, PlaceSizeBackgroundAndZoomAreKeptForTheNextWindow)
+{
+    {
+        TfrmPreview preview;
+        preview.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+        Child<QComboBox>(&preview, "cmbBackground")->setCurrentIndex(2);
+        Child<QComboBox>(&preview, "cmbZoom")->setCurrentIndex(0);
+        preview.setGeometry(QRect(60, 70, 520, 480));
+        preview.close();
+    }
+    TfrmPreview again;
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    auto *samples = Child<THuePreview>(&again, "imgSamples");
+    EXPECT_EQ(samples->Background(), TPreviewBackground::Checkered);
+    EXPECT_EQ(samples->Zoom(), 1);
+    EXPECT_EQ(again.geometry(), QRect(60, 70, 520, 480));
+    QSettings settings(QCoreApplication::applicationName(), QCoreApplication::applicationName());
+    EXPECT_TRUE(settings.childGroups().contains("PreviewWindow"));
+}
