@@ -7,6 +7,9 @@
 #include <QTimer>
 
 #include <exception>
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
 #include <memory>
 #include <thread>
 
@@ -43,6 +46,16 @@ std::unique_ptr<QProgressDialog> MakeDialog(QWidget *parent, const QString &labe
     return dialog;
 }
 
+// The worker yields the processor to the GUI thread when both want it, so that the window keeps
+// repainting and Cancel is heard on a busy machine.
+void GiveWayToTheGuiThread()
+{
+#ifdef Q_OS_LINUX
+    // On Linux the nice value is a thread's own: this lowers the worker alone.
+    [[maybe_unused]] const int lowered = ::setpriority(PRIO_PROCESS, 0, 10);
+#endif
+}
+
 } // namespace
 
 void RunWithProgress(
@@ -55,6 +68,7 @@ void RunWithProgress(
     QObject context;
 
     std::thread worker([&] {
+        GiveWayToTheGuiThread();
         try {
             work(progress);
         } catch (...) {
