@@ -1,5 +1,7 @@
 #include "PaletteExchange.h"
 
+#include "FileAccess.h"
+
 #include "HueTable.h"
 #include "PaletteFormats.h"
 #include "PaletteImage.h"
@@ -8,7 +10,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -191,13 +192,11 @@ void WritePalette(QIODevice &device, const QString &path, TPaletteFormat format,
 void SavePalette(const QString &path, TPaletteFormat format, const THueTable &table, qint64 first,
     qint64 count, const QString &title)
 {
-    QSaveFile file(path);
-    // Unbuffered, so that a write the disk cuts short is reported by the write itself.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw TintError(tr("Cannot create file %1").arg(path));
-    WritePalette(file, path, format, table, first, count, title);
-    if (!file.commit())
-        throw TintError(tr("Cannot write file %1: %2").arg(path, WriteFailure(file)));
+    // As hue files are saved: a special file is refused, and the old file stays until the new one is whole.
+    const QString failure = tr("Cannot create file %1").arg(path);
+    TReplacingFile file(SaveTargetOf(path, failure), failure);
+    WritePalette(file.Device(), path, format, table, first, count, title);
+    file.Commit();
 }
 
 void ImportPaletteIntoHueFile(

@@ -331,7 +331,7 @@ TEST(PaletteExchange, ExportToAFolderThatIsMissingFailsWithoutAFile)
     const THueTable table = SampleTable(8);
     const QString target = dir.Path("missing/out.hex");
     EXPECT_EQ(ThrownMessage([&] { SavePalette(target, TPaletteFormat::Hex, table, 0, 8, {}); }),
-        "Cannot create file " + target);
+        "Cannot create file " + target + ": No such file or directory");
     EXPECT_EQ(ThrownMessage([&] { ReadPaletteFile(dir.Path("none.gpl")); }),
         "Cannot open file " + dir.Path("none.gpl"));
 }
