@@ -35,21 +35,10 @@ using namespace tint::test;
 
 namespace {
 
-// A table whose hue h has colour i = (h * 32 + i) with bit 15 set, and the name "Hue h".
+// Bit 15 set in every colour, so that a paste or an import shows that it clears it.
 QByteArray Numbered(int blocks)
 {
-    QByteArray bytes = RandomBytes(708 * blocks, 51);
-    for (int h = 0; h < blocks * 8; ++h) {
-        char *entry = bytes.data() + 708 * (h / 8) + 4 + 88 * (h % 8);
-        for (int i = 0; i < 32; ++i) {
-            const quint16 colour = quint16(h * 32 + i) | 0x8000;
-            entry[2 * i] = char(colour & 0xff);
-            entry[2 * i + 1] = char(colour >> 8);
-        }
-        const QByteArray name = "Hue " + QByteArray::number(h);
-        std::memcpy(entry + 68, name.constData(), std::size_t(name.size() + 1));
-    }
-    return bytes;
+    return NumberedTable(blocks, 0x8000);
 }
 
 class EditCommands : public ::testing::Test

@@ -23,6 +23,10 @@ qsizetype EntryOffset(qint64 hue);
 // "Ramp h", so that the bytes after each name's NUL are random.
 QByteArray SoundHueFile(int blocks, quint32 seed = 3);
 
+// A table of `blocks` blocks of random bytes whose hue h has colour i = h * 32 + i (with `extraBits`
+// or'ed in, bit 15 say) and the name "Hue h".
+QByteArray NumberedTable(int blocks, quint16 extraBits = 0);
+
 // The table that these bytes load as.
 THueTable TableOf(const QByteArray &bytes);
 
