@@ -137,6 +137,9 @@ TReplacingFile::~TReplacingFile()
 bool TReplacingFile::OpenUnnamed()
 {
 #ifdef O_TMPFILE
+    // The file is named later through /proc; without it, a named file it is.
+    if (!QFileInfo::exists(QStringLiteral("/proc/self/fd")))
+        return false;
     const int fd = ::open(QFile::encodeName(m_folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
