@@ -155,16 +155,24 @@ bool TReplacingFile::OpenUnnamed()
 }
 
 // Gives the unnamed file a short name of its own beside the target; returns that name.
-QString TReplacingFile::NameUnnamed()
+// Gives the unnamed file a short name beside the target and puts it in the target's place at once,
+// with nothing between the two calls: a save killed there leaves that name behind.
+void TReplacingFile::PlaceUnnamed()
 {
 #ifdef O_TMPFILE
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_file.handle());
+    const QByteArray target = QFile::encodeName(m_target);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString name = TemporaryNameIn(m_folder);
-        const QByteArray native = QFile::encodeName(name);
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, native.constData(), AT_SYMLINK_FOLLOW) == 0
-            || ::linkat(m_file.handle(), "", AT_FDCWD, native.constData(), AT_EMPTY_PATH) == 0)
-            return name;
+        const QByteArray name = QFile::encodeName(TemporaryNameIn(m_folder));
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0
+            || ::linkat(m_file.handle(), "", AT_FDCWD, name.constData(), AT_EMPTY_PATH) == 0) {
+            if (::rename(name.constData(), target.constData()) == 0)
+                return;
+            const int code = errno;
+            ::unlink(name.constData());
+            errno = code;
+            break;
+        }
         if (errno != EEXIST)
             break;
     }
@@ -184,14 +192,17 @@ void TReplacingFile::Commit()
     if (!synced)
         Fail(m_failure, ReasonOf(std::error_code(errno, std::generic_category())));
     KeepOwnerAndMode();
-    const QString written = m_unnamed ? NameUnnamed() : m_file.fileName();
+    if (m_unnamed) {
+        PlaceUnnamed();
+        m_committed = true;
+        m_file.close();
+        return;
+    }
     m_file.close();
     std::error_code code;
-    fs::rename(FsPath(written), FsPath(m_target), code);
-    if (code) {
-        QFile::remove(written);
-        Fail(m_failure, ReasonOf(code));
-    }
+    fs::rename(FsPath(m_file.fileName()), FsPath(m_target), code);
+    if (code)
+        Fail(m_failure, ReasonOf(code)); // the destructor removes the named file
     m_committed = true;
 }
 

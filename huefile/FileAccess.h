@@ -46,7 +46,7 @@ public:
 
 private:
     bool OpenUnnamed();
-    QString NameUnnamed();
+    void PlaceUnnamed();
     void KeepOwnerAndMode();
 
     QString m_target;
