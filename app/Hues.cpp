@@ -115,7 +115,7 @@ TfrmHues::TfrmHues(QWidget *parent)
     BuildEditMenu();
     BuildViewMenu();
     QMenu *help = menuBar()->addMenu(tr("&Help"));
-    help->addAction(tr("&About"), this, [this] { AboutCmd(); });
+    AddCommand(help, QStringLiteral("actAbout"), tr("&About"), {}, [this] { AboutCmd(); });
     ConnectDocument();
     m_lblCell = new QLabel(this);
     m_lblCell->setObjectName(QStringLiteral("lblCell"));

@@ -222,17 +222,6 @@ std::function<void(QWidget *)> Pick(const QString &path)
     };
 }
 
-void Trigger(TfrmHues &window, const QString &text)
-{
-    for (QAction *action : window.findChildren<QAction *>()) {
-        if (action->text() == text) {
-            action->trigger();
-            return;
-        }
-    }
-    ADD_FAILURE() << "no action " << text.toStdString();
-}
-
 QByteArray TableBytes(const TfrmHues &window)
 {
     return QByteArray(window.Document()->Table().Bytes(), window.Document()->Table().ByteSize());
@@ -274,7 +263,7 @@ TEST_P(MainWindowOpenCheck, OpenAsksBeforeLosingChanges)
     if (c.opens)
         steps.push_back(Pick(b));
     InTurn(steps);
-    Trigger(window, "&Open...");
+    Action(window, "actOpen")->trigger();
 
     EXPECT_EQ(texts.value(0), "Would you like to save your changes?");
     EXPECT_EQ(ReadAll(a).size(), c.saves ? 708 : 0);
@@ -297,7 +286,7 @@ TEST_F(MainWindow, AFailedSaveInTheOpenCheckCancelsTheOpen)
     window.SetModified(true);
     QStringList texts;
     InTurn({Answer("&Yes"), Answer("OK", &texts)});
-    Trigger(window, "&Open...");
+    Action(window, "actOpen")->trigger();
     EXPECT_EQ(
         texts, QStringList {"Cannot create file " + dir.Path("gone/a.mul") + ": No such file or directory."});
     EXPECT_EQ(window.FileName(), dir.Path("gone/a.mul"));
@@ -477,7 +466,7 @@ TEST_F(MainWindow, SaveAsAsksBeforeReplacingAnExistingFile)
         EXPECT_TRUE(dialog->isVisible());
         static_cast<QDialog *>(dialog)->reject();
     }});
-    Trigger(window, "Save &As...");
+    Action(window, "actSaveAs")->trigger();
     EXPECT_EQ(ReadAll(other), "keep me");
     EXPECT_EQ(window.FileName(), dir.Path("a.mul"));
 }
@@ -717,10 +706,7 @@ TEST_F(MainWindow, AFailedSaveInTheCloseCheckKeepsTheWindowOpen)
 TEST_F(MainWindow, AboutNamesTheProgram)
 {
     const auto box = AnswerNextBox("OK");
-    for (QAction *action : window.findChildren<QAction *>()) {
-        if (action->text() == "&About")
-            action->trigger();
-    }
+    Action(window, "actAbout")->trigger();
     EXPECT_EQ(box->title, "Tintbench");
     EXPECT_TRUE(box->text.startsWith("Tintbench\n"));
     EXPECT_EQ(box->icon, QMessageBox::NoIcon);
