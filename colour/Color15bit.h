@@ -3,12 +3,18 @@
 #include <QRgb>
 #include <QtGlobal>
 
+#include <array>
+
 class QPainter;
 
 namespace tint {
 
 // A 15-bit colour word: bits 10-14 red, 5-9 green, 0-4 blue. Bit 15 is carried but never shown.
 using Color15 = quint16;
+
+// A hue's ramp: 32 colours, index 0 first.
+constexpr int ColorsPerHue = 32;
+using TRamp = std::array<Color15, ColorsPerHue>;
 
 // Three 5-bit channels, each 0..31.
 struct RGB5

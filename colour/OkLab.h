@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Color15bit.h"
-#include "huefile/HueRecords.h"
 
 #include <array>
 #include <vector>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "colour/Color15bit.h"
+
 #include <QtEndian>
 #include <QtGlobal>
 
@@ -7,7 +9,6 @@
 
 namespace tint {
 
-constexpr int ColorsPerHue = 32;
 constexpr int HuesPerBlock = 8;
 constexpr int NameLength = 20;
 

@@ -24,6 +24,20 @@ for format in gpl pal hex; do
 done
 
 cd build-fuzz
-ASAN_OPTIONS=detect_leaks=1 tests/fuzz/huefile_fuzz -max_total_time="$seconds" -max_len=6000 -print_final_stats=1 corpus
-ASAN_OPTIONS=detect_leaks=1 tests/fuzz/palette_fuzz -max_total_time="$seconds" -max_len=8000 -print_final_stats=1 \
-    palette-corpus
+# The two fuzzers run side by side, one a core; each one's output goes to its own log, shown when it fails.
+run_fuzzer() {
+    local name=$1 max_len=$2 corpus=$3
+    if ! ASAN_OPTIONS=detect_leaks=1 "tests/fuzz/$name" -max_total_time="$seconds" -max_len="$max_len" \
+        -print_final_stats=1 "$corpus" > "$name.log" 2>&1; then
+        cat "$name.log"
+        echo "fuzz: $name failed" >&2
+        return 1
+    fi
+    tail -n 12 "$name.log"
+}
+run_fuzzer huefile_fuzz 6000 corpus & huefile=$!
+run_fuzzer palette_fuzz 8000 palette-corpus & palette=$!
+status=0
+wait $huefile || status=1
+wait $palette || status=1
+exit $status
