@@ -641,7 +641,7 @@ void TfrmHues::AboutCmd()
 {
     QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
         tr("Tintbench") + QLatin1Char('\n') + tr("Written by the Tintbench developers") + QLatin1Char('\n')
-            + tr("https://tintbench.example/"),
+            + QStringLiteral(TINT_HOMEPAGE_URL),
         QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     box.exec();

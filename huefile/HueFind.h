@@ -24,7 +24,7 @@ public:
 
 private:
     std::array<quint8, 256> m_fold {};
-    QByteArray m_needle; // folded; empty when the text holds a character no name can hold
+    QByteArray m_needle; // the text in cp1252, folded
     bool m_impossible = false;
 };
 
