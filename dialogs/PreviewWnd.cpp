@@ -1,5 +1,6 @@
 #include "PreviewWnd.h"
 
+#include "colour/OkLab.h"
 #include "widgets/HuePreview.h"
 #include "widgets/LightnessPlot.h"
 
@@ -110,9 +111,11 @@ QWidget *TfrmPreview::BuildOptions()
     return options;
 }
 
-std::array<Color15, ColorsPerHue> TfrmPreview::ShownColours() const
+std::optional<std::array<Color15, ColorsPerHue>> TfrmPreview::ShownColours() const
 {
-    auto colours = m_hue.Colors;
+    if (!m_hue)
+        return std::nullopt;
+    auto colours = m_hue->Colors;
     if (m_picked)
         colours[std::size_t(m_picked->first)] = m_picked->second;
     return colours;
@@ -120,7 +123,7 @@ std::array<Color15, ColorsPerHue> TfrmPreview::ShownColours() const
 
 void TfrmPreview::SetHue(const THueValue &hue)
 {
-    const bool renamed = hue.Name != m_hue.Name;
+    const bool renamed = !m_hue || hue.Name != m_hue->Name;
     m_hue = hue;
     m_picked.reset();
     if (renamed)
@@ -170,15 +173,28 @@ void TfrmPreview::Redraw()
     const auto colours = ShownColours();
     m_imgSamples->SetColours(colours);
     m_imgLightness->SetColours(colours);
-    const std::vector<int> &drops = m_imgLightness->Drops();
-    if (drops.empty()) {
-        m_lblMonotonic->setText(tr("monotonic"));
-        return;
-    }
+    m_lblMonotonic->setText(colours ? TrendText(m_imgLightness->Trend()) : tr("No hue: open a hue file"));
+}
+
+QString TfrmPreview::TrendText(const TLightnessTrend &trend)
+{
     QStringList at;
-    for (const int i : drops)
+    for (const int i : trend.reversals)
         at << QString::number(i);
-    m_lblMonotonic->setText(tr("not monotonic at %1").arg(at.join(QStringLiteral(", "))));
+    const QString where = at.join(QStringLiteral(", "));
+    switch (trend.run) {
+    case TLightnessRun::Rising:
+        return at.isEmpty() ? tr("lightness rises from 0 to 31")
+                            : tr("lightness rises from 0 to 31 but falls at %1").arg(where);
+    case TLightnessRun::Falling:
+        return at.isEmpty() ? tr("lightness falls from 0 to 31")
+                            : tr("lightness falls from 0 to 31 but rises at %1").arg(where);
+    case TLightnessRun::EndsEqual:
+        return tr("lightness ends where it starts and falls at %1").arg(where);
+    case TLightnessRun::Flat:
+        break;
+    }
+    return tr("lightness is the same from 0 to 31");
 }
 
 void TfrmPreview::UpdateCaption()
@@ -186,8 +202,8 @@ void TfrmPreview::UpdateCaption()
     QString caption = tr("Preview");
     if (m_hueNumber >= 0)
         caption += tr(" - hue %1").arg(m_hueNumber);
-    if (!m_hue.Name.isEmpty())
-        caption += (m_hueNumber >= 0 ? QStringLiteral(", ") : QStringLiteral(" - ")) + m_hue.Name;
+    if (m_hue && !m_hue->Name.isEmpty())
+        caption += (m_hueNumber >= 0 ? QStringLiteral(", ") : QStringLiteral(" - ")) + m_hue->Name;
     setWindowTitle(caption);
 }
 
