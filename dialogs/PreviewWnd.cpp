@@ -221,9 +221,18 @@ void TfrmPreview::cmbZoomChange(int index)
 
 void TfrmPreview::FitToSamples()
 {
-    // Resized by what the samples need beyond what they have, within the screen and no smaller than
-    // the window's own minimum.
-    const QSize wanted = size() + m_imgSamples->sizeHint() - m_sbxSamples->viewport()->size();
+    // Worked out from the size hints, which give every part the room it asks for. The sizes of the
+    // moment will not do: a new window is made no taller than two thirds of the screen, which at
+    // large scales squeezes the plot too, so that room added to the window would not all go to the
+    // samples. The hints are worked out afresh, as a zoom has just changed the samples' own.
+    m_sbxSamples->updateGeometry();
+    centralWidget()->layout()->invalidate();
+    layout()->invalidate();
+    // The scroll area asks for no more than a share of the screen; the samples may need more.
+    const int frame = 2 * m_sbxSamples->frameWidth();
+    const QSize beyondHint = m_imgSamples->sizeHint() + QSize(frame, frame) - m_sbxSamples->sizeHint();
+    // Within the screen and no smaller than the window's own minimum.
+    const QSize wanted = sizeHint() + beyondHint.expandedTo(QSize(0, 0));
     QSize fitted = wanted.expandedTo(minimumSizeHint());
     if (const QScreen *s = screen())
         fitted = fitted.boundedTo(s->availableGeometry().size() - (frameGeometry().size() - size()));
