@@ -11,6 +11,7 @@
 #include "huefile/HueFind.h"
 #include "huefile/PaletteExchange.h"
 #include "huefile/Progress.h"
+#include "platform/CountText.h"
 #include "platform/ErrorBox.h"
 #include "platform/ProgressRun.h"
 #include "platform/SystemLook.h"
@@ -382,10 +383,9 @@ void TfrmHues::ShowLoadNotice()
     QString notice;
     if (Table().BlockCount() == 0)
         notice = tr("%1 holds no whole hue block").arg(QFileInfo(FileName()).fileName());
-    else if (tail == 1)
-        notice = tr("1 byte after the last whole block is kept as it is");
-    else if (tail > 1)
-        notice = tr("%1 bytes after the last whole block are kept as they are").arg(tail);
+    else if (tail > 0)
+        notice = CountText(tail, tr("%1 byte after the last whole block is kept as it is"),
+            tr("%1 bytes after the last whole block are kept as they are"));
     statusBar()->showMessage(notice);
 }
 
@@ -441,7 +441,8 @@ void TfrmHues::Copy()
     mime->setData(QString::fromLatin1(HueMimeType), HuesToPrivate(Table(), first, count));
     mime->setText(HuesToText(Table(), first, count));
     QGuiApplication::clipboard()->setMimeData(mime);
-    statusBar()->showMessage(count == 1 ? tr("Hue %1 copied").arg(first) : tr("%1 hues copied").arg(count));
+    statusBar()->showMessage(count == 1 ? tr("Hue %1 copied").arg(first)
+                                        : CountText(count, tr("%1 hue copied"), tr("%1 hues copied")));
 }
 
 void TfrmHues::Paste()
@@ -462,12 +463,13 @@ void TfrmHues::Paste()
     const qint64 count = qint64(exact.empty() ? typed.size() : exact.size());
     const qint64 room = Table().HueCount() - at;
     if (count > room) {
-        throw TintError(tr("The clipboard holds %1 hues, but only %2 fit from hue %3 to the end of the table")
-                            .arg(count)
-                            .arg(room)
+        throw TintError(tr("The clipboard holds %1, but only %2 from hue %3 to the end of the table")
+                            .arg(CountText(count, tr("%1 hue"), tr("%1 hues")),
+                                CountText(room, tr("%1 fits"), tr("%1 fit")))
                             .arg(at));
     }
-    const QString text = count == 1 ? tr("Paste Hue %1").arg(at) : tr("Paste %1 Hues").arg(count);
+    const QString text
+        = count == 1 ? tr("Paste Hue %1").arg(at) : CountText(count, tr("Paste %1 Hue"), tr("Paste %1 Hues"));
     if (exact.empty())
         m_doc->ReplaceHues(at, typed, text);
     else
@@ -493,7 +495,8 @@ void TfrmHues::ExportCmd()
     if (count == 1 && Table().HueCount() > 1) {
         QMessageBox ask(QMessageBox::Question, tr("Export"),
             tr("Export every hue of the table, or hue %1 alone?").arg(first));
-        QPushButton *all = ask.addButton(tr("&All %1 Hues").arg(Table().HueCount()), QMessageBox::AcceptRole);
+        QPushButton *all = ask.addButton(
+            CountText(Table().HueCount(), tr("&All %1 Hue"), tr("&All %1 Hues")), QMessageBox::AcceptRole);
         QPushButton *one = ask.addButton(tr("Hue &%1").arg(first), QMessageBox::AcceptRole);
         ask.addButton(QMessageBox::Cancel);
         ask.setDefaultButton(one);
@@ -529,7 +532,8 @@ void TfrmHues::ExportHues(const QString &path, int format, qint64 first, qint64 
     const QString title = QFileInfo(FileName()).completeBaseName();
     RunWithProgress(this, tr("Exporting %1...").arg(QFileInfo(path).fileName()),
         [&](TProgress &) { SavePalette(path, chosen, Table(), first, count, title); });
-    statusBar()->showMessage(tr("%1 hues exported to %2").arg(count).arg(QFileInfo(path).fileName()));
+    statusBar()->showMessage(CountText(count, tr("%1 hue exported to %2"), tr("%1 hues exported to %2"))
+                                 .arg(QFileInfo(path).fileName()));
 }
 
 void TfrmHues::ImportCmd()
@@ -559,14 +563,15 @@ void TfrmHues::ImportHues(const QString &path)
         [&](TProgress &) { hues = ReadPaletteFile(path); });
     const qint64 room = Table().HueCount() - at;
     if (hues.size() > room) {
-        throw TintError(tr("%1 holds %2 hues, but only %3 fit from hue %4 to the end of the table")
-                            .arg(QFileInfo(path).fileName())
-                            .arg(hues.size())
-                            .arg(room)
-                            .arg(at));
+        throw TintError(
+            tr("%1 holds %2, but only %3 from hue %4 to the end of the table")
+                .arg(QFileInfo(path).fileName(), CountText(hues.size(), tr("%1 hue"), tr("%1 hues")),
+                    CountText(room, tr("%1 fits"), tr("%1 fit")), QString::number(at)));
     }
     m_doc->ReplaceHues(at, {hues.begin(), hues.end()}, tr("Import %1").arg(QFileInfo(path).fileName()));
-    statusBar()->showMessage(tr("%1 hues imported from %2").arg(hues.size()).arg(QFileInfo(path).fileName()));
+    statusBar()->showMessage(
+        CountText(hues.size(), tr("%1 hue imported from %2"), tr("%1 hues imported from %2"))
+            .arg(QFileInfo(path).fileName()));
 }
 
 void TfrmHues::GoToHue(const QString &text)

@@ -75,15 +75,35 @@ std::array<long double, ColorsPerHue> HueLightness(const std::array<Color15, Col
     return lightness;
 }
 
-std::vector<int> LightnessDrops(const std::array<Color15, ColorsPerHue> &colours)
+namespace {
+
+TLightnessRun RunOf(const std::array<long double, ColorsPerHue> &lightness)
+{
+    const long double first = lightness.front();
+    const long double last = lightness.back();
+    if (last > first)
+        return TLightnessRun::Rising;
+    if (last < first)
+        return TLightnessRun::Falling;
+    const bool flat
+        = std::all_of(lightness.begin(), lightness.end(), [first](long double l) { return l == first; });
+    return flat ? TLightnessRun::Flat : TLightnessRun::EndsEqual;
+}
+
+} // namespace
+
+TLightnessTrend LightnessTrend(const std::array<Color15, ColorsPerHue> &colours)
 {
     const auto lightness = HueLightness(colours);
-    std::vector<int> drops;
+    TLightnessTrend trend;
+    trend.run = RunOf(lightness);
+    // A falling ramp goes against itself where it gets lighter; any other where it gets darker.
+    const long double sign = trend.run == TLightnessRun::Falling ? -1 : 1;
     for (int i = 1; i < ColorsPerHue; ++i) {
-        if (lightness[std::size_t(i)] < lightness[std::size_t(i - 1)])
-            drops.push_back(i);
+        if (sign * (lightness[std::size_t(i)] - lightness[std::size_t(i - 1)]) < 0)
+            trend.reversals.push_back(i);
     }
-    return drops;
+    return trend;
 }
 
 std::array<Color15, ColorsPerHue> SpreadInLightness(std::array<Color15, ColorsPerHue> colours, int lo, int hi)

@@ -33,9 +33,29 @@ TOkLab DisplayToOkLab(QRgb display);
 // The OKLab lightness of each of a hue's 32 display colours.
 std::array<long double, ColorsPerHue> HueLightness(const std::array<Color15, ColorsPerHue> &colours);
 
-// The indices i (1..31) whose lightness is below that of colour i - 1: the places where a ramp that
-// should run from dark to light turns darker. Empty for a monotonic ramp; equal neighbours are no drop.
-std::vector<int> LightnessDrops(const std::array<Color15, ColorsPerHue> &colours);
+// Which way a hue's lightness runs, judged by its two ends alone.
+enum class TLightnessRun
+{
+    Rising, // the last colour is lighter than the first
+    Falling, // the last colour is darker than the first
+    EndsEqual, // the ends are equally light, but not every colour is
+    Flat, // every colour is equally light
+};
+
+// How a hue's lightness runs, and the steps that go against it.
+struct TLightnessTrend
+{
+    TLightnessRun run = TLightnessRun::Flat;
+    // The indices i (1..31) whose step from colour i - 1 goes against the run: darker in a rising
+    // ramp, lighter in a falling one, in increasing order. With equal ends a ramp is taken to rise, as
+    // shading uses colour 0 for the darkest level, so its darker steps are the ones named. Equal
+    // neighbours are never a reversal.
+    std::vector<int> reversals;
+
+    bool operator==(const TLightnessTrend &) const = default;
+};
+
+TLightnessTrend LightnessTrend(const std::array<Color15, ColorsPerHue> &colours);
 
 // The colours with the run lo..hi (lo < hi) replaced by a gradient that is straight in OKLab: colour
 // lo + k is the mix at k / (hi - lo) of the two end colours, brought back to sRGB, clamped to 0..255

@@ -187,6 +187,10 @@ void TdlgColorSelect::BuildReadouts()
     m_edtGreen = AddReadout(QStringLiteral("edtGreen"), {370, 34}, channel);
     m_edtBlue = AddReadout(QStringLiteral("edtBlue"), {370, 58}, channel);
     m_edtHex = AddReadout(QStringLiteral("edtHex"), {370, 90}, QStringLiteral("[0-9A-Fa-f]{0,4}"));
+    // The range goes with every readout, so that a value shown in red says what it should have been.
+    for (QLineEdit *edit : {m_edtRed, m_edtGreen, m_edtBlue})
+        edit->setToolTip(tr("0 to 31"));
+    m_edtHex->setToolTip(tr("0 to 7FFF"));
     // The readouts are child windows above the pictures below, whatever their order of creation.
     AddLabel(tr("&Red"), m_edtRed)->setObjectName(QStringLiteral("lblRed"));
     AddLabel(tr("&Green"), m_edtGreen)->setObjectName(QStringLiteral("lblGreen"));
@@ -368,7 +372,10 @@ bool TdlgColorSelect::ReadoutCommit(QLineEdit *edit)
     const std::optional<Color15> colour = TypedColor(edit);
     if (!colour) {
         MarkRefused(edit, true);
-        edit->selectAll();
+        // The red stays in sight: a selection would draw the text in the highlight's colours. The
+        // cursor at the end lets the value be mended at once.
+        edit->deselect();
+        edit->end(false);
         QApplication::beep();
         return false;
     }

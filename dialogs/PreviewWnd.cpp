@@ -1,5 +1,6 @@
 #include "PreviewWnd.h"
 
+#include "colour/OkLab.h"
 #include "widgets/HuePreview.h"
 #include "widgets/LightnessPlot.h"
 
@@ -110,9 +111,11 @@ QWidget *TfrmPreview::BuildOptions()
     return options;
 }
 
-std::array<Color15, ColorsPerHue> TfrmPreview::ShownColours() const
+std::optional<std::array<Color15, ColorsPerHue>> TfrmPreview::ShownColours() const
 {
-    auto colours = m_hue.Colors;
+    if (!m_hue)
+        return std::nullopt;
+    auto colours = m_hue->Colors;
     if (m_picked)
         colours[std::size_t(m_picked->first)] = m_picked->second;
     return colours;
@@ -120,7 +123,7 @@ std::array<Color15, ColorsPerHue> TfrmPreview::ShownColours() const
 
 void TfrmPreview::SetHue(const THueValue &hue)
 {
-    const bool renamed = hue.Name != m_hue.Name;
+    const bool renamed = !m_hue || hue.Name != m_hue->Name;
     m_hue = hue;
     m_picked.reset();
     if (renamed)
@@ -170,15 +173,28 @@ void TfrmPreview::Redraw()
     const auto colours = ShownColours();
     m_imgSamples->SetColours(colours);
     m_imgLightness->SetColours(colours);
-    const std::vector<int> &drops = m_imgLightness->Drops();
-    if (drops.empty()) {
-        m_lblMonotonic->setText(tr("monotonic"));
-        return;
-    }
+    m_lblMonotonic->setText(colours ? TrendText(m_imgLightness->Trend()) : tr("No hue: open a hue file"));
+}
+
+QString TfrmPreview::TrendText(const TLightnessTrend &trend)
+{
     QStringList at;
-    for (const int i : drops)
+    for (const int i : trend.reversals)
         at << QString::number(i);
-    m_lblMonotonic->setText(tr("not monotonic at %1").arg(at.join(QStringLiteral(", "))));
+    const QString where = at.join(QStringLiteral(", "));
+    switch (trend.run) {
+    case TLightnessRun::Rising:
+        return at.isEmpty() ? tr("lightness rises from 0 to 31")
+                            : tr("lightness rises from 0 to 31 but falls at %1").arg(where);
+    case TLightnessRun::Falling:
+        return at.isEmpty() ? tr("lightness falls from 0 to 31")
+                            : tr("lightness falls from 0 to 31 but rises at %1").arg(where);
+    case TLightnessRun::EndsEqual:
+        return tr("lightness ends where it starts and falls at %1").arg(where);
+    case TLightnessRun::Flat:
+        break;
+    }
+    return tr("lightness is the same from 0 to 31");
 }
 
 void TfrmPreview::UpdateCaption()
@@ -186,8 +202,8 @@ void TfrmPreview::UpdateCaption()
     QString caption = tr("Preview");
     if (m_hueNumber >= 0)
         caption += tr(" - hue %1").arg(m_hueNumber);
-    if (!m_hue.Name.isEmpty())
-        caption += (m_hueNumber >= 0 ? QStringLiteral(", ") : QStringLiteral(" - ")) + m_hue.Name;
+    if (m_hue && !m_hue->Name.isEmpty())
+        caption += (m_hueNumber >= 0 ? QStringLiteral(", ") : QStringLiteral(" - ")) + m_hue->Name;
     setWindowTitle(caption);
 }
 
@@ -205,9 +221,18 @@ void TfrmPreview::cmbZoomChange(int index)
 
 void TfrmPreview::FitToSamples()
 {
-    // Resized by what the samples need beyond what they have, within the screen and no smaller than
-    // the window's own minimum.
-    const QSize wanted = size() + m_imgSamples->sizeHint() - m_sbxSamples->viewport()->size();
+    // Worked out from the size hints, which give every part the room it asks for. The sizes of the
+    // moment will not do: a new window is made no taller than two thirds of the screen, which at
+    // large scales squeezes the plot too, so that room added to the window would not all go to the
+    // samples. The hints are worked out afresh, as a zoom has just changed the samples' own.
+    m_sbxSamples->updateGeometry();
+    centralWidget()->layout()->invalidate();
+    layout()->invalidate();
+    // The scroll area asks for no more than a share of the screen; the samples may need more.
+    const int frame = 2 * m_sbxSamples->frameWidth();
+    const QSize beyondHint = m_imgSamples->sizeHint() + QSize(frame, frame) - m_sbxSamples->sizeHint();
+    // Within the screen and no smaller than the window's own minimum.
+    const QSize wanted = sizeHint() + beyondHint.expandedTo(QSize(0, 0));
     QSize fitted = wanted.expandedTo(minimumSizeHint());
     if (const QScreen *s = screen())
         fitted = fitted.boundedTo(s->availableGeometry().size() - (frameGeometry().size() - size()));

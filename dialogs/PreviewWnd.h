@@ -15,11 +15,12 @@ namespace tint {
 
 class THuePreview;
 class TLightnessPlot;
+struct TLightnessTrend;
 
 // The preview: a tool window that shows a hue as it will look, on shaded samples and as a large
-// ramp with its lightness curve, and says in its status bar whether the ramp's lightness rises all
-// the way. It only ever shows the colours it is given; it holds no reference to any table or dialog
-// and writes nothing back.
+// ramp with its lightness curve, and says in its status bar which way the ramp's lightness runs and
+// where it turns back. Until it is given a hue it shows none. It only ever shows the colours it is given; it
+// holds no reference to any table or dialog and writes nothing back.
 //
 // Changes arrive through the slots, as often as a drag produces them; the window takes each at
 // once but redraws at most once per frame: the first change of a burst is drawn straight away, the
@@ -33,9 +34,9 @@ public:
     explicit TfrmPreview(QWidget *parent = nullptr);
     ~TfrmPreview() override;
 
-    // The colours to show: the hue, with the picked colour in place where there is one. They are on
-    // screen at once, or when the frame after the last redraw is over.
-    std::array<Color15, ColorsPerHue> ShownColours() const;
+    // The colours to show: the hue, with the picked colour in place where there is one; none before
+    // a hue is given. They are on screen at once, or when the frame after the last redraw is over.
+    std::optional<std::array<Color15, ColorsPerHue>> ShownColours() const;
 
 public slots:
     // Shows a hue: the current hue of the table, or a dialog's working copy. Drops a picked colour.
@@ -61,11 +62,14 @@ private:
     void ShowChange();
     void tmrFrameTimeout();
     void Redraw();
+    // The status line for a ramp: which way its lightness runs from end to end, and where it turns
+    // back.
+    static QString TrendText(const TLightnessTrend &trend);
     void UpdateCaption();
     void RestoreSettings();
     void SaveSettings() const;
 
-    THueValue m_hue;
+    std::optional<THueValue> m_hue;
     qint64 m_hueNumber = -1;
     std::optional<std::pair<int, Color15>> m_picked;
     // Runs for one frame after each redraw; a change within it is drawn when it runs out.

@@ -86,7 +86,6 @@ TdlgRange::TdlgRange(QWidget *parent)
     QPalette face = palette();
     face.setColor(QPalette::Window, syslook::ButtonFace(face));
     setPalette(face);
-    setFixedSize(337, 162);
     BuildControls();
 }
 
@@ -194,17 +193,40 @@ void TdlgRange::BuildMemo()
     m_memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_memo1->document()->setDocumentMargin(0);
-    // The help text was laid out for a narrow face; a condensed one keeps its three lines within the memo
-    // here too.
-    QFont narrow = font();
-    narrow.setStretch(QFont::SemiCondensed);
-    m_memo1->setFont(narrow);
     m_memo1->setBackgroundRole(QPalette::Window);
     m_memo1->viewport()->setBackgroundRole(QPalette::Window);
-    m_memo1->setGeometry(8, 80, 321, 41);
     m_memo1->setPlainText(tr("To spread a range from one color to another, click the starting color ")
         + QLatin1Char('\n') + tr("and drag the mouse to the ending color; then click Spread.  To ")
         + QLatin1Char('\n') + tr("change a color, double click on it."));
+    FitMemoToItsText();
+}
+
+// The help text's lines take what the face needs, which with larger faces, or the same face on
+// another system, is more than the 41 pixels first planned for them: the memo grows to hold every
+// line, and where it then reaches the buttons they move down and the dialog grows with them.
+void TdlgRange::FitMemoToItsText()
+{
+    constexpr int Top = 77;
+    constexpr int Width = 321;
+    constexpr int ButtonsTop = 128;
+    constexpr int Gap = 4;
+    // The help text was laid out for a narrow face; a condensed one keeps its lines short here too.
+    QFont narrow = font();
+    narrow.setStretch(QFont::SemiCondensed);
+    m_memo1->setFont(narrow);
+    // Measured a little narrower than the memo, as its text leaves room for the cursor at line ends,
+    // and at the face's full line spacing, which is at least what the memo gives each line.
+    const int wrapWidth = Width - m_memo1->cursorWidth() - 1;
+    const int textHeight
+        = QFontMetrics(narrow)
+              .boundingRect(QRect(0, 0, wrapWidth, QWIDGETSIZE_MAX), Qt::TextWordWrap, m_memo1->toPlainText())
+              .height();
+    const int height = std::max(41, textHeight + 1);
+    m_memo1->setGeometry(8, Top, Width, height);
+    const int extra = std::max(0, Top + height + Gap - ButtonsTop);
+    for (QPushButton *button : {m_btnFill, m_btnOK, m_btnCancel})
+        button->move(button->x(), ButtonsTop + extra);
+    setFixedSize(337, 162 + extra);
 }
 
 QPushButton *TdlgRange::AddButton(const QString &name, const QString &text, QPoint at)
@@ -373,6 +395,13 @@ void TdlgRange::edtNameInputRejected()
     m_lblNameHint->setText(refused.isEmpty() ? tr("A hue name holds at most %1 characters").arg(NameLength)
                                              : tr("\"%1\" cannot be stored in a hue name").arg(refused));
     m_lblNameHint->show();
+}
+
+void TdlgRange::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::FontChange && m_memo1)
+        FitMemoToItsText();
 }
 
 bool TdlgRange::eventFilter(QObject *watched, QEvent *event)

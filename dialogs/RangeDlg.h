@@ -64,11 +64,13 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void BuildControls();
     void BuildName();
     void BuildMemo();
+    void FitMemoToItsText();
     QPushButton *AddButton(const QString &name, const QString &text, QPoint at);
     int RunLow() const { return std::min(m_anchor, m_endIndex); }
     int RunHigh() const { return std::max(m_anchor, m_endIndex); }

@@ -299,6 +299,19 @@ TEST_P(TypedReadouts, LoadTheColourOrAreRefusedVisibly)
     } else {
         EXPECT_EQ(edit->text(), t.text) << "the refused value stays to be mended";
         EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(255, 64, 64));
+        // Nothing selected, which would draw the text in the highlight's colours instead.
+        EXPECT_FALSE(edit->hasSelectedText());
+        if (t.byEnter && !t.text.isEmpty()) {
+            const QImage image = Grab(edit);
+            int red = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb c = image.pixel(x, y);
+                    red += qRed(c) > 160 && qGreen(c) < 100 && qBlue(c) < 100;
+                }
+            }
+            EXPECT_GT(red, 0) << "the red is on screen";
+        }
         EXPECT_EQ(changes.size(), 0);
         EXPECT_EQ(dialog.SelHue(), 0);
     }
@@ -313,6 +326,14 @@ INSTANTIATE_TEST_SUITE_P(Values, TypedReadouts,
         Typed {"edtHex", "7FFF", false, 0x7fff}, Typed {"edtHex", "0", true, 0},
         Typed {"edtRed", "32", true, std::nullopt}, Typed {"edtGreen", "99", false, std::nullopt},
         Typed {"edtHex", "8000", true, std::nullopt}, Typed {"edtHex", "", true, std::nullopt}));
+
+TEST(ColorSelector, EveryReadoutSaysItsRangeInItsTooltip)
+{
+    TdlgColorSelect dialog;
+    for (const auto &[readout, range] : {std::pair("edtRed", "0 to 31"), std::pair("edtGreen", "0 to 31"),
+             std::pair("edtBlue", "0 to 31"), std::pair("edtHex", "0 to 7FFF")})
+        EXPECT_EQ(Child(&dialog, readout)->toolTip(), range) << readout;
+}
 
 TEST(ColorSelector, AValueTypedAtOnceReplacesTheRedReadout)
 {

@@ -212,7 +212,7 @@ TEST_F(EditCommands, TextFromOutsideIsPastedAndBadTextChangesNothing)
     ClickRow(15);
     QGuiApplication::clipboard()->setText(QString(QString("0 ").repeated(32) + "\n").repeated(3));
     EXPECT_EQ(ErrorOf([&] { Action("actPaste")->trigger(); }),
-        "The clipboard holds 3 hues, but only 1 fit from hue 15 to the end of the table.");
+        "The clipboard holds 3 hues, but only 1 fits from hue 15 to the end of the table.");
     EXPECT_EQ(Bytes(), pasted);
 }
 
@@ -310,6 +310,6 @@ TEST_F(EditCommands, ExportAndImportThroughTheMenuAreOneUndoStep)
     // More hues than fit below the current row change nothing.
     Grid()->SetRow(15);
     EXPECT_EQ(ErrorOf([&] { Guarded([&] { window.ImportHues(palette); }); }),
-        "two.gpl holds 2 hues, but only 1 fit from hue 15 to the end of the table.");
+        "two.gpl holds 2 hues, but only 1 fits from hue 15 to the end of the table.");
     EXPECT_EQ(Bytes(), content);
 }

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,46 @@ TEST_F(GridView, TheStatusBarNamesTheCellUnderThePointer)
     EXPECT_EQ(cell->text(), QString::fromUtf8("Hue 0 (0x0) · swatch 7 · 7FFF · #F8F8F8"));
     SendMouseMove(Grid()->viewport(), Grid()->CellRect(1, 5).center(), Qt::NoButton);
     EXPECT_EQ(cell->text(), "Hue 5 (0x5)");
+}
+
+TEST_F(GridView, AfterAWheelScrollTheStatusBarNamesTheCellNowUnderThePointer)
+{
+    Open(NamedTable(16, {}));
+    auto *cell = Child<QLabel>(&window, "lblCell");
+    QWidget *viewport = Grid()->viewport();
+    const QPoint at = Grid()->CellRect(1, 2).center();
+    const auto turnWheel = [&](int delta) {
+        QWheelEvent wheel(QPointF(at), viewport->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &wheel);
+    };
+    const auto described = [&] { return cell->text().toStdString(); };
+    const auto underPointer = [&] {
+        const qint64 row = Grid()->RowAt(at.y());
+        return TfrmHues::tr("Hue %1").arg(TfrmHues::RowNumberText(row)).toStdString();
+    };
+
+    SendMouseMove(viewport, at, Qt::NoButton);
+    EXPECT_EQ(described(), "Hue 2 (0x2)");
+    turnWheel(-120);
+    ASSERT_GT(Grid()->TopRow(), 0) << "the wheel scrolls";
+    EXPECT_EQ(described(), underPointer());
+    turnWheel(120);
+    EXPECT_EQ(Grid()->TopRow(), 0);
+    EXPECT_EQ(described(), "Hue 2 (0x2)");
+
+    // Once the pointer has left, a scroll by the keyboard describes no cell again.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(viewport, &leave);
+    EXPECT_EQ(described(), "");
+    Grid()->setFocus();
+    QTest::keyClick(Grid(), Qt::Key_End);
+    EXPECT_GT(Grid()->TopRow(), 0);
+    EXPECT_EQ(described(), "");
+
+    // A wheel turned over the grid before any move describes the cell it scrolled to.
+    turnWheel(120);
+    EXPECT_EQ(described(), underPointer());
 }
 
 TEST_F(GridView, ADoubleClickEditsOnlyTheRowItLandsOn)

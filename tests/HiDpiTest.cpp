@@ -13,6 +13,9 @@
 
 #include <QComboBox>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -117,4 +120,26 @@ TEST(HiDpi, ThePreviewsSamplesAreTheirScaleOnePictureWithEveryPixelDoubled)
             wrong += device.pixel(x, y) != logical.pixel(x / 2, y / 2);
     }
     EXPECT_EQ(wrong, 0);
+}
+
+TEST(HiDpi, ThePreviewOpensAtASizeThatShowsTheSamplesWhole)
+{
+    TfrmPreview preview;
+    THueValue hue;
+    for (int i = 0; i < 32; ++i)
+        hue.Colors[std::size_t(i)] = MakeColor15(i, i, i);
+    preview.SetHue(hue);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    QCoreApplication::processEvents();
+    auto *box = Child<QScrollArea>(&preview, "sbxSamples");
+    auto *samples = Child<THuePreview>(&preview, "imgSamples");
+    EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(box->verticalScrollBar()->isVisible());
+    for (const auto s : {THuePreview::Sphere, THuePreview::Cloth, THuePreview::Sign}) {
+        const QRect inView = QRect(
+            samples->mapTo(box->viewport(), samples->SampleRect(s).topLeft()), samples->SampleRect(s).size());
+        EXPECT_TRUE(box->viewport()->rect().contains(inView)) << s;
+    }
+    EXPECT_TRUE(preview.screen()->availableGeometry().contains(preview.frameGeometry()));
 }

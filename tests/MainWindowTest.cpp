@@ -723,7 +723,7 @@ TEST_F(MainWindow, ThePreviewFollowsTheCurrentHueAndTheRangeBuilder)
     auto *preview = Child<TfrmPreview>(&window, "frmPreview");
     ASSERT_TRUE(preview->isVisible());
     Grid(window)->SetRow(2);
-    EXPECT_EQ(preview->ShownColours()[5], Color15(2 * 32 + 5));
+    EXPECT_EQ(preview->ShownColours().value()[5], Color15(2 * 32 + 5));
 
     std::array<Color15, 32> working {};
     EditRow(window, 3, [&](TdlgRange *dialog) {
@@ -735,6 +735,6 @@ TEST_F(MainWindow, ThePreviewFollowsTheCurrentHueAndTheRangeBuilder)
     });
     EXPECT_NE(working[10], Color15(3 * 32 + 10));
     // Cancelled: the preview shows the table's hue again, which never changed.
-    EXPECT_EQ(preview->ShownColours()[10], Color15(3 * 32 + 10));
+    EXPECT_EQ(preview->ShownColours().value()[10], Color15(3 * 32 + 10));
     EXPECT_FALSE(window.Modified());
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace tint;
@@ -69,33 +70,50 @@ TEST(OkLab, EveryDisplayColourComesBackToItsOwnWord)
     }
 }
 
-TEST(OkLab, LightnessDropsAreTheIndicesDarkerThanTheColourBefore)
+TEST(OkLab, TheLightnessRunsTheWayOfItsEndsAndOnlyStepsAgainstThatAreReversals)
 {
     struct Case
     {
         const char *what;
+        bool falling; // the grey ramp from white down to black, else from black up
         std::vector<std::pair<int, Color15>> changes;
-        std::vector<int> drops;
+        TLightnessRun run;
+        std::vector<int> reversals;
     };
+    const auto grey = [](int v) { return MakeColor15(v, v, v); };
     const Case cases[] = {
-        {"a grey ramp", {}, {}},
-        {"two darker swatches", {{7, MakeColor15(3, 3, 3)}, {19, MakeColor15(10, 10, 10)}}, {7, 19}},
-        {"a swatch darker than both neighbours counts once", {{12, 0}}, {12}},
-        {"a lighter swatch makes its successor a drop", {{12, MakeColor15(31, 31, 31)}}, {13}},
-        {"at the ends", {{0, MakeColor15(5, 5, 5)}, {31, MakeColor15(2, 2, 2)}}, {1, 31}},
-        {"equal neighbours are no drop", {{5, MakeColor15(4, 4, 4)}}, {}},
+        {"a rising grey ramp", false, {}, TLightnessRun::Rising, {}},
+        {"two darker swatches", false, {{7, grey(3)}, {19, grey(10)}}, TLightnessRun::Rising, {7, 19}},
+        {"a swatch darker than both neighbours counts once", false, {{12, 0}}, TLightnessRun::Rising, {12}},
+        {"a lighter swatch makes its successor a reversal", false, {{12, grey(31)}}, TLightnessRun::Rising,
+            {13}},
+        {"at the ends", false, {{0, grey(5)}, {31, grey(2)}}, TLightnessRun::Falling,
+            {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
+                28, 29, 30}},
+        {"equal neighbours are no reversal", false, {{5, grey(4)}}, TLightnessRun::Rising, {}},
         // Pure blue is darker than a mid grey although its channel is far higher.
-        {"a saturated colour in a grey ramp", {{16, MakeColor15(0, 0, 31)}}, {16}},
+        {"a saturated colour in a grey ramp", false, {{16, MakeColor15(0, 0, 31)}}, TLightnessRun::Rising,
+            {16}},
+        {"a falling grey ramp", true, {}, TLightnessRun::Falling, {}},
+        {"a falling ramp with two lighter swatches", true, {{7, grey(30)}, {19, grey(20)}},
+            TLightnessRun::Falling, {7, 19}},
+        {"a falling ramp with a darker swatch", true, {{10, 0}}, TLightnessRun::Falling, {11}},
+        {"equal ends, a hill between", false, {{31, 0}}, TLightnessRun::EndsEqual, {31}},
+        {"equal ends, a dip after the first", false, {{0, grey(31)}}, TLightnessRun::EndsEqual, {1}},
     };
     for (const Case &c : cases) {
         Swatches colours = Greys();
+        if (c.falling)
+            std::reverse(colours.begin(), colours.end());
         for (const auto &[index, colour] : c.changes)
             colours[std::size_t(index)] = colour;
-        EXPECT_EQ(LightnessDrops(colours), c.drops) << c.what;
+        const TLightnessTrend trend = LightnessTrend(colours);
+        EXPECT_EQ(trend.run, c.run) << c.what;
+        EXPECT_EQ(trend.reversals, c.reversals) << c.what;
     }
     Swatches flat {};
     flat.fill(MakeColor15(9, 20, 3));
-    EXPECT_TRUE(LightnessDrops(flat).empty());
+    EXPECT_EQ(LightnessTrend(flat), (TLightnessTrend {TLightnessRun::Flat, {}}));
 }
 
 TEST(OkLab, SpreadInLightnessMixesTheEndsInOkLab)
@@ -146,5 +164,6 @@ TEST(OkLab, SpreadInLightnessClearsBit15OnlyInTheRun)
         }
     }
     // The lightness of the run rises evenly enough that it never turns back.
-    EXPECT_TRUE(LightnessDrops(SpreadInLightness(Greys(), 0, 31)).empty());
+    EXPECT_EQ(
+        LightnessTrend(SpreadInLightness(Greys(), 0, 31)), (TLightnessTrend {TLightnessRun::Rising, {}}));
 }

@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 #include "TestFiles.h"
 
+#include "app/Hues.h"
 #include "colour/OkLab.h"
 #include "dialogs/ColorDlg.h"
 #include "dialogs/PreviewWnd.h"
@@ -9,6 +10,7 @@
 #include "widgets/HuePreview.h"
 #include "widgets/LightnessPlot.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -19,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 
 using namespace tint;
@@ -167,37 +171,125 @@ TEST_F(Preview, ShowsTheColourSelectorsPickInPlaceOfOneSwatchUntilItIsDropped)
     picked[5] = MakeColor15(31, 0, 0);
     EXPECT_EQ(preview.ShownColours(), picked);
     EXPECT_TRUE(ColoursOf(Grab(samples)).contains(qRgb(248, 0, 0)));
-    EXPECT_EQ(Status(), "not monotonic at 6");
+    EXPECT_EQ(Status(), "lightness rises from 0 to 31 but falls at 6");
 
     WaitForTheFrame();
     preview.DropPickedColor();
     EXPECT_EQ(preview.ShownColours(), Ramp());
     EXPECT_FALSE(ColoursOf(Grab(samples)).contains(qRgb(248, 0, 0)));
-    EXPECT_EQ(Status(), "monotonic");
+    EXPECT_EQ(Status(), "lightness rises from 0 to 31");
 }
 
-TEST_F(Preview, TheStatusBarNamesEveryIndexWhereTheLightnessGoesDown)
+// The way the ramp runs is taken from its ends; only steps against it are named and drawn in red.
+TEST_F(Preview, TheStatusBarSaysWhichWayTheLightnessRunsAndNamesOnlyItsReversals)
 {
+    Swatches falling = Ramp();
+    std::reverse(falling.begin(), falling.end());
+    Swatches flat;
+    flat.fill(MakeColor15(9, 20, 3));
     struct Case
     {
         const char *what;
+        Swatches colours;
         std::vector<std::pair<int, Color15>> changes;
         const char *status;
+        std::vector<int> reversals;
     };
     const Case cases[] = {
-        {"a rising ramp", {}, "monotonic"},
-        {"two darker swatches", {{7, Ramp()[3]}, {19, Ramp()[10]}}, "not monotonic at 7, 19"},
-        {"black at the end", {{31, 0}}, "not monotonic at 31"},
+        {"a rising ramp", Ramp(), {}, "lightness rises from 0 to 31", {}},
+        {"two darker swatches", Ramp(), {{7, Ramp()[3]}, {19, Ramp()[10]}},
+            "lightness rises from 0 to 31 but falls at 7, 19", {7, 19}},
+        {"a falling ramp", falling, {}, "lightness falls from 0 to 31", {}},
+        {"a falling ramp with two lighter swatches", falling, {{7, Ramp()[30]}, {19, Ramp()[20]}},
+            "lightness falls from 0 to 31 but rises at 7, 19", {7, 19}},
+        {"black at both ends", Ramp(), {{31, 0}}, "lightness ends where it starts and falls at 31", {31}},
+        {"one colour throughout", flat, {}, "lightness is the same from 0 to 31", {}},
     };
     for (const Case &c : cases) {
-        Swatches colours = Ramp();
+        Swatches colours = c.colours;
         for (const auto &[index, colour] : c.changes)
             colours[std::size_t(index)] = colour;
         WaitForTheFrame();
         preview.SetHue({colours, "Dusk"});
         EXPECT_EQ(Status(), c.status) << c.what;
-        EXPECT_EQ(plot->Drops(), LightnessDrops(colours)) << c.what;
+        EXPECT_EQ(plot->Trend(), LightnessTrend(colours)) << c.what;
+        EXPECT_EQ(plot->Trend().reversals, c.reversals) << c.what;
+        // The marks' red is on screen exactly when there is a reversal to mark.
+        EXPECT_EQ(ColoursOf(Grab(plot)).contains(qRgb(214, 39, 40)), !c.reversals.empty()) << c.what;
     }
+}
+
+TEST(PreviewIndexLabels, NeverTouchAndNameTheFirstOfEveryRunOfReversals)
+{
+    // Reversals at 11 to 14 in a rising ramp, and at 25 and 26.
+    Swatches colours = Ramp();
+    for (int i = 11; i <= 14; ++i)
+        colours[std::size_t(i)] = Ramp()[std::size_t(20 - i)];
+    colours[25] = Ramp()[23];
+    colours[26] = Ramp()[22];
+    TLightnessPlot plot;
+    plot.SetColours(colours);
+    ASSERT_EQ(plot.Trend().reversals, std::vector<int>({11, 12, 13, 14, 25, 26}));
+    for (const QSize size : {plot.minimumSizeHint(), plot.sizeHint(), QSize(1200, 250)}) {
+        plot.resize(size);
+        const auto labels = plot.IndexLabels();
+        std::map<int, bool> shown;
+        for (std::size_t a = 0; a < labels.size(); ++a) {
+            const auto &label = labels[a];
+            shown[label.index] = label.reversal;
+            EXPECT_GE(label.rect.width(),
+                QFontMetricsF(plot.font()).horizontalAdvance(QString::number(label.index)))
+                << label.index;
+            for (std::size_t b = a + 1; b < labels.size(); ++b)
+                EXPECT_FALSE(label.rect.intersects(labels[b].rect))
+                    << size.width() << ": " << label.index << " and " << labels[b].index;
+        }
+        for (const int first : {11, 25}) {
+            ASSERT_TRUE(shown.contains(first)) << size.width();
+            EXPECT_TRUE(shown[first]) << "drawn as a reversal";
+        }
+        for (const int plain : {0, 4, 8, 20, 31}) {
+            ASSERT_TRUE(shown.contains(plain)) << size.width() << ": " << plain;
+            EXPECT_FALSE(shown[plain]) << plain;
+        }
+    }
+    // With room enough, every reversal has its number.
+    plot.resize(1200, 250);
+    const auto labels = plot.IndexLabels();
+    for (const int i : plot.Trend().reversals)
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [i](const auto &label) {
+            return label.index == i;
+        })) << i;
+}
+
+TEST(PreviewWithoutAHue, ShowsNoColoursAndSaysSo)
+{
+    TfrmPreview preview;
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    EXPECT_FALSE(preview.ShownColours());
+    EXPECT_EQ(Child<QLabel>(&preview, "lblMonotonic")->text(), "No hue: open a hue file");
+    EXPECT_EQ(preview.windowTitle(), "Preview");
+    // No pixel of the samples or of the plot's ramp is a display colour, black included.
+    const auto displayColour
+        = [](QRgb c) { return qRed(c) % 8 == 0 && qGreen(c) % 8 == 0 && qBlue(c) % 8 == 0; };
+    const std::set<QRgb> sampled = ColoursOf(Grab(Child(&preview, "imgSamples")));
+    EXPECT_TRUE(std::none_of(sampled.begin(), sampled.end(), displayColour));
+    auto *plot = Child<TLightnessPlot>(&preview, "imgLightness");
+    EXPECT_TRUE(plot->Trend().reversals.empty());
+    EXPECT_TRUE(plot->IndexLabels().empty());
+}
+
+TEST(PreviewWithoutAHue, IsWhatF4ShowsBeforeAFileIsOpen)
+{
+    TfrmHues window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Child<QAction>(&window, "actPreview")->trigger();
+    auto *preview = window.findChild<TfrmPreview *>();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(preview->ShownColours());
+    EXPECT_EQ(Child<QLabel>(preview, "lblMonotonic")->text(), "No hue: open a hue file");
 }
 
 TEST_F(Preview, ChangesFromADragAreDrawnAtMostOncePerFrame)

@@ -13,10 +13,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +109,35 @@ TEST_F(RangeBuilder, OpensOnSwatchZeroWithSpreadDisabledAndTheNameSelected)
         "change a color, double click on it.");
     for (const char *name : {"lblName", "btnOK", "btnCancel", "lblNameHint"})
         EXPECT_NO_THROW(Child(&dialog, name)) << name;
+}
+
+// Every line of the help text lies within the memo as its document lays it out, and the memo lies
+// above the buttons, inside the dialog: at the dialog's own face and at larger ones.
+TEST_F(RangeBuilder, TheHelpTextShowsAllItsLinesWhole)
+{
+    auto *memo = Child<QPlainTextEdit>(&dialog, "Memo1");
+    for (const int points : {0, 12, 16, 24}) {
+        if (points > 0) {
+            QFont larger = syslook::DialogFont();
+            larger.setPointSize(points);
+            dialog.setFont(larger);
+        }
+        QCoreApplication::processEvents();
+        QTextDocument *document = memo->document();
+        qreal textHeight = 0;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            textHeight += document->documentLayout()->blockBoundingRect(block).height();
+        EXPECT_GE(document->lineCount(), 3) << points;
+        EXPECT_LE(textHeight, memo->viewport()->height()) << points;
+        EXPECT_GE(memo->viewport()->height(), 3 * QFontMetrics(memo->font()).height()) << points;
+        for (const char *button : {"btnFill", "btnOK", "btnCancel"}) {
+            const QRect at = Child(&dialog, button)->geometry();
+            EXPECT_LT(memo->geometry().bottom(), at.top()) << points << " " << button;
+            EXPECT_TRUE(dialog.rect().contains(at)) << points << " " << button;
+        }
+        EXPECT_GT(memo->geometry().top(), strip->geometry().bottom()) << points;
+    }
+    EXPECT_GT(dialog.height(), 162) << "the dialog grows for a large face";
 }
 
 TEST_F(RangeBuilder, DraggingBackMarksTheRunFromBothEnds)

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -248,7 +249,12 @@ void TDrawGrid::mouseDoubleClickEvent(QMouseEvent *event)
 
 void TDrawGrid::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPoint at = event->position().toPoint();
+    HoverAt(event->position().toPoint());
+}
+
+void TDrawGrid::HoverAt(QPoint at)
+{
+    m_pointer = at;
     const qint64 row = RowAt(at.y());
     const int col = row < 0 ? -1 : ColAt(at.x());
     if (col == m_hoverCol && row == m_hoverRow)
@@ -267,6 +273,11 @@ bool TDrawGrid::viewportEvent(QEvent *event)
         emit CellToolTip(col, col < 0 ? -1 : row, help->globalPos());
         return true;
     }
+    // Where the wheel turns is where the pointer is, even before it has moved over the grid.
+    if (event->type() == QEvent::Wheel)
+        m_pointer = static_cast<QWheelEvent *>(event)->position().toPoint();
+    if (event->type() == QEvent::Leave)
+        m_pointer.reset();
     if (event->type() == QEvent::Leave && m_hoverCol >= 0) {
         m_hoverCol = -1;
         m_hoverRow = -1;
@@ -319,6 +330,9 @@ void TDrawGrid::resizeEvent(QResizeEvent *event)
 void TDrawGrid::scrollContentsBy(int, int)
 {
     viewport()->update();
+    // The rows moved under a pointer that stayed still: the cell it is over now is another one.
+    if (m_pointer)
+        HoverAt(*m_pointer);
 }
 
 } // namespace tint

@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 
+#include <optional>
 #include <vector>
 
 namespace tint {
@@ -80,6 +81,8 @@ private:
     void ScrollIntoView(qint64 row);
     void Select(qint64 first, qint64 last);
     void PaintGridLines(QPainter &painter, qint64 firstRow, qint64 lastRow) const;
+    // Reports the cell under a viewport point when it is another than the one reported last.
+    void HoverAt(QPoint at);
 
     std::vector<int> m_widths;
     std::vector<int> m_lefts {0}; // left edge of each column, and the right end of the last
@@ -93,6 +96,8 @@ private:
     QPoint m_pressedAt;
     int m_hoverCol = -1;
     qint64 m_hoverRow = -1;
+    // The pointer's place in the viewport while it is over it, as last seen.
+    std::optional<QPoint> m_pointer;
 };
 
 } // namespace tint

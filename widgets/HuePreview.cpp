@@ -47,7 +47,7 @@ THuePreview::THuePreview(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void THuePreview::SetColours(const std::array<Color15, ColorsPerHue> &colours)
+void THuePreview::SetColours(const std::optional<std::array<Color15, ColorsPerHue>> &colours)
 {
     if (colours == m_colours && !m_samplesStale)
         return;
@@ -86,10 +86,12 @@ QSize THuePreview::SizeAtZoom(int zoom)
 
 void THuePreview::paintEvent(QPaintEvent *)
 {
-    if (m_samplesStale)
-        RenderSamples();
     QPainter painter(this);
     PaintBackground(painter);
+    if (!m_colours)
+        return;
+    if (m_samplesStale)
+        RenderSamples();
     // Without smoothing a scaled image repeats each pixel, and its transparency is all or nothing,
     // so every painted pixel is a colour of the hue or the background.
     for (int s = 0; s < SampleCount; ++s)
@@ -108,7 +110,7 @@ void THuePreview::RenderSamples()
 {
     std::array<QRgb, ShadeLevels> palette {};
     for (int i = 0; i < ShadeLevels; ++i)
-        palette[std::size_t(i)] = Color15ToColor(m_colours[std::size_t(i)]);
+        palette[std::size_t(i)] = Color15ToColor((*m_colours)[std::size_t(i)]);
     for (int s = 0; s < SampleCount; ++s) {
         const TShadeField &field = m_fields[std::size_t(s)];
         QImage &image = m_samples[std::size_t(s)];

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 namespace tint {
 
@@ -38,7 +39,8 @@ public:
 
     explicit THuePreview(QWidget *parent = nullptr);
 
-    void SetColours(const std::array<Color15, ColorsPerHue> &colours);
+    // The hue's colours, or none for no hue: the background alone.
+    void SetColours(const std::optional<std::array<Color15, ColorsPerHue>> &colours);
     // Zoom is 1, 2 or 4.
     void SetZoom(int zoom);
     int Zoom() const { return m_zoom; }
@@ -65,7 +67,7 @@ private:
     // The samples at zoom 1 in the current colours, transparent around the objects; made again at
     // the first paint after the colours change.
     std::array<QImage, SampleCount> m_samples;
-    std::array<Color15, ColorsPerHue> m_colours {};
+    std::optional<std::array<Color15, ColorsPerHue>> m_colours;
     bool m_samplesStale = true;
     int m_zoom = 2;
     TPreviewBackground m_background = TPreviewBackground::Light;

@@ -1,8 +1,7 @@
 #include "LightnessPlot.h"
 
-#include "colour/OkLab.h"
-
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
@@ -21,7 +20,7 @@ constexpr double LabelBand = 18;
 constexpr double BottomMargin = 14;
 constexpr double PointRadius = 3.5;
 
-QColor DropColour()
+QColor ReversalColour()
 {
     return QColor(214, 39, 40);
 }
@@ -33,15 +32,19 @@ TLightnessPlot::TLightnessPlot(QWidget *parent)
 {
     // The grid's pixmap covers every pixel.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    SetColours(m_colours);
 }
 
-void TLightnessPlot::SetColours(const std::array<Color15, ColorsPerHue> &colours)
+void TLightnessPlot::SetColours(const std::optional<std::array<Color15, ColorsPerHue>> &colours)
 {
     m_colours = colours;
-    m_lightness = HueLightness(colours);
-    m_drops = LightnessDrops(colours);
+    m_lightness = colours ? HueLightness(*colours) : decltype(m_lightness) {};
+    m_trend = colours ? LightnessTrend(*colours) : TLightnessTrend {};
     update();
+}
+
+bool TLightnessPlot::IsReversal(int i) const
+{
+    return std::binary_search(m_trend.reversals.begin(), m_trend.reversals.end(), i);
 }
 
 double TLightnessPlot::ColumnCentre(int i) const
@@ -72,6 +75,8 @@ void TLightnessPlot::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.drawPixmap(0, 0, Grid());
+    if (!m_colours)
+        return;
     PaintRamp(painter);
     PaintIndexLabels(painter);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -120,26 +125,44 @@ void TLightnessPlot::PaintRamp(QPainter &painter) const
         const int left = ramp.left() + int(column * i);
         const int right = ramp.left() + int(column * (i + 1));
         painter.fillRect(QRect(left, ramp.top(), right - left, ramp.height()),
-            QColor(Color15ToColor(m_colours[std::size_t(i)])));
+            QColor(Color15ToColor((*m_colours)[std::size_t(i)])));
     }
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(ramp.adjusted(-1, -1, 0, 0));
 }
 
+std::vector<TLightnessPlot::TIndexLabel> TLightnessPlot::IndexLabels() const
+{
+    if (!m_colours)
+        return {};
+    const QFontMetricsF metrics(font());
+    const double top = RampTop + RampHeight + 2;
+    std::vector<TIndexLabel> labels;
+    const auto place = [&](int i) {
+        // A little air on both sides, so that neighbouring numbers read as two.
+        const double width = metrics.horizontalAdvance(QString::number(i)) + 4;
+        const QRectF rect(ColumnCentre(i) - width / 2, top, width, LabelBand);
+        const bool free = std::none_of(
+            labels.begin(), labels.end(), [&](const TIndexLabel &l) { return l.rect.intersects(rect); });
+        if (free)
+            labels.push_back({i, rect, IsReversal(i)});
+    };
+    for (const int i : m_trend.reversals)
+        place(i);
+    for (int i = 0; i < ColorsPerHue; ++i) {
+        if ((i % 4 == 0 || i == ColorsPerHue - 1) && !IsReversal(i))
+            place(i);
+    }
+    std::sort(labels.begin(), labels.end(),
+        [](const TIndexLabel &a, const TIndexLabel &b) { return a.index < b.index; });
+    return labels;
+}
+
 void TLightnessPlot::PaintIndexLabels(QPainter &painter) const
 {
-    painter.setPen(palette().color(QPalette::Text));
-    const double top = RampTop + RampHeight + 2;
-    const auto isDrop = [this](int i) { return std::binary_search(m_drops.begin(), m_drops.end(), i); };
-    for (int i = 0; i < ColorsPerHue; ++i) {
-        // Every fourth index, and every drop, whose label gives way to none beside it.
-        const bool labelled = (i % 4 == 0 || i == ColorsPerHue - 1) && !isDrop(i - 1) && !isDrop(i + 1);
-        const bool drop = isDrop(i);
-        if (!labelled && !drop)
-            continue;
-        painter.setPen(drop ? DropColour() : palette().color(QPalette::Text));
-        painter.drawText(
-            QRectF(ColumnCentre(i) - 12, top, 24, LabelBand), Qt::AlignCenter, QString::number(i));
+    for (const TIndexLabel &label : IndexLabels()) {
+        painter.setPen(label.reversal ? ReversalColour() : palette().color(QPalette::Text));
+        painter.drawText(label.rect, Qt::AlignCenter, QString::number(label.index));
     }
 }
 
@@ -163,20 +186,20 @@ void TLightnessPlot::PaintCurve(QPainter &painter) const
 {
     const QColor text = palette().color(QPalette::Text);
     for (int i = 1; i < ColorsPerHue; ++i) {
-        const bool drop = std::binary_search(m_drops.begin(), m_drops.end(), i);
-        painter.setPen(QPen(drop ? DropColour() : text, drop ? 2.5 : 1.5));
+        const bool reversal = IsReversal(i);
+        painter.setPen(QPen(reversal ? ReversalColour() : text, reversal ? 2.5 : 1.5));
         painter.drawLine(PointOf(i - 1), PointOf(i));
     }
     for (int i = 0; i < ColorsPerHue; ++i) {
         const QPointF p = PointOf(i);
         painter.setPen(QPen(text, 1));
-        painter.setBrush(QColor(Color15ToColor(m_colours[std::size_t(i)])));
+        painter.setBrush(QColor(Color15ToColor((*m_colours)[std::size_t(i)])));
         painter.drawEllipse(p, PointRadius, PointRadius);
     }
     painter.setBrush(Qt::NoBrush);
-    for (const int i : m_drops) {
+    for (const int i : m_trend.reversals) {
         const QPointF p = PointOf(i);
-        painter.setPen(QPen(DropColour(), 2));
+        painter.setPen(QPen(ReversalColour(), 2));
         painter.drawEllipse(p, PointRadius + 3, PointRadius + 3);
         // A small triangle pointing down above the ring.
         QPainterPath mark;
@@ -184,7 +207,7 @@ void TLightnessPlot::PaintCurve(QPainter &painter) const
         mark.lineTo(p + QPointF(4, -14));
         mark.lineTo(p + QPointF(0, -9));
         mark.closeSubpath();
-        painter.fillPath(mark, DropColour());
+        painter.fillPath(mark, ReversalColour());
     }
 }
 

@@ -1,28 +1,43 @@
 #pragma once
 
 #include "colour/Color15bit.h"
+#include "colour/OkLab.h"
 #include "huefile/HueRecords.h"
 
 #include <QPixmap>
 #include <QWidget>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace tint {
 
 // A hue's ramp drawn large, and under it the OKLab lightness of each colour as a line over the
-// colour index, on a fixed scale of 0 to 1. Where the lightness goes down instead of up, the step
-// is drawn in red and its point is ringed and marked with a triangle: such a ramp shades wrongly.
+// colour index, on a fixed scale of 0 to 1. Where a step goes against the way the ramp runs from end
+// to end, it is drawn in red and its point is ringed and marked with a triangle: such a ramp shades
+// wrongly.
 class TLightnessPlot : public QWidget
 {
     Q_OBJECT
 public:
     explicit TLightnessPlot(QWidget *parent = nullptr);
 
-    void SetColours(const std::array<Color15, ColorsPerHue> &colours);
-    // The indices whose lightness is below that of the colour before, in increasing order.
-    const std::vector<int> &Drops() const { return m_drops; }
+    // The hue's colours, or none for no hue: the scale alone.
+    void SetColours(const std::optional<std::array<Color15, ColorsPerHue>> &colours);
+    // Which way the lightness runs and where it turns against that; empty for no hue.
+    const TLightnessTrend &Trend() const { return m_trend; }
+
+    // An index written under the ramp, in red for a reversal.
+    struct TIndexLabel
+    {
+        int index = 0;
+        QRectF rect;
+        bool reversal = false;
+    };
+    // The labels as they are drawn, in increasing order of index: every reversal whose text finds
+    // room, then every fourth index and the last where they still do, so that no two touch.
+    std::vector<TIndexLabel> IndexLabels() const;
 
     QSize sizeHint() const override { return QSize(544, 250); }
     QSize minimumSizeHint() const override { return QSize(420, 200); }
@@ -46,9 +61,11 @@ private:
     void PaintGrid(QPainter &painter) const;
     void PaintCurve(QPainter &painter) const;
 
-    std::array<Color15, ColorsPerHue> m_colours {};
+    bool IsReversal(int i) const;
+
+    std::optional<std::array<Color15, ColorsPerHue>> m_colours;
     std::array<long double, ColorsPerHue> m_lightness {};
-    std::vector<int> m_drops;
+    TLightnessTrend m_trend;
     QPixmap m_grid;
 };
 
