@@ -28,6 +28,14 @@ void PrintLine(const QString &line)
     std::_Exit(UsageStatus);
 }
 
+// The platform plugins' words for a display that is named but cannot be reached: X11's, then
+// Wayland's. Only these end the start as "no display"; the plugin's fatal message comes after them.
+bool SaysItCannotConnect(const QString &message)
+{
+    return message.startsWith(QLatin1String("could not connect to display"))
+        || message.startsWith(QLatin1String("Failed to create wl_display"));
+}
+
 // True when Qt is told its platform by -platform or QT_QPA_PLATFORM: that platform then decides
 // whether it needs a display.
 bool PlatformChosen(int argc, char **argv)
@@ -95,9 +103,12 @@ void ExitUnlessDisplayNamed(int argc, char **argv)
 
 void ExitOnNoDisplay(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type == QtFatalMsg)
+    const bool fromPlatform = context.category && std::strncmp(context.category, "qt.qpa.", 7) == 0;
+    if (fromPlatform && SaysItCannotConnect(message))
         ExitNoDisplay();
-    if (context.category && std::strncmp(context.category, "qt.qpa.", 7) == 0 && type >= QtWarningMsg)
+    // Any other fatal message is printed as it is, since Qt aborts after it: a start-up that fails
+    // for another reason must not pass for a missing display.
+    if (fromPlatform && type >= QtWarningMsg && type != QtFatalMsg)
         return;
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }

@@ -37,9 +37,10 @@ private:
 // would abort with a long message instead.
 void ExitUnlessDisplayNamed(int argc, char **argv);
 
-// A message handler for the making of the application object: a platform that cannot start (a
+// A message handler for the making of the application object: a platform that cannot connect (a
 // display named but not reachable) ends the program as ExitUnlessDisplayNamed does, and the platform
-// plugins' own warnings about it are dropped. Other messages are printed as Qt prints them.
+// plugins' own warnings are dropped. Other messages, a fatal one included, are printed as Qt prints
+// them; after a fatal one Qt aborts.
 void ExitOnNoDisplay(QtMsgType type, const QMessageLogContext &context, const QString &message);
 
 } // namespace tint

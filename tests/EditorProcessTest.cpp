@@ -79,6 +79,17 @@ TEST(Editor, WithoutADisplaySaysSoInOneLine)
 }
 #endif
 
+// A start-up that fails for another reason than the display says what Qt says, and is not taken
+// for a missing display: here a platform that does not exist, whose fatal message Qt aborts after.
+TEST(Editor, AFatalStartUpErrorIsPrintedAsItIs)
+{
+    const EditorResult result = RunEditor({"-platform", "no-such-platform"}, SessionWithoutDisplay(":4711"));
+    EXPECT_EQ(result.status, -1) << "ended by Qt's abort";
+    EXPECT_TRUE(result.err.contains("no Qt platform plugin could be initialized"))
+        << result.err.toStdString();
+    EXPECT_FALSE(result.err.contains("no display found")) << result.err.toStdString();
+}
+
 // FILE is opened at start: the run quits only once the grid has been painted with the file's rows.
 // Qt's own -platform option is taken and does not count as a FILE.
 TEST(Editor, OpensTheFileNamedOnTheCommandLine)

@@ -1,3 +1,4 @@
+#include "GuiTestSupport.h"
 #include "platform/Application.h"
 
 #include <QFile>
@@ -42,5 +43,6 @@ int main(int argc, char **argv)
     const QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     ::testing::InitGoogleTest(&argc, argv);
+    const tint::test::TModalWaitsAtTestEnd modalWaits;
     return RUN_ALL_TESTS();
 }

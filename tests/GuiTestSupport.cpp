@@ -2,58 +2,275 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <memory>
+#include <vector>
 
 namespace tint::test {
 
 namespace {
 
-void PollForModal(std::function<void(QWidget *)> act, std::shared_ptr<bool> seen, int triesLeft)
+constexpr int ModalPollMs = 10;
+
+QString Describe(const QWidget *window)
 {
-    QWidget *modal = QApplication::activeModalWidget();
-    if (modal && modal->isVisible()) {
-        *seen = true;
-        act(modal);
-        return;
+    QString text = QString::fromLatin1(window->metaObject()->className()) + QStringLiteral(" \"")
+        + window->windowTitle() + QLatin1Char('"');
+    if (const auto *box = qobject_cast<const QMessageBox *>(window))
+        text += QStringLiteral(": ") + box->text();
+    return text;
+}
+
+void Fail(const std::source_location &at, const QString &what)
+{
+    ADD_FAILURE_AT(at.file_name(), int(at.line())) << what.toStdString();
+}
+
+// Closes a window as its Esc or close box would.
+void Close(QWidget *window)
+{
+    if (auto *dialog = qobject_cast<QDialog *>(window))
+        dialog->reject();
+    else
+        window->close();
+}
+
+// The modal helpers of the running test, in the order they were made. Each modal window that opens
+// goes to the oldest helper still waiting; one window is never given to two helpers. Polls from the
+// event loops that the code under test runs, one single-shot timer at a time, so that a poll may run
+// again inside an `act` that opens the next modal window.
+class TModalWatch : public QObject
+{
+public:
+    using QObject::QObject;
+
+    std::shared_ptr<bool> Expect(const QMetaObject &expected, std::function<void(QWidget *)> act,
+        std::chrono::milliseconds wait, std::source_location at)
+    {
+        auto seen = std::make_shared<bool>(false);
+        m_waiting.push_back({&expected, std::move(act), seen, QDeadlineTimer(wait), wait, at, false});
+        PollSoon();
+        return seen;
     }
-    if (triesLeft > 0)
-        QTimer::singleShot(10, [=] { PollForModal(act, seen, triesLeft - 1); });
+
+    void End()
+    {
+        for (const Waiter &waiter : m_waiting) {
+            if (!waiter.late)
+                Fail(waiter.at,
+                    QStringLiteral("no %1 opened before the test ended").arg(waiter.expected->className()));
+        }
+        for (const Answered &answered : m_answered) {
+            if (answered.window && answered.window->isVisible()) {
+                Fail(answered.at,
+                    Describe(answered.window) + QStringLiteral(" was still open when the test ended"));
+                Close(answered.window);
+            }
+        }
+        m_waiting.clear();
+        m_answered.clear();
+    }
+
+private:
+    struct Waiter
+    {
+        const QMetaObject *expected;
+        std::function<void(QWidget *)> act;
+        std::shared_ptr<bool> seen;
+        QDeadlineTimer deadline;
+        std::chrono::milliseconds wait;
+        std::source_location at;
+        bool late; // its time is up: a window that comes now is closed unanswered
+    };
+    struct Answered
+    {
+        QPointer<QWidget> window;
+        QDeadlineTimer deadline; // forever while its act runs
+        std::chrono::milliseconds wait;
+        std::source_location at;
+    };
+
+    void PollSoon()
+    {
+        if (m_pollPending)
+            return;
+        m_pollPending = true;
+        QTimer::singleShot(ModalPollMs, this, [this] { Poll(); });
+    }
+
+    void Poll()
+    {
+        m_pollPending = false;
+        CloseLeftOpen();
+        GiveUpOnLate();
+        QWidget *modal = QApplication::activeModalWidget();
+        const bool fresh = modal && modal->isVisible() && !IsAnswered(modal) && !m_waiting.empty();
+        if (!m_waiting.empty() || !m_answered.empty())
+            PollSoon();
+        if (fresh)
+            Hand(modal);
+    }
+
+    // The windows whose act has returned but that are still open past their time.
+    void CloseLeftOpen()
+    {
+        std::erase_if(m_answered, [](const Answered &a) { return !a.window || !a.window->isVisible(); });
+        std::vector<Answered> overdue;
+        std::erase_if(m_answered, [&](const Answered &a) {
+            const bool over = a.deadline.hasExpired();
+            if (over)
+                overdue.push_back(a);
+            return over;
+        });
+        for (const Answered &a : overdue) {
+            Fail(a.at,
+                Describe(a.window)
+                    + QStringLiteral(" was still open %1 ms after its answer").arg(qint64(a.wait.count())));
+            Close(a.window);
+        }
+    }
+
+    void GiveUpOnLate()
+    {
+        for (Waiter &waiter : m_waiting) {
+            if (!waiter.late && waiter.deadline.hasExpired()) {
+                waiter.late = true;
+                Fail(waiter.at,
+                    QStringLiteral("no %1 opened within %2 ms")
+                        .arg(waiter.expected->className())
+                        .arg(qint64(waiter.wait.count())));
+            }
+        }
+    }
+
+    bool IsAnswered(const QWidget *window) const
+    {
+        return std::any_of(
+            m_answered.begin(), m_answered.end(), [window](const Answered &a) { return a.window == window; });
+    }
+
+    // Gives the window to the oldest waiting helper, or closes it when it is not what that helper
+    // waits for (the helper goes on waiting) or the helper's time is up.
+    void Hand(QWidget *modal)
+    {
+        if (m_waiting.front().late) {
+            m_waiting.pop_front();
+            Close(modal);
+            return;
+        }
+        if (!m_waiting.front().expected->cast(modal)) {
+            Fail(m_waiting.front().at,
+                Describe(modal)
+                    + QStringLiteral(" opened while a %1 was awaited")
+                          .arg(m_waiting.front().expected->className()));
+            Close(modal);
+            return;
+        }
+        Waiter waiter = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        *waiter.seen = true;
+        m_answered.push_back({modal, QDeadlineTimer(QDeadlineTimer::Forever), waiter.wait, waiter.at});
+        try {
+            waiter.act(modal);
+        } catch (const std::exception &error) {
+            // Out of a timer no exception may reach Qt's event loop.
+            Fail(waiter.at, QStringLiteral("the answer threw: ") + QString::fromLocal8Bit(error.what()));
+        }
+        // A window closed by its answer is forgotten at once: the code may show the same one again
+        // for the next helper before the next poll.
+        std::erase_if(m_answered, [](const Answered &a) { return !a.window || !a.window->isVisible(); });
+        for (Answered &a : m_answered) {
+            if (a.window == modal)
+                a.deadline = QDeadlineTimer(a.wait);
+        }
+        PollSoon();
+    }
+
+    std::deque<Waiter> m_waiting;
+    std::vector<Answered> m_answered;
+    bool m_pollPending = false;
+};
+
+TModalWatch *Watch()
+{
+    // Found by name: without a meta-object of its own the class cannot be told apart by findChild.
+    const QString name = QStringLiteral("tintModalWatch");
+    if (auto *watch
+        = dynamic_cast<TModalWatch *>(qApp->findChild<QObject *>(name, Qt::FindDirectChildrenOnly)))
+        return watch;
+    auto *watch = new TModalWatch(qApp);
+    watch->setObjectName(name);
+    return watch;
 }
 
 } // namespace
 
-std::shared_ptr<bool> OnNextModal(std::function<void(QWidget *)> act)
+namespace detail {
+
+std::shared_ptr<bool> ExpectModal(const QMetaObject &expected, std::function<void(QWidget *)> act,
+    std::chrono::milliseconds wait, std::source_location at)
 {
-    auto seen = std::make_shared<bool>(false);
-    QTimer::singleShot(0, [=] { PollForModal(act, seen, 500); });
-    return seen;
+    return Watch()->Expect(expected, std::move(act), wait, at);
 }
 
-std::shared_ptr<BoxSeen> AnswerNextBox(const QString &button)
+} // namespace detail
+
+void EndModalWaits()
+{
+    Watch()->End();
+}
+
+class TModalWaitsAtTestEnd::TListener : public ::testing::EmptyTestEventListener
+{
+    // GoogleTest tells the listeners of a test's end in the reverse order of their adding, so this
+    // one comes before the printer, and its failures count for the test that made the helpers.
+    void OnTestEnd(const ::testing::TestInfo &) override { EndModalWaits(); }
+};
+
+TModalWaitsAtTestEnd::TModalWaitsAtTestEnd()
+    : m_listener(new TListener)
+{
+    ::testing::UnitTest::GetInstance()->listeners().Append(m_listener);
+}
+
+TModalWaitsAtTestEnd::~TModalWaitsAtTestEnd()
+{
+    delete ::testing::UnitTest::GetInstance()->listeners().Release(m_listener);
+}
+
+std::shared_ptr<BoxSeen> AnswerNextBox(const QString &button, std::source_location at)
 {
     auto seen = std::make_shared<BoxSeen>();
-    OnNextModal([=](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        if (!box)
-            return;
-        seen->title = box->windowTitle();
-        seen->text = box->text();
-        seen->icon = box->icon();
-        for (QAbstractButton *b : box->buttons()) {
-            if (b->text() == button) {
-                b->click();
-                return;
+    OnNextModal(
+        [=](QMessageBox *box) {
+            seen->title = box->windowTitle();
+            seen->text = box->text();
+            seen->icon = box->icon();
+            QStringList texts;
+            for (QAbstractButton *b : box->buttons()) {
+                if (b->text() == button) {
+                    b->click();
+                    return;
+                }
+                texts << b->text();
             }
-        }
-        box->reject();
-    });
+            Fail(at,
+                QStringLiteral("no button %1 on %2 (it has %3)")
+                    .arg(button, Describe(box), texts.join(", ")));
+            box->reject();
+        },
+        ModalWait, at);
     return seen;
 }
 

@@ -8,16 +8,50 @@
 #include <QString>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
+#include <memory>
+#include <source_location>
 #include <stdexcept>
+#include <type_traits>
 
 class QMessageBox;
 
 namespace tint::test {
 
+// How long a modal helper waits for its window, and for the window to close after its answer.
+constexpr std::chrono::milliseconds ModalWait {5000};
+
+namespace detail {
+template<class F> struct ModalArgument;
+template<class R, class W> struct ModalArgument<std::function<R(W *)>>
+{
+    using type = W;
+};
+std::shared_ptr<bool> ExpectModal(const QMetaObject &expected, std::function<void(QWidget *)> act,
+    std::chrono::milliseconds wait, std::source_location at);
+} // namespace detail
+
 // Runs `act` on the next modal window as soon as it is open, from the event loop that the code under
-// test starts with exec(). The returned flag tells whether a modal window was seen at all.
-std::shared_ptr<bool> OnNextModal(std::function<void(QWidget *)> act);
+// test starts with exec(). `act` takes the window as the class it expects (QWidget * takes any). So
+// that a test fails instead of hanging, the test fails and the window is closed without `act` when a
+// modal window of another class opens first, when none opens within `wait` (one that comes later is
+// closed), or when the window is still open `wait` after `act` returned (an assertion in `act` that
+// gave up). The returned flag tells whether the expected window was seen.
+template<class Act>
+std::shared_ptr<bool> OnNextModal(Act act, std::chrono::milliseconds wait = ModalWait,
+    std::source_location at = std::source_location::current())
+{
+    using Window = typename detail::ModalArgument<decltype(std::function {act})>::type;
+    static_assert(std::is_base_of_v<QWidget, Window>, "act takes the modal window");
+    return detail::ExpectModal(
+        Window::staticMetaObject, [act](QWidget *modal) { act(static_cast<Window *>(modal)); }, wait, at);
+}
+
+// Fails the running test for every modal helper still waiting for its window, or whose window is
+// still open, and closes those windows; nothing is left to answer a window of the next test. Runs at
+// the end of every test.
+void EndModalWaits();
 
 // Clicks the message box button whose text is `button`, and reports the box's title and text.
 struct BoxSeen
@@ -26,7 +60,22 @@ struct BoxSeen
     QString text;
     int icon = -1;
 };
-std::shared_ptr<BoxSeen> AnswerNextBox(const QString &button);
+std::shared_ptr<BoxSeen> AnswerNextBox(
+    const QString &button, std::source_location at = std::source_location::current());
+
+// Makes the test end of every test run EndModalWaits; made once, by the test program's main.
+class TModalWaitsAtTestEnd
+{
+public:
+    TModalWaitsAtTestEnd();
+    ~TModalWaitsAtTestEnd();
+    TModalWaitsAtTestEnd(const TModalWaitsAtTestEnd &) = delete;
+    TModalWaitsAtTestEnd &operator=(const TModalWaitsAtTestEnd &) = delete;
+
+private:
+    class TListener;
+    TListener *m_listener; // owned by GoogleTest's list of listeners while it is on it
+};
 
 // Sends a mouse move to the widget with these buttons held and keys down, as a drag delivers it.
 void SendMouseMove(
