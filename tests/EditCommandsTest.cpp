@@ -406,7 +406,7 @@ TEST_F(EditCommands, ExportAsksBeforeReplacingTheFileItWrites)
         dialog->selectNameFilter(QStringLiteral("JASC palette (*.pal)"));
         dialog->selectFile(dir.Path("old"));
         static_cast<QDialog *>(dialog)->accept();
-        OnNextModal([&, no](QWidget *again) {
+        OnNextModal([&asked, no, dialog](QWidget *again) {
             asked << no->text;
             EXPECT_EQ(qobject_cast<QFileDialog *>(again), dialog);
             static_cast<QDialog *>(again)->reject();
