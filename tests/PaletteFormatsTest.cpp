@@ -87,8 +87,8 @@ void AppendToFixture(png_structp png, png_bytep data, size_t length)
 }
 
 // Writes rows of 32 16-bit RGBA pixels: pixel x of row y is (8x, y mod 256, 248) in 8 bits, scaled to
-// 16 (v x 257, so that scaling back gives v), and fully transparent at x = 0. Plain, barely compressed
-// rows, so that a million of them are quick to make.
+// 16 (v x 257, so that scaling back gives v), and fully transparent at x = 0. Each row is stored as its
+// difference from the one above, nearly all zeros, so that a million of them are quick to pack and unpack.
 bool WriteSixteenBitRgba(TPngFixture &f, qint64 rows)
 {
     if (setjmp(png_jmpbuf(f.png)))
@@ -98,7 +98,7 @@ bool WriteSixteenBitRgba(TPngFixture &f, qint64 rows)
     png_set_IHDR(f.png, f.info, 32, png_uint_32(rows), 16, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
         PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(f.png, 1);
-    png_set_filter(f.png, 0, PNG_FILTER_NONE);
+    png_set_filter(f.png, 0, PNG_FILTER_UP);
     png_write_info(f.png, f.info);
     png_set_swap(f.png); // rows below are in the machine's byte order
     png_uint_16 row[32 * 4];
