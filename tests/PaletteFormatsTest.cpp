@@ -594,8 +594,8 @@ TEST(PaletteImage, AnImageTallerThanTheTableIsRefusedByItsHeader)
 }
 
 // Qt's own PNG reader and writer stop at a million rows and 256 MiB; the format and the table go far
-// beyond. Both ways through 1,000,008 rows: about 1.5 s and 190 MB at the peak (the table, 88.5 MB, and
-// the imported hues, 96 MB).
+// beyond. Both ways through 1,000,008 rows; at the peak about 200 MB (the table, 88.5 MB, and the
+// imported hues, 96 MB).
 TEST(PaletteImage, AMillionAndEightRowsGoOutAndComeBack)
 {
     constexpr qint64 hues = 1000008;
@@ -616,7 +616,7 @@ TEST(PaletteImage, AMillionAndEightRowsGoOutAndComeBack)
 }
 
 // A 16-bit RGBA image of 1,000,008 rows is 256 MB of pixels, past Qt's limit for one image; it is read a
-// row at a time. About 1.5 s and 100 MB (the imported hues).
+// row at a time; at the peak about 115 MB (the imported hues, 96 MB).
 TEST(PaletteImage, ASixteenBitImageOfAMillionAndEightRowsImports)
 {
     constexpr qint64 rows = 1000008;
