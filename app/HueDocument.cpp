@@ -3,6 +3,8 @@
 #include <QUndoCommand>
 #include <QUndoStack>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace tint {
@@ -92,12 +94,21 @@ void THueDocument::EditHue(qint64 hue, const THueValue &value, const QString &te
 
 void THueDocument::ReplaceHues(qint64 first, const std::vector<THueValue> &values, const QString &text)
 {
+    std::vector<TPaletteHue> named;
+    named.reserve(values.size());
+    std::transform(values.begin(), values.end(), std::back_inserter(named), NamedHue);
+    ReplaceHues(first, named, text);
+}
+
+void THueDocument::ReplaceHues(qint64 first, std::span<const TPaletteHue> values, const QString &text)
+{
     std::vector<THueFields> fields;
     fields.reserve(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
         THueFields hue = FieldsOf(m_table.Entry(first + qint64(i)));
         std::copy(values[i].Colors.begin(), values[i].Colors.end(), hue.Colors);
-        WriteName(hue.Name, values[i].Name);
+        if (values[i].Name)
+            WriteName(hue.Name, *values[i].Name);
         fields.push_back(hue);
     }
     ReplaceHueFields(first, std::move(fields), text);

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <span>
 #include <vector>
 
 class QUndoStack;
@@ -44,6 +45,8 @@ public:
     void EditHue(qint64 hue, const THueValue &value, const QString &text);
     // Writes hues first, first + 1, ... as one undo step; each name as WriteName stores it.
     void ReplaceHues(qint64 first, const std::vector<THueValue> &values, const QString &text);
+    // The same for hues as a palette brings them: a hue without a name keeps its name field.
+    void ReplaceHues(qint64 first, std::span<const TPaletteHue> values, const QString &text);
     // The same with the fields exactly as given, name bytes and all.
     void ReplaceHueFields(qint64 first, std::vector<THueFields> fields, const QString &text);
 

@@ -7,11 +7,11 @@
 #include "dialogs/ColorDlg.h"
 #include "dialogs/PreviewWnd.h"
 #include "dialogs/RangeDlg.h"
+#include "huefile/CountText.h"
 #include "huefile/HueClipboard.h"
 #include "huefile/HueFind.h"
 #include "huefile/PaletteExchange.h"
 #include "huefile/Progress.h"
-#include "platform/CountText.h"
 #include "platform/ErrorBox.h"
 #include "platform/ProgressRun.h"
 #include "platform/SystemLook.h"
@@ -508,32 +508,53 @@ void TfrmHues::ExportCmd()
             return;
         }
     }
+    const std::optional<TExportTarget> target = ChooseExportTarget();
+    if (!target)
+        return;
+    SetExchangeFolder(target->path);
+    ExportHues(target->path, target->format, first, count);
+}
+
+std::optional<TExportTarget> TfrmHues::ChooseExportTarget()
+{
     QFileDialog dialog(this, tr("Export hues"), ExchangeFolder());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The name typed decides the format and may gain a suffix, so the dialog neither adds one nor asks
+    // about replacing a file: both happen here, for the name that is written.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     QStringList filters;
     for (const TPaletteFormatInfo &info : PaletteFormatList())
         filters << PaletteFilter(info.format);
     dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(QString::fromLatin1(PaletteFormatList().front().suffix));
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &filter) {
-        dialog.setDefaultSuffix(
-            QString::fromLatin1(PaletteFormatList()[std::size_t(filters.indexOf(filter))].suffix));
-    });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString path = dialog.selectedFiles().constFirst();
-    SetExchangeFolder(path);
-    ExportHues(path, int(filters.indexOf(dialog.selectedNameFilter())), first, count);
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        const qsizetype chosen = std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter()));
+        const TExportTarget target = ExportTargetOf(
+            dialog.selectedFiles().constFirst(), PaletteFormatList()[std::size_t(chosen)].format);
+        if (!QFileInfo::exists(target.path) || ConfirmReplacing(target.path))
+            return target;
+    }
 }
 
-void TfrmHues::ExportHues(const QString &path, int format, qint64 first, qint64 count)
+bool TfrmHues::ConfirmReplacing(const QString &path)
 {
-    const TPaletteFormat chosen = PaletteFormatList()[std::size_t(std::max(0, format))].format;
+    QMessageBox box(QMessageBox::Warning, tr("Export hues"),
+        tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()),
+        QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void TfrmHues::ExportHues(const QString &path, TPaletteFormat format, qint64 first, qint64 count)
+{
     const QString title = QFileInfo(FileName()).completeBaseName();
     RunWithProgress(this, tr("Exporting %1...").arg(QFileInfo(path).fileName()),
-        [&](TProgress &) { SavePalette(path, chosen, Table(), first, count, title); });
-    statusBar()->showMessage(CountText(count, tr("%1 hue exported to %2"), tr("%1 hues exported to %2"))
-                                 .arg(QFileInfo(path).fileName()));
+        [&](TProgress &) { SavePalette(path, format, Table(), first, count, title); });
+    statusBar()->showMessage(tr("%1 exported to %2 (%3)")
+                                 .arg(CountText(count, tr("%1 hue"), tr("%1 hues")),
+                                     QFileInfo(path).fileName(), PaletteDescription(format)));
 }
 
 void TfrmHues::ImportCmd()
@@ -558,20 +579,12 @@ void TfrmHues::ImportCmd()
 void TfrmHues::ImportHues(const QString &path)
 {
     const qint64 at = std::max<qint64>(0, m_grid->Row());
-    QList<THueValue> hues;
-    RunWithProgress(this, tr("Importing %1...").arg(QFileInfo(path).fileName()),
-        [&](TProgress &) { hues = ReadPaletteFile(path); });
-    const qint64 room = Table().HueCount() - at;
-    if (hues.size() > room) {
-        throw TintError(
-            tr("%1 holds %2, but only %3 from hue %4 to the end of the table")
-                .arg(QFileInfo(path).fileName(), CountText(hues.size(), tr("%1 hue"), tr("%1 hues")),
-                    CountText(room, tr("%1 fits"), tr("%1 fit")), QString::number(at)));
-    }
-    m_doc->ReplaceHues(at, {hues.begin(), hues.end()}, tr("Import %1").arg(QFileInfo(path).fileName()));
-    statusBar()->showMessage(
-        CountText(hues.size(), tr("%1 hue imported from %2"), tr("%1 hues imported from %2"))
-            .arg(QFileInfo(path).fileName()));
+    TPaletteImport import;
+    RunWithProgress(this, tr("Importing %1...").arg(QFileInfo(path).fileName()), [&](TProgress &) {
+        import = ReadPaletteFile(path, {at, Table().HueCount()});
+    });
+    m_doc->ReplaceHues(at, import.Hues, tr("Import %1").arg(QFileInfo(path).fileName()));
+    statusBar()->showMessage(ImportSummary(import, at));
 }
 
 void TfrmHues::GoToHue(const QString &text)

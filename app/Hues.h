@@ -1,6 +1,10 @@
 #pragma once
 
+#include "huefile/PaletteExchange.h"
+
 #include <QMainWindow>
+
+#include <optional>
 
 class QAction;
 class QFontMetrics;
@@ -45,7 +49,7 @@ public:
     void Paste();
     void Copy();
     // Writes count hues from first to path in the given palette format, with progress.
-    void ExportHues(const QString &path, int format, qint64 first, qint64 count);
+    void ExportHues(const QString &path, TPaletteFormat format, qint64 first, qint64 count);
     // Reads the palette file at path and writes its hues over the rows from the current one down, as
     // one undo step. Throws TintError, changing nothing, when it does not parse or its hues do not fit.
     void ImportHues(const QString &path);
@@ -91,6 +95,9 @@ private:
     void SaveAsCmd();
     void AboutCmd();
     void ExportCmd();
+    // Runs the Export dialog until it gives a name that is new or may be replaced; nullopt when cancelled.
+    std::optional<TExportTarget> ChooseExportTarget();
+    bool ConfirmReplacing(const QString &path);
     void ImportCmd();
     // Where palette files were last exported or imported, for the next dialog.
     QString ExchangeFolder() const;

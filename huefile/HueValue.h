@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 
 namespace tint {
 
@@ -18,6 +19,20 @@ struct THueValue
     QString Name;
     friend bool operator==(const THueValue &, const THueValue &) = default;
 };
+
+// A hue as a palette file brings it in: 32 colours, and a name only when the palette carries one for
+// this hue. Most palettes carry no names; a hue without one keeps its name field byte for byte.
+struct TPaletteHue
+{
+    std::array<Color15, ColorsPerHue> Colors {};
+    std::optional<QString> Name;
+    friend bool operator==(const TPaletteHue &, const TPaletteHue &) = default;
+};
+
+inline TPaletteHue NamedHue(const THueValue &hue)
+{
+    return {hue.Colors, hue.Name};
+}
 
 // The editable part of one hue exactly as the file holds it: the 32 colour words and the 20 bytes
 // of the name field, the bytes after a name's NUL included. Undo and the clipboard keep hues in

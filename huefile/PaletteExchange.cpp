@@ -1,5 +1,6 @@
 #include "PaletteExchange.h"
 
+#include "CountText.h"
 #include "FileAccess.h"
 
 #include "HueTable.h"
@@ -62,6 +63,17 @@ void WriteAll(QIODevice &device, const QString &path, QByteArrayView bytes)
     }
 }
 
+// A palette image run by run, as the text formats are written, so that no second copy of a large
+// table is made.
+void WritePaletteImage(
+    QIODevice &device, const QString &path, const THueTable &table, qint64 first, qint64 count)
+{
+    TPaletteImageWriter writer(count, [&](QByteArrayView bytes) { WriteAll(device, path, bytes); });
+    for (qint64 done = 0; done < count; done += ExportRun)
+        writer.Add(ReadHueValues(table, first + done, std::min(ExportRun, count - done)));
+    writer.Finish();
+}
+
 QByteArray ReadWhole(const QString &path)
 {
     QFile file(path);
@@ -94,6 +106,25 @@ std::optional<TPaletteFormat> PaletteFormatOfKey(const QString &key)
     return std::nullopt;
 }
 
+std::optional<TPaletteFormat> ExportFormatOfPath(const QString &path, std::optional<TPaletteFormat> chosen)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (chosen == TPaletteFormat::Sheet && suffix == QLatin1String(PaletteFormatInfo(*chosen).suffix))
+        return chosen;
+    for (const TPaletteFormatInfo &f : Formats) {
+        if (suffix == QLatin1String(f.suffix))
+            return f.format;
+    }
+    return std::nullopt;
+}
+
+TExportTarget ExportTargetOf(const QString &typed, TPaletteFormat filter)
+{
+    if (const std::optional<TPaletteFormat> typedFormat = ExportFormatOfPath(typed, filter))
+        return {typed, *typedFormat};
+    return {typed + QLatin1Char('.') + QLatin1String(PaletteFormatInfo(filter).suffix), filter};
+}
+
 std::optional<TPaletteFormat> ImportFormatOfPath(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -104,10 +135,15 @@ std::optional<TPaletteFormat> ImportFormatOfPath(const QString &path)
     return std::nullopt;
 }
 
+QString PaletteDescription(TPaletteFormat format)
+{
+    return tr(PaletteFormatInfo(format).description);
+}
+
 QString PaletteFilter(TPaletteFormat format)
 {
-    const TPaletteFormatInfo &f = PaletteFormatInfo(format);
-    return QStringLiteral("%1 (*.%2)").arg(tr(f.description), QLatin1String(f.suffix));
+    return QStringLiteral("%1 (*.%2)")
+        .arg(PaletteDescription(format), QLatin1String(PaletteFormatInfo(format).suffix));
 }
 
 QByteArray ExportPalette(
@@ -123,25 +159,43 @@ QByteArray ExportPalette(
     }
 }
 
-QList<THueValue> ImportPalette(TPaletteFormat format, QByteArrayView bytes, const QString &path)
+TPaletteImport ImportPalette(
+    TPaletteFormat format, QByteArrayView bytes, const QString &path, const TPalettePlace &place)
 {
     switch (format) {
     case TPaletteFormat::Png:
-        return ImportPaletteImage(bytes, path);
+        return ImportPaletteImage(bytes, path, place);
     case TPaletteFormat::Sheet:
         throw TintError(tr("A swatch sheet cannot be imported; import its palette image instead"));
     default:
-        return ImportTextPalette(TextPaletteOf(format), bytes, path);
+        return ImportTextPalette(TextPaletteOf(format), bytes, path, place);
     }
 }
 
-QList<THueValue> ReadPaletteFile(const QString &path)
+TPaletteImport ReadPaletteFile(const QString &path, const TPalettePlace &place)
 {
     const std::optional<TPaletteFormat> format = ImportFormatOfPath(path);
     if (!format)
         throw TintError(
             tr("Cannot tell the format of %1: it ends neither in .gpl, .pal, .hex nor .png").arg(path));
-    return ImportPalette(*format, ReadWhole(path), path);
+    return ImportPalette(*format, ReadWhole(path), path, place);
+}
+
+QString ImportSummary(const TPaletteImport &import, qint64 at)
+{
+    const qint64 hues = import.Hues.size();
+    const qint64 colours = hues * ColorsPerHue;
+    const auto named = std::count_if(
+        import.Hues.begin(), import.Hues.end(), [](const TPaletteHue &hue) { return hue.Name.has_value(); });
+    const QString colourText = CountText(colours, tr("%1 colour"), tr("%1 colours"));
+    const QString nameText = named == 0 ? tr("no names") : CountText(named, tr("%1 name"), tr("%1 names"));
+    const QString place = hues == 1 ? tr("hue %1").arg(at) : tr("hues %1 to %2").arg(at).arg(at + hues - 1);
+    QString summary = tr("%1 and %2 imported into %3").arg(colourText, nameText, place);
+    const qint64 clear = import.TransparentColours;
+    if (clear > 0)
+        summary += CountText(
+            clear, tr("; %1 colour was fully transparent"), tr("; %1 colours were fully transparent"));
+    return summary;
 }
 
 QList<THueValue> ReadHueValues(const THueTable &table, qint64 first, qint64 count)
@@ -155,7 +209,7 @@ QList<THueValue> ReadHueValues(const THueTable &table, qint64 first, qint64 coun
     return hues;
 }
 
-void WriteHueValues(THueTable &table, qint64 at, std::span<const THueValue> hues)
+void WriteHueValues(THueTable &table, qint64 at, std::span<const TPaletteHue> hues)
 {
     const auto count = qint64(hues.size());
     if (at < 0 || at > table.HueCount() || count > table.HueCount() - at) {
@@ -166,14 +220,20 @@ void WriteHueValues(THueTable &table, qint64 at, std::span<const THueValue> hues
     }
     for (qint64 i = 0; i < count; ++i) {
         THueEntry &entry = table.Entry(at + i);
-        std::copy(hues[std::size_t(i)].Colors.begin(), hues[std::size_t(i)].Colors.end(), entry.Colors);
-        WriteName(entry.Name, hues[std::size_t(i)].Name);
+        const TPaletteHue &hue = hues[std::size_t(i)];
+        std::copy(hue.Colors.begin(), hue.Colors.end(), entry.Colors);
+        if (hue.Name)
+            WriteName(entry.Name, *hue.Name);
     }
 }
 
 void WritePalette(QIODevice &device, const QString &path, TPaletteFormat format, const THueTable &table,
     qint64 first, qint64 count, const QString &title)
 {
+    if (format == TPaletteFormat::Png) {
+        WritePaletteImage(device, path, table, first, count);
+        return;
+    }
     if (!IsText(format)) {
         WriteAll(device, path, ExportPalette(format, ReadHueValues(table, first, count), first, title));
         return;
@@ -199,14 +259,15 @@ void SavePalette(const QString &path, TPaletteFormat format, const THueTable &ta
     file.Commit();
 }
 
-void ImportPaletteIntoHueFile(
+TPaletteImport ImportPaletteIntoHueFile(
     const QString &hueFile, const QString &paletteFile, qint64 at, const QString &target)
 {
     THueTable table;
     table.Load(hueFile);
-    const QList<THueValue> hues = ReadPaletteFile(paletteFile);
-    WriteHueValues(table, at, hues);
+    TPaletteImport import = ReadPaletteFile(paletteFile, {at, table.HueCount()});
+    WriteHueValues(table, at, import.Hues);
     table.Save(target.isEmpty() ? hueFile : target);
+    return import;
 }
 
 } // namespace tint

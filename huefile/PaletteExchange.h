@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HueValue.h"
+#include "PaletteFormats.h"
 
 #include <QByteArray>
 #include <QList>
@@ -41,8 +42,26 @@ const TPaletteFormatInfo &PaletteFormatInfo(TPaletteFormat format);
 std::optional<TPaletteFormat> PaletteFormatOfKey(const QString &key);
 // The importable format of a file name by its suffix, in any case ("palette.GPL" is a GIMP palette).
 std::optional<TPaletteFormat> ImportFormatOfPath(const QString &path);
+// The format's name as the user reads it, "GIMP palette".
+QString PaletteDescription(TPaletteFormat format);
 // A file dialog filter, "GIMP palette (*.gpl)".
 QString PaletteFilter(TPaletteFormat format);
+
+// Where an export goes and in what form.
+struct TExportTarget
+{
+    QString path;
+    TPaletteFormat format;
+};
+
+// The format that the suffix of path names, in any case; .png is a palette image unless `chosen` is the
+// swatch sheet. nullopt for no suffix or one that is not ours.
+std::optional<TPaletteFormat> ExportFormatOfPath(const QString &path, std::optional<TPaletteFormat> chosen);
+
+// The export that a name typed into the Export dialog asks for: the suffix the user typed decides when
+// it is one of ours, and only a name with no suffix or an unknown one takes the chosen filter's
+// format, with its suffix added.
+TExportTarget ExportTargetOf(const QString &typed, TPaletteFormat filter);
 
 // The bytes of a palette file of these hues. firstHue is the table number of hues[0] (for the .gpl
 // comments and the sheet's numbers); title names a .gpl palette. Throws TintError (an image of no hues,
@@ -51,20 +70,27 @@ QString PaletteFilter(TPaletteFormat format);
 QByteArray ExportPalette(
     TPaletteFormat format, std::span<const THueValue> hues, qint64 firstHue, const QString &title);
 
-// The hues of a palette file's bytes, in hue order; path only names it in messages. Throws TintError
-// naming the line or the colour count that is wrong; a swatch sheet cannot be imported.
-QList<THueValue> ImportPalette(TPaletteFormat format, QByteArrayView bytes, const QString &path);
+// The hues of a palette file's bytes, in hue order, for the hues from place.At on; path only names it
+// in messages. Throws TintError naming the line or the colour count that is wrong, for a palette of no
+// colours or one that does not fit at place; a swatch sheet cannot be imported.
+TPaletteImport ImportPalette(
+    TPaletteFormat format, QByteArrayView bytes, const QString &path, const TPalettePlace &place = {});
 
 // Reads a palette file whole, in the format its suffix names. Throws TintError when it cannot be opened
-// or read, has no importable suffix, or does not parse.
-QList<THueValue> ReadPaletteFile(const QString &path);
+// or read, has no importable suffix, does not parse or does not fit at place.
+TPaletteImport ReadPaletteFile(const QString &path, const TPalettePlace &place = {});
+
+// What an import brought into the table from hue `at`, for the status bar and the command line:
+// "32 colours and no names imported into hue 5", and how many colours were fully transparent.
+QString ImportSummary(const TPaletteImport &import, qint64 at);
 
 // The colours and names of count hues from first. The caller keeps the range inside the table.
 QList<THueValue> ReadHueValues(const THueTable &table, qint64 first, qint64 count);
 
-// Writes colours and names over the hues from `at` on, touching no other byte. Throws TintError, and
-// writes nothing, when they do not all fit below the table's hue count.
-void WriteHueValues(THueTable &table, qint64 at, std::span<const THueValue> hues);
+// Writes colours, and the names that are given, over the hues from `at` on, touching no other byte (a
+// hue without a name keeps its name field as it is). Throws TintError, and writes nothing, when they
+// do not all fit below the table's hue count.
+void WriteHueValues(THueTable &table, qint64 at, std::span<const TPaletteHue> hues);
 
 // Writes count hues from first to an open device, a run of hues at a time for the text formats, so
 // that a million hues never sit in memory as text at once. path only names the device in messages.
@@ -79,9 +105,10 @@ void SavePalette(const QString &path, TPaletteFormat format, const THueTable &ta
 
 // Writes the hues of the palette file over the hue file's from hue `at`, and saves the result to
 // target (the hue file itself when target is empty) atomically, as the editor saves. Every other byte
-// stays as it was. Throws TintError before anything is written when a file cannot be read, the palette
-// does not parse or its hues do not fit.
-void ImportPaletteIntoHueFile(
+// stays as it was, and so does the name of every hue that the palette brings no name for. Returns what
+// came in. Throws TintError before anything is written when a file cannot be read, the palette does
+// not parse or its hues do not fit.
+TPaletteImport ImportPaletteIntoHueFile(
     const QString &hueFile, const QString &paletteFile, qint64 at, const QString &target);
 
 } // namespace tint

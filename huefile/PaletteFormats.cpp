@@ -1,5 +1,6 @@
 #include "PaletteFormats.h"
 
+#include "CountText.h"
 #include "colour/TintError.h"
 
 #include <QCoreApplication>
@@ -152,12 +153,20 @@ std::optional<int> TakeChannel(QByteArrayView &text)
     return value;
 }
 
-// "R G B", then the end of the line or, when a label may follow, blanks and anything.
-std::optional<Color15> ParseDecimalRgb(QByteArrayView text, bool labelAllowed)
+// One colour line's colour, and whether its alpha said it is fully transparent.
+struct TParsedColour
 {
-    int rgb[3] = {};
+    Color15 colour;
+    bool transparent;
+};
+
+// `count` channels ("R G B" or "R G B A"), then the end of the line or, when a label may follow,
+// blanks and anything.
+std::optional<TParsedColour> ParseDecimalColour(QByteArrayView text, int count, bool labelAllowed)
+{
+    int channels[4] = {0, 0, 0, 255};
     text = SkipBlanks(text);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (i > 0) {
             if (text.isEmpty() || !IsBlank(text.front()))
                 return std::nullopt;
@@ -166,16 +175,16 @@ std::optional<Color15> ParseDecimalRgb(QByteArrayView text, bool labelAllowed)
         const std::optional<int> channel = TakeChannel(text);
         if (!channel)
             return std::nullopt;
-        rgb[i] = *channel;
+        channels[i] = *channel;
     }
     const bool endsHere = SkipBlanks(text).isEmpty();
     if (!endsHere && !(labelAllowed && IsBlank(text.front())))
         return std::nullopt;
-    return NearestColor15(rgb[0], rgb[1], rgb[2]);
+    return TParsedColour {NearestColor15(channels[0], channels[1], channels[2]), channels[3] == 0};
 }
 
 // "rrggbb" or "#rrggbb", either case.
-std::optional<Color15> ParseHexRgb(QByteArrayView text)
+std::optional<TParsedColour> ParseHexRgb(QByteArrayView text)
 {
     if (text.startsWith('#'))
         text = text.sliced(1);
@@ -183,7 +192,7 @@ std::optional<Color15> ParseHexRgb(QByteArrayView text)
     if (text.size() != 6 || !std::all_of(text.begin(), text.end(), isHexDigit))
         return std::nullopt;
     const uint rgb = text.toUInt(nullptr, 16);
-    return NearestColor15(int(rgb >> 16), int((rgb >> 8) & 255), int(rgb & 255));
+    return TParsedColour {NearestColor15(int(rgb >> 16), int((rgb >> 8) & 255), int(rgb & 255)), false};
 }
 
 // The hue name of a "# Hue N NAME" comment that export writes before each hue.
@@ -211,32 +220,36 @@ QString HeaderError(const QString &path, const TLines &lines, const char *expect
     return tr("%1, line %2: expected \"%3\"").arg(path).arg(lines.Number()).arg(QLatin1String(expected));
 }
 
-// Gathers colours into hues of 32, each named by the comment that came just before it.
+// Gathers colours into hues of 32, each named by the comment that came just before it, if any.
 class THueCollector
 {
 public:
-    void Add(Color15 colour)
+    void Add(const TParsedColour &parsed)
     {
         const int index = int(m_colours++ % ColorsPerHue);
         if (index == 0)
-            m_hues.append(THueValue {{}, std::exchange(m_nextName, QString())});
-        m_hues.back().Colors[std::size_t(index)] = colour;
+            m_import.Hues.append(TPaletteHue {{}, std::exchange(m_nextName, std::nullopt)});
+        m_import.Hues.back().Colors[std::size_t(index)] = parsed.colour;
+        m_import.TransparentColours += parsed.transparent ? 1 : 0;
     }
     bool AtHueStart() const { return m_colours % ColorsPerHue == 0; }
     void NameNextHue(const QString &name) { m_nextName = name; }
     qint64 ColourCount() const { return m_colours; }
 
-    QList<THueValue> Finish(const QString &path)
+    TPaletteImport Finish(const QString &path, const TPalettePlace &place)
     {
+        if (m_colours == 0)
+            throw TintError(tr("%1 holds no colours").arg(path));
         if (!AtHueStart())
             throw TintError(ColourCountError(path, m_colours));
-        return std::move(m_hues);
+        CheckRoom(path, m_import.Hues.size(), place);
+        return std::move(m_import);
     }
 
 private:
-    QList<THueValue> m_hues;
+    TPaletteImport m_import;
     qint64 m_colours = 0;
-    QString m_nextName;
+    std::optional<QString> m_nextName;
 };
 
 QByteArrayView WithoutBom(QByteArrayView line)
@@ -244,18 +257,34 @@ QByteArrayView WithoutBom(QByteArrayView line)
     return line.startsWith("\xEF\xBB\xBF") ? line.sliced(3) : line;
 }
 
-// Any .gpl a palette tool writes: comments, blank lines, labels or none, any column count.
-QList<THueValue> ImportGpl(QByteArrayView bytes, const QString &path)
+// The channel count a .gpl "Channels:" header line gives: 3 for RGB, 4 for RGBA.
+std::optional<int> GplChannels(QByteArrayView text)
+{
+    const QByteArrayView value = text.sliced(9).trimmed();
+    return value == "RGB" ? std::optional(3) : value == "RGBA" ? std::optional(4) : std::nullopt;
+}
+
+// Any .gpl a palette tool writes: comments, blank lines, labels or none, any column count, RGB or RGBA.
+TPaletteImport ImportGpl(QByteArrayView bytes, const QString &path, const TPalettePlace &place)
 {
     TLines lines(bytes);
     QByteArrayView line;
     if (!lines.Next(line) || WithoutBom(line).trimmed() != "GIMP Palette")
         throw TintError(HeaderError(path, lines, "GIMP Palette"));
     THueCollector hues;
+    int channels = 3;
     while (lines.Next(line)) {
         const QByteArrayView text = line.trimmed();
+        const bool inHeader = hues.ColourCount() == 0;
+        if (inHeader && text.startsWith("Channels:")) {
+            const std::optional<int> count = GplChannels(text);
+            if (!count)
+                throw TintError(HeaderError(path, lines, "Channels: RGB\" or \"Channels: RGBA"));
+            channels = *count;
+            continue;
+        }
         const bool headerLine = text.startsWith("Name:") || text.startsWith("Columns:");
-        if (text.isEmpty() || (headerLine && hues.ColourCount() == 0))
+        if (text.isEmpty() || (headerLine && inHeader))
             continue;
         if (text.startsWith('#')) {
             const std::optional<QString> name = HueComment(line);
@@ -263,15 +292,22 @@ QList<THueValue> ImportGpl(QByteArrayView bytes, const QString &path)
                 hues.NameNextHue(*name);
             continue;
         }
-        const std::optional<Color15> colour = ParseDecimalRgb(line, true);
+        const std::optional<TParsedColour> colour = ParseDecimalColour(line, channels, true);
         if (!colour)
             throw TintError(LineError(path, lines, line));
         hues.Add(*colour);
     }
-    return hues.Finish(path);
+    return hues.Finish(path, place);
 }
 
-QList<THueValue> ImportPal(QByteArrayView bytes, const QString &path)
+// A .pal line: "R G B", or "R G B A" as palettes with alpha have it.
+std::optional<TParsedColour> ParsePalColour(QByteArrayView line)
+{
+    const std::optional<TParsedColour> withAlpha = ParseDecimalColour(line, 4, false);
+    return withAlpha ? withAlpha : ParseDecimalColour(line, 3, false);
+}
+
+TPaletteImport ImportPal(QByteArrayView bytes, const QString &path, const TPalettePlace &place)
 {
     TLines lines(bytes);
     QByteArrayView line;
@@ -287,7 +323,7 @@ QList<THueValue> ImportPal(QByteArrayView bytes, const QString &path)
     while (lines.Next(line)) {
         if (line.trimmed().isEmpty())
             continue;
-        const std::optional<Color15> colour = ParseDecimalRgb(line, false);
+        const std::optional<TParsedColour> colour = ParsePalColour(line);
         if (!colour)
             throw TintError(LineError(path, lines, line));
         hues.Add(*colour);
@@ -298,10 +334,10 @@ QList<THueValue> ImportPal(QByteArrayView bytes, const QString &path)
                             .arg(declared)
                             .arg(hues.ColourCount()));
     }
-    return hues.Finish(path);
+    return hues.Finish(path, place);
 }
 
-QList<THueValue> ImportHex(QByteArrayView bytes, const QString &path)
+TPaletteImport ImportHex(QByteArrayView bytes, const QString &path, const TPalettePlace &place)
 {
     TLines lines(bytes);
     QByteArrayView line;
@@ -310,12 +346,12 @@ QList<THueValue> ImportHex(QByteArrayView bytes, const QString &path)
         const QByteArrayView text = WithoutBom(line).trimmed();
         if (text.isEmpty())
             continue;
-        const std::optional<Color15> colour = ParseHexRgb(text);
+        const std::optional<TParsedColour> colour = ParseHexRgb(text);
         if (!colour)
             throw TintError(LineError(path, lines, line));
         hues.Add(*colour);
     }
-    return hues.Finish(path);
+    return hues.Finish(path, place);
 }
 
 } // namespace
@@ -356,17 +392,18 @@ QByteArray ExportTextPalette(
     return out;
 }
 
-QList<THueValue> ImportTextPalette(TTextPalette format, QByteArrayView bytes, const QString &path)
+TPaletteImport ImportTextPalette(
+    TTextPalette format, QByteArrayView bytes, const QString &path, const TPalettePlace &place)
 {
     switch (format) {
     case TTextPalette::Gpl:
-        return ImportGpl(bytes, path);
+        return ImportGpl(bytes, path, place);
     case TTextPalette::Pal:
-        return ImportPal(bytes, path);
+        return ImportPal(bytes, path, place);
     case TTextPalette::Hex:
         break;
     }
-    return ImportHex(bytes, path);
+    return ImportHex(bytes, path, place);
 }
 
 QString WithoutControls(const QString &text)
@@ -377,6 +414,28 @@ QString WithoutControls(const QString &text)
             ch = QLatin1Char('?');
     }
     return safe;
+}
+
+QString NoRoomError(const QString &path, qint64 hues, const TPalettePlace &place)
+{
+    if (place.At >= place.TableHues) {
+        return tr("%1 holds %2 hues, but the table ends before hue %3: it has %4 hues")
+            .arg(path)
+            .arg(hues)
+            .arg(place.At)
+            .arg(place.TableHues);
+    }
+    return tr("%1 holds %2 hues, but only %3 from hue %4 to the end of the table")
+        .arg(path)
+        .arg(hues)
+        .arg(CountText(place.TableHues - place.At, tr("%1 fits"), tr("%1 fit")))
+        .arg(place.At);
+}
+
+void CheckRoom(const QString &path, qint64 hues, const TPalettePlace &place)
+{
+    if (place.At < 0 || place.At >= place.TableHues || hues > place.TableHues - place.At)
+        throw TintError(NoRoomError(path, hues, place));
 }
 
 QString ColourCountError(const QString &path, qint64 colours)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <limits>
 #include <span>
 
 namespace tint {
@@ -27,6 +28,28 @@ constexpr Color15 NearestColor15(int red, int green, int blue)
     return MakeColor15(channel(red), channel(green), channel(blue));
 }
 
+// What a palette file brought in. Alpha, where a palette has it, is dropped; the colours that were
+// fully transparent (alpha 0) are counted so that the user hears of them.
+struct TPaletteImport
+{
+    QList<TPaletteHue> Hues;
+    qint64 TransparentColours = 0;
+};
+
+// Where imported hues go: from hue At on, in a table of TableHues hues. A palette of more hues than fit
+// there is refused (a palette image as soon as its header says so, before any row is decoded).
+struct TPalettePlace
+{
+    qint64 At = 0;
+    qint64 TableHues = std::numeric_limits<qint64>::max();
+};
+
+// The message for a palette of `hues` hues that do not fit at place.
+QString NoRoomError(const QString &path, qint64 hues, const TPalettePlace &place);
+
+// Throws NoRoomError when `hues` hues do not fit at place.
+void CheckRoom(const QString &path, qint64 hues, const TPalettePlace &place);
+
 // What comes before the first colour: for .gpl the header with `title` as the palette's name, for .pal
 // the header with the colour count of hueCount hues, for .hex nothing.
 QByteArray TextPaletteHeader(TTextPalette format, qint64 hueCount, const QString &title);
@@ -42,9 +65,12 @@ QByteArray ExportTextPalette(
     TTextPalette format, std::span<const THueValue> hues, qint64 firstHue, const QString &title);
 
 // The hues of a palette file's bytes; path only names it in messages. Names come back from .gpl
-// "# Hue N NAME" comments and are empty otherwise. Throws TintError naming the line that does not
-// parse, or the colour count when it is not a multiple of 32.
-QList<THueValue> ImportTextPalette(TTextPalette format, QByteArrayView bytes, const QString &path);
+// "# Hue N NAME" comments; a hue without one has none. Colour lines may carry alpha: a .gpl after a
+// "Channels: RGBA" line has "R G B A" lines, a .pal may have four numbers a line. Throws TintError
+// naming the line that does not parse, the colour count when it is not a multiple of 32, a palette of
+// no colours, or one whose hues do not fit at place.
+TPaletteImport ImportTextPalette(
+    TTextPalette format, QByteArrayView bytes, const QString &path, const TPalettePlace &place = {});
 
 // The text with every control character as '?': a line break in a name would end its line early.
 QString WithoutControls(const QString &text);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #ifdef Q_OS_UNIX
@@ -123,6 +124,13 @@ INSTANTIATE_TEST_SUITE_P(Commands, CliCases,
             {"export", "sound.mul", "--format", "hex", "--hues", "9-5", "-o", "-"}, 2, "", "is not a range"},
         CliCase {{"export", "sound.mul", "--format", "hex", "--json", "-o", "-"}, 2, "",
             "export does not take --json"},
+        CliCase {{"export", "sound.mul", "--format", "gpl", "-o", "x.pal"}, 2, "",
+            "--format gpl contradicts the suffix of x.pal, which names pal"},
+        CliCase {{"export", "sound.mul", "--format", "sheet", "-o", "x.hex"}, 2, "",
+            "--format sheet contradicts the suffix of x.hex, which names hex"},
+        CliCase {
+            {"export", "sound.mul", "-o", "x.txt"}, 2, "", "cannot tell the format of x.txt: give --format"},
+        CliCase {{"export", "sound.mul", "-o", "-"}, 2, "", "cannot tell the format of -: give --format"},
         CliCase {{"import", "sound.mul", "in.gpl"}, 2, "", "usage: tintbench-cli import FILE IN --at HUE"},
         CliCase {{"import", "sound.mul", "in.gpl", "--at", "x"}, 2, "", "--at takes a hue number, not \"x\""},
         CliCase {{"import", "sound.mul", "in.txt", "--at", "0"}, 2, "", "Cannot tell the format of in.txt"}));
@@ -159,6 +167,67 @@ TEST_F(Cli, ExportWritesTheChosenHues)
     EXPECT_EQ(QImage(Path("one.png")).size(), QSize(32, 1));
 }
 
+// Without --format the name's suffix (any case) gives the format; with it, a name of no suffix of ours
+// is written as it is.
+TEST_F(Cli, ExportTakesTheFormatFromTheName)
+{
+    const QList<THueValue> hues = ReadHueValues(TableOf(sound), 0, 32);
+    const struct
+    {
+        QStringList arguments;
+        const char *file;
+        QByteArray bytes;
+    } cases[] = {{{"-o", "a.pal"}, "a.pal", ExportPalette(TPaletteFormat::Pal, hues, 0, {})},
+        {{"-o", "b.HEX"}, "b.HEX", ExportPalette(TPaletteFormat::Hex, hues, 0, {})},
+        {{"-o", "c.gpl", "--format", "gpl"}, "c.gpl",
+            ExportPalette(TPaletteFormat::Gpl, hues, 0, QStringLiteral("sound"))},
+        {{"-o", "d.txt", "--format", "hex"}, "d.txt", ExportPalette(TPaletteFormat::Hex, hues, 0, {})},
+        {{"-o", "e.png"}, "e.png", ExportPalette(TPaletteFormat::Png, hues, 0, {})}};
+    for (const auto &c : cases) {
+        const CliResult result = Run(QStringList {"export", "sound.mul"} + c.arguments);
+        EXPECT_EQ(result.status, 0) << c.file << ": " << result.err.toStdString();
+        EXPECT_EQ(ReadAll(Path(c.file)), c.bytes) << c.file;
+    }
+    EXPECT_EQ(Run({"export", "sound.mul", "--format", "sheet", "-o", "f.png"}).status, 0);
+    EXPECT_EQ(QImage(Path("f.png")).width(), 732);
+}
+
+// Palettes without names (.pal, .hex, .png, and a .gpl as other programs write it) change the colours
+// alone: every name field stays byte for byte, a name of 20 characters without a NUL too.
+TEST_F(Cli, ANamelessImportKeepsEveryNameByte)
+{
+    QByteArray original = sound;
+    std::memcpy(original.data() + EntryOffset(4) + 68, "\x80\xff twenty bytes ....", 20);
+    WriteAll(Path("names.mul"), original);
+    QList<THueValue> hues(2);
+    for (int i = 0; i < 32; ++i) {
+        hues[0].Colors[std::size_t(i)] = MakeColor15(i, 0, 0);
+        hues[1].Colors[std::size_t(i)] = MakeColor15(0, i, 31);
+    }
+    QByteArray gpl = "GIMP Palette\nName: From elsewhere\nColumns: 16\n#\n";
+    for (const THueValue &hue : hues) {
+        for (const Color15 c : hue.Colors) {
+            const QColor rgb(Color15ToColor(c));
+            gpl += QByteArray::number(rgb.red()) + ' ' + QByteArray::number(rgb.green()) + ' '
+                + QByteArray::number(rgb.blue()) + "\tUntitled\n";
+        }
+    }
+    WriteAll(Path("in.gpl"), gpl);
+    for (const TPaletteFormat format : {TPaletteFormat::Pal, TPaletteFormat::Hex, TPaletteFormat::Png})
+        WriteAll(Path(QStringLiteral("in.") + PaletteFormatInfo(format).suffix),
+            ExportPalette(format, hues, 0, {}));
+    QByteArray expected = original;
+    for (int h = 0; h < 2; ++h)
+        std::memcpy(expected.data() + EntryOffset(3 + h), hues[h].Colors.data(), 64);
+
+    for (const char *in : {"in.gpl", "in.pal", "in.hex", "in.png"}) {
+        const CliResult result = Run({"import", "names.mul", in, "--at", "3", "-o", "out.mul"});
+        EXPECT_EQ(result.status, 0) << in << ": " << result.err.toStdString();
+        EXPECT_EQ(result.out, "64 colours and no names imported into hues 3 to 4\n") << in;
+        EXPECT_EQ(ReadAll(Path("out.mul")), expected) << in;
+    }
+}
+
 // The sheet draws text, which needs a GUI application: it must come up without any display.
 TEST_F(Cli, TheSwatchSheetNeedsNoDisplay)
 {
@@ -182,10 +251,12 @@ TEST_F(Cli, ImportWritesOnlyTheImportedHues)
     hues[1].Colors.fill(MakeColor15(31, 0, 0));
     WriteAll(Path("in.gpl"), ExportPalette(TPaletteFormat::Gpl, hues, 0, {}));
     THueTable expected = TableOf(sound);
-    WriteHueValues(expected, 30, hues);
+    WriteHueValues(expected, 30, Named(hues));
     const QByteArray imported(expected.Bytes(), expected.ByteSize());
 
-    EXPECT_EQ(Run({"import", "sound.mul", "in.gpl", "--at", "30", "-o", "out.mul"}).status, 0);
+    const CliResult result = Run({"import", "sound.mul", "in.gpl", "--at", "30", "-o", "out.mul"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "64 colours and 2 names imported into hues 30 to 31\n");
     EXPECT_EQ(ReadAll(Path("out.mul")), imported);
     EXPECT_EQ(ReadAll(Path("sound.mul")), sound);
 
@@ -202,7 +273,8 @@ TEST_F(Cli, AnImportThatFailsChangesNothing)
     EXPECT_EQ(badLine.err, "tintbench-cli: bad.gpl, line 3: not a colour: \"1 2\"\n");
     const CliResult tooMany = Run({"import", "sound.mul", "two.hex", "--at", "31", "-o", "out.mul"});
     EXPECT_EQ(tooMany.status, 2);
-    EXPECT_EQ(tooMany.err, "tintbench-cli: 2 hues from hue 31 do not fit: the table has 32 hues\n");
+    EXPECT_EQ(tooMany.err,
+        "tintbench-cli: two.hex holds 2 hues, but only 1 fit from hue 31 to the end of the table\n");
     EXPECT_EQ(ReadAll(Path("sound.mul")), sound);
     EXPECT_FALSE(QFile::exists(Path("out.mul")));
 }

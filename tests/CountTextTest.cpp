@@ -1,4 +1,4 @@
-#include "platform/CountText.h"
+#include "huefile/CountText.h"
 
 #include <QLocale>
 

@@ -13,9 +13,12 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -310,6 +313,166 @@ TEST_F(EditCommands, ExportAndImportThroughTheMenuAreOneUndoStep)
     // More hues than fit below the current row change nothing.
     Grid()->SetRow(15);
     EXPECT_EQ(ErrorOf([&] { Guarded([&] { window.ImportHues(palette); }); }),
-        "two.gpl holds 2 hues, but only 1 fits from hue 15 to the end of the table.");
+        palette + " holds 2 hues, but only 1 fits from hue 15 to the end of the table.");
     EXPECT_EQ(Bytes(), content);
+}
+
+namespace {
+
+// Accepts the next file dialog with this filter chosen and this name typed, as a user does.
+void TypeIntoFileDialog(const QString &filter, const QString &file)
+{
+    OnNextModal([=](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectNameFilter(filter);
+        dialog->selectFile(file);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+}
+
+// The format of an exported file, told by its content.
+QString FormatOfContent(const QByteArray &bytes)
+{
+    if (bytes.startsWith("GIMP Palette\n"))
+        return QStringLiteral("gpl");
+    if (bytes.startsWith("JASC-PAL\r\n"))
+        return QStringLiteral("pal");
+    const QImage image = QImage::fromData(bytes, "png");
+    if (!image.isNull())
+        return image.width() == 32 ? QStringLiteral("png") : QStringLiteral("sheet");
+    return bytes.size() == 2 * 32 * 7 && bytes[6] == '\n' ? QStringLiteral("hex") : QStringLiteral("?");
+}
+
+struct ExportName
+{
+    const char *typed;
+    const char *filter;
+    const char *written; // the one file that appears
+    const char *format;
+};
+
+void PrintTo(const ExportName &c, std::ostream *out)
+{
+    *out << c.typed << " with " << c.filter;
+}
+
+class ExportNames : public EditCommands, public ::testing::WithParamInterface<ExportName>
+{
+};
+
+} // namespace
+
+// The suffix typed decides when it is one of ours; the filter only for a name without one, whose suffix
+// it adds.
+TEST_P(ExportNames, TheTypedSuffixDecidesAndTheFilterFillsIn)
+{
+    const ExportName c = GetParam();
+    ClickRow(1);
+    ClickRow(2, Qt::ShiftModifier);
+    TypeIntoFileDialog(QString::fromLatin1(c.filter), dir.Path(c.typed));
+    Action("actExport")->trigger();
+    EXPECT_EQ(QDir(dir.Path("")).entryList(QDir::Files), (QStringList {"a.mul", c.written}));
+    EXPECT_EQ(FormatOfContent(ReadAll(dir.Path(c.written))), c.format);
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("2 hues exported to ") + c.written))
+        << Status().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExportNames,
+    ::testing::Values(ExportName {"typed.pal", "GIMP palette (*.gpl)", "typed.pal", "pal"},
+        ExportName {"typed.PAL", "GIMP palette (*.gpl)", "typed.PAL", "pal"},
+        ExportName {"typed.gpl", "JASC palette (*.pal)", "typed.gpl", "gpl"},
+        ExportName {"typed.hex", "Palette image (*.png)", "typed.hex", "hex"},
+        ExportName {"typed.png", "Hex list (*.hex)", "typed.png", "png"},
+        ExportName {"typed.png", "Swatch sheet (*.png)", "typed.png", "sheet"},
+        ExportName {"typed", "GIMP palette (*.gpl)", "typed.gpl", "gpl"},
+        ExportName {"typed", "JASC palette (*.pal)", "typed.pal", "pal"},
+        ExportName {"typed", "Hex list (*.hex)", "typed.hex", "hex"},
+        ExportName {"typed", "Swatch sheet (*.png)", "typed.png", "sheet"},
+        ExportName {"my.palette", "Palette image (*.png)", "my.palette.png", "png"}));
+
+// The file that the export writes is the one asked about, suffix added or not; No goes back to the
+// dialog and leaves the file alone.
+TEST_F(EditCommands, ExportAsksBeforeReplacingTheFileItWrites)
+{
+    ClickRow(1);
+    ClickRow(2, Qt::ShiftModifier);
+    WriteAll(dir.Path("old.pal"), "keep me");
+    QStringList asked;
+    OnNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        const auto no = AnswerNextBox("&No");
+        dialog->selectNameFilter(QStringLiteral("JASC palette (*.pal)"));
+        dialog->selectFile(dir.Path("old"));
+        static_cast<QDialog *>(dialog)->accept();
+        OnNextModal([&asked, no, dialog](QWidget *again) {
+            asked << no->text;
+            EXPECT_EQ(qobject_cast<QFileDialog *>(again), dialog);
+            static_cast<QDialog *>(again)->reject();
+        });
+    });
+    Action("actExport")->trigger();
+    EXPECT_EQ(asked, QStringList {"old.pal already exists.\nDo you want to replace it?"});
+    EXPECT_EQ(ReadAll(dir.Path("old.pal")), "keep me");
+
+    OnNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        AnswerNextBox("&Yes");
+        dialog->selectNameFilter(QStringLiteral("GIMP palette (*.gpl)"));
+        dialog->selectFile(dir.Path("old.pal"));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    Action("actExport")->trigger();
+    EXPECT_TRUE(ReadAll(dir.Path("old.pal")).startsWith("JASC-PAL"));
+}
+
+// Palettes that carry no names change only colours: every byte of every name field stays, those after
+// the NUL and a field of 20 bytes without one included. Alpha is dropped, and the status bar says what
+// came in.
+TEST_F(EditCommands, ANamelessImportKeepsEveryNameByte)
+{
+    QByteArray named = content;
+    std::memcpy(named.data() + EntryOffset(5) + 68, "\x81\xfe no NUL in here!!!", 20);
+    WriteAll(path, named);
+    window.OpenFile(path);
+    QByteArray pal = "JASC-PAL\r\n0100\r\n32\r\n";
+    QByteArray hex;
+    QByteArray gpl = "GIMP Palette\nName: Elsewhere\n#\n";
+    QImage image(32, 1, QImage::Format_RGB32);
+    for (int i = 0; i < 32; ++i) {
+        const QByteArray rgb = QByteArray::number(8 * i) + " 248 0";
+        pal += rgb + (i < 2 ? " 0" : " 255") + "\r\n";
+        gpl += rgb + "\tUntitled\n";
+        hex += QByteArray::number(8 * i, 16).rightJustified(2, '0') + "f800\n";
+        image.setPixel(i, 0, qRgb(8 * i, 248, 0));
+    }
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    image.save(&png, "png");
+    const struct
+    {
+        const char *file;
+        QByteArray bytes;
+        const char *status;
+    } palettes[]
+        = {{"in.pal", pal, "32 colours and no names imported into hue 5; 2 colours were fully transparent"},
+            {"in.hex", hex, "32 colours and no names imported into hue 5"},
+            {"in.gpl", gpl, "32 colours and no names imported into hue 5"},
+            {"in.png", png.data(), "32 colours and no names imported into hue 5"}};
+    QByteArray expected = named;
+    for (int i = 0; i < 32; ++i) {
+        const quint16 colour = MakeColor15(i, 31, 0);
+        std::memcpy(expected.data() + EntryOffset(5) + 2 * i, &colour, 2);
+    }
+    for (const auto &p : palettes) {
+        WriteAll(dir.Path(p.file), p.bytes);
+        Grid()->SetRow(5);
+        window.ImportHues(dir.Path(p.file));
+        EXPECT_EQ(Bytes(), expected) << p.file;
+        EXPECT_EQ(Status(), p.status);
+        Action("actUndo")->trigger();
+        EXPECT_EQ(Bytes(), named) << p.file;
+    }
 }

@@ -7,9 +7,14 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
+#include <QLocale>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <csetjmp>
 #include <cstring>
 
 using namespace tint;
@@ -35,23 +40,79 @@ QList<THueValue> SampleHues(int count)
     return hues;
 }
 
-QList<THueValue> WithoutBit15(QList<THueValue> hues, bool keepNames)
+// What importing these hues gives: bit 15 clear, and the names only when the palette carries them.
+QList<TPaletteHue> AsImported(const QList<THueValue> &hues, bool named)
 {
-    for (THueValue &hue : hues) {
+    QList<TPaletteHue> imported = Named(hues);
+    for (TPaletteHue &hue : imported) {
         for (Color15 &c : hue.Colors)
             c &= 0x7fff;
-        if (!keepNames)
-            hue.Name.clear();
+        if (!named)
+            hue.Name.reset();
     }
-    return hues;
+    return imported;
 }
 
 // A table of `hues` hues holding SampleHues, the other bytes random.
 THueTable SampleTable(int hues)
 {
     THueTable table = TableOf(RandomBytes(hues / 8 * 708, 5));
-    WriteHueValues(table, 0, SampleHues(hues));
+    WriteHueValues(table, 0, Named(SampleHues(hues)));
     return table;
+}
+
+QByteArray PngOf(const QImage &image, bool interlaced = false)
+{
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    QImageWriter writer(&png, "png");
+    writer.setProgressiveScanWrite(interlaced);
+    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+    return png.data();
+}
+
+// The library's state for making one fixture; the bytes it writes go to out.
+struct TPngFixture
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    QByteArray out;
+    ~TPngFixture() { png_destroy_write_struct(&png, &info); }
+};
+
+void AppendToFixture(png_structp png, png_bytep data, size_t length)
+{
+    static_cast<TPngFixture *>(png_get_io_ptr(png))
+        ->out.append(reinterpret_cast<const char *>(data), qsizetype(length));
+}
+
+// Writes rows of 32 16-bit RGBA pixels: pixel x of row y is (8x, y mod 256, 248) in 8 bits, scaled to
+// 16 (v x 257, so that scaling back gives v), and fully transparent at x = 0. Each row is stored as its
+// difference from the one above, nearly all zeros, so that a million of them are quick to pack and unpack.
+bool WriteSixteenBitRgba(TPngFixture &f, qint64 rows)
+{
+    if (setjmp(png_jmpbuf(f.png)))
+        return false;
+    png_set_write_fn(f.png, &f, AppendToFixture, nullptr);
+    png_set_user_limits(f.png, 32, png_uint_32(rows));
+    png_set_IHDR(f.png, f.info, 32, png_uint_32(rows), 16, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+        PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(f.png, 1);
+    png_set_filter(f.png, 0, PNG_FILTER_UP);
+    png_write_info(f.png, f.info);
+    png_set_swap(f.png); // rows below are in the machine's byte order
+    png_uint_16 row[32 * 4];
+    for (qint64 y = 0; y < rows; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            row[x * 4] = png_uint_16(8 * x * 257);
+            row[x * 4 + 1] = png_uint_16(y % 256 * 257);
+            row[x * 4 + 2] = png_uint_16(248 * 257);
+            row[x * 4 + 3] = x == 0 ? 0 : 0xffff;
+        }
+        png_write_row(f.png, reinterpret_cast<png_bytep>(row));
+    }
+    png_write_end(f.png, nullptr);
+    return true;
 }
 
 QByteArray Written(TPaletteFormat format, const THueTable &table, qint64 first, qint64 count)
@@ -72,8 +133,9 @@ TEST_P(PaletteRoundTrip, ExportThenImportGivesTheSameHues)
     const TPaletteFormat format = GetParam();
     const QList<THueValue> hues = SampleHues(10);
     const QByteArray bytes = ExportPalette(format, hues, 40, QStringLiteral("Sample"));
-    const QList<THueValue> back = ImportPalette(format, bytes, QStringLiteral("p"));
-    EXPECT_EQ(back, WithoutBit15(hues, format == TPaletteFormat::Gpl));
+    const TPaletteImport back = ImportPalette(format, bytes, QStringLiteral("p"));
+    EXPECT_EQ(back.Hues, AsImported(hues, format == TPaletteFormat::Gpl));
+    EXPECT_EQ(back.TransparentColours, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PaletteRoundTrip,
@@ -110,7 +172,7 @@ TEST(PaletteFormats, ControlCharactersInNamesCannotBreakTheLines)
     hue.Name = QStringLiteral("a\nb\tc");
     const QByteArray gpl = ExportPalette(TPaletteFormat::Gpl, QList<THueValue> {hue}, 0, {});
     EXPECT_TRUE(gpl.contains("# Hue 0 a?b?c\n"));
-    EXPECT_EQ(ImportPalette(TPaletteFormat::Gpl, gpl, {}).constFirst().Name, "a?b?c");
+    EXPECT_EQ(ImportPalette(TPaletteFormat::Gpl, gpl, {}).Hues.constFirst().Name, "a?b?c");
 }
 
 struct ChannelCase
@@ -128,7 +190,7 @@ TEST(PaletteFormats, ImportTakesTheNearestFiveBitChannel)
         QByteArray hex;
         for (int i = 0; i < ColorsPerHue; ++i)
             hex += QByteArray::number(c.display * 0x10000 + 0x0800 + 0xff, 16).rightJustified(6, '0') + "\n";
-        const Color15 got = ImportPalette(TPaletteFormat::Hex, hex, {}).constFirst().Colors[0];
+        const Color15 got = ImportPalette(TPaletteFormat::Hex, hex, {}).Hues.constFirst().Colors[0];
         EXPECT_EQ(got, MakeColor15(c.channel, 1, 31)) << "display channel " << c.display;
     }
 }
@@ -148,9 +210,9 @@ TEST(PaletteFormats, GplFromAnotherToolImports)
     for (int i = 0; i < 16; ++i)
         gpl += "\t1 2 3\n";
 
-    const QList<THueValue> hues = ImportPalette(TPaletteFormat::Gpl, gpl, QStringLiteral("hand.gpl"));
+    const QList<TPaletteHue> hues = ImportPalette(TPaletteFormat::Gpl, gpl, QStringLiteral("hand.gpl")).Hues;
     ASSERT_EQ(hues.size(), 2);
-    EXPECT_EQ(hues[0].Name, QString());
+    EXPECT_EQ(hues[0].Name, std::nullopt); // no comment names it, so the table's name stays
     EXPECT_EQ(hues[0].Colors[5], MakeColor15(5, 0, 31));
     EXPECT_EQ(hues[1].Name, "Second one");
     EXPECT_EQ(hues[1].Colors[0], MakeColor15(31, 31, 31));
@@ -163,7 +225,7 @@ TEST(PaletteFormats, HexTakesBothFormsAndEitherCase)
     for (int i = 0; i < 32; ++i)
         hex += i % 2 ? "#F8F8F8\r\n" : "  00ff00 \n";
     hex += "\n\n";
-    const QList<THueValue> hues = ImportPalette(TPaletteFormat::Hex, hex, {});
+    const QList<TPaletteHue> hues = ImportPalette(TPaletteFormat::Hex, hex, {}).Hues;
     ASSERT_EQ(hues.size(), 1);
     EXPECT_EQ(hues[0].Colors[0], MakeColor15(0, 31, 0));
     EXPECT_EQ(hues[0].Colors[1], MakeColor15(31, 31, 31));
@@ -232,7 +294,7 @@ TEST(PaletteImage, AnyPngThirtyTwoWideImportsRowByRow)
     QBuffer png;
     png.open(QIODevice::WriteOnly);
     image.save(&png, "png");
-    const QList<THueValue> hues = ImportPalette(TPaletteFormat::Png, png.data(), {});
+    const QList<TPaletteHue> hues = ImportPalette(TPaletteFormat::Png, png.data(), {}).Hues;
     ASSERT_EQ(hues.size(), 3);
     EXPECT_EQ(hues[0].Colors[0], MakeColor15(31, 0, 16));
     EXPECT_EQ(hues[2].Colors[31], MakeColor15(1, 2, 3));
@@ -272,12 +334,12 @@ TEST(PaletteExchange, WriteHueValuesTouchesOnlyColoursAndNamesAndRefusesWhatDoes
 {
     const QByteArray original = RandomBytes(708 * 2, 9);
     THueTable table = TableOf(original);
-    const QList<THueValue> hues = WithoutBit15(SampleHues(3), true);
-    EXPECT_EQ(ThrownMessage([&] { WriteHueValues(table, 14, hues); }),
+    const QList<THueValue> hues = SampleHues(3);
+    EXPECT_EQ(ThrownMessage([&] { WriteHueValues(table, 14, Named(hues)); }),
         "3 hues from hue 14 do not fit: the table has 16 hues");
     EXPECT_EQ(QByteArray(table.Bytes(), table.ByteSize()), original);
 
-    WriteHueValues(table, 13, hues);
+    WriteHueValues(table, 13, Named(hues));
     EXPECT_EQ(ReadHueValues(table, 13, 3), hues);
     QByteArray expected = original;
     for (int i = 0; i < 3; ++i) {
@@ -307,12 +369,14 @@ TEST(PaletteExchange, ImportIntoAHueFileChangesOnlyTheImportedHues)
     const QString hueFile = dir.Path("HUES.MUL");
     const QByteArray original = RandomBytes(708 * 3, 12);
     WriteAll(hueFile, original);
-    const QList<THueValue> hues = WithoutBit15(SampleHues(2), true);
+    const QList<THueValue> hues = SampleHues(2);
     WriteAll(dir.Path("in.gpl"), ExportPalette(TPaletteFormat::Gpl, hues, 0, {}));
     WriteAll(dir.Path("bad.hex"), "ffffff\n");
 
     EXPECT_EQ(ThrownMessage([&] { ImportPaletteIntoHueFile(hueFile, dir.Path("in.gpl"), 23, {}); }),
-        "2 hues from hue 23 do not fit: the table has 24 hues");
+        dir.Path("in.gpl") + " holds 2 hues, but only 1 fit from hue 23 to the end of the table");
+    EXPECT_EQ(ThrownMessage([&] { ImportPaletteIntoHueFile(hueFile, dir.Path("in.gpl"), 30, {}); }),
+        dir.Path("in.gpl") + " holds 2 hues, but the table ends before hue 30: it has 24 hues");
     EXPECT_TRUE(ThrownMessage([&] {
         ImportPaletteIntoHueFile(hueFile, dir.Path("bad.hex"), 0, {});
     }).contains("not a whole number of hues"));
@@ -321,7 +385,7 @@ TEST(PaletteExchange, ImportIntoAHueFileChangesOnlyTheImportedHues)
     ImportPaletteIntoHueFile(hueFile, dir.Path("in.gpl"), 7, dir.Path("out.mul"));
     EXPECT_EQ(ReadAll(hueFile), original);
     THueTable expected = TableOf(original);
-    WriteHueValues(expected, 7, hues);
+    WriteHueValues(expected, 7, AsImported(hues, true));
     EXPECT_EQ(ReadAll(dir.Path("out.mul")), QByteArray(expected.Bytes(), expected.ByteSize()));
 }
 
@@ -334,4 +398,302 @@ TEST(PaletteExchange, ExportToAFolderThatIsMissingFailsWithoutAFile)
         "Cannot create file " + target + ": No such file or directory");
     EXPECT_EQ(ThrownMessage([&] { ReadPaletteFile(dir.Path("none.gpl")); }),
         "Cannot open file " + dir.Path("none.gpl"));
+}
+
+struct AlphaPalette
+{
+    const char *what;
+    TPaletteFormat format;
+    QByteArray bytes;
+    qint64 transparent;
+};
+
+void PrintTo(const AlphaPalette &c, std::ostream *out)
+{
+    *out << c.what;
+}
+
+// 32 colour lines "8i 0 248", each followed by `alpha(i)` (nothing when it gives "") and then `end`.
+QByteArray ColourLines(const std::function<QByteArray(int)> &alpha, const QByteArray &end)
+{
+    QByteArray lines;
+    for (int i = 0; i < 32; ++i) {
+        const QByteArray a = alpha(i);
+        lines += QByteArray::number(8 * i) + " 0 248" + (a.isEmpty() ? "" : " " + a) + end;
+    }
+    return lines;
+}
+
+QByteArray ClearEveryFourth(int i)
+{
+    return i % 4 == 0 ? "0" : "255";
+}
+
+QByteArray ImageWithAlpha()
+{
+    QImage image(32, 1, QImage::Format_ARGB32);
+    for (int i = 0; i < 32; ++i)
+        image.setPixel(i, 0, qRgba(8 * i, 0, 248, i % 4 == 0 ? 0 : 128));
+    return PngOf(image);
+}
+
+using AlphaPalettes = ::testing::TestWithParam<AlphaPalette>;
+
+// Alpha is dropped and the colours come in; the fully transparent ones are counted.
+TEST_P(AlphaPalettes, AreReadWithTheirAlphaDropped)
+{
+    const AlphaPalette c = GetParam();
+    const TPaletteImport import = ImportPalette(c.format, c.bytes, QStringLiteral("in"));
+    ASSERT_EQ(import.Hues.size(), 1);
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(import.Hues[0].Colors[std::size_t(i)], MakeColor15(i, 0, 31)) << i;
+    EXPECT_EQ(import.Hues[0].Name, std::nullopt);
+    EXPECT_EQ(import.TransparentColours, c.transparent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AlphaPalettes,
+    ::testing::Values(AlphaPalette {"gpl RGBA", TPaletteFormat::Gpl,
+                          "GIMP Palette\nName: Alpha\nColumns: 8\nChannels: RGBA\n#\n"
+                              + ColourLines(ClearEveryFourth, "\tUntitled\n"),
+                          8},
+        AlphaPalette {"gpl RGB whose labels are numbers", TPaletteFormat::Gpl,
+            "GIMP Palette\nChannels: RGB\n" + ColourLines([](int) { return "0"; }, "\n"), 0},
+        AlphaPalette {"pal with four numbers a line", TPaletteFormat::Pal,
+            "JASC-PAL\r\n0100\r\n32\r\n" + ColourLines(ClearEveryFourth, "\r\n"), 8},
+        AlphaPalette {"pal with alpha on some lines", TPaletteFormat::Pal,
+            "JASC-PAL\n0100\n32\n" + ColourLines([](int i) { return i < 3 ? "0" : ""; }, "\n"), 3},
+        AlphaPalette {"png with alpha", TPaletteFormat::Png, ImageWithAlpha(), 8}));
+
+INSTANTIATE_TEST_SUITE_P(Empty, BadPalettes,
+    ::testing::Values(BadPalette {"gpl no colours", TPaletteFormat::Gpl,
+                          "GIMP Palette\nName: x\nColumns: 0\n#\n", "in holds no colours"},
+        BadPalette {
+            "pal no colours", TPaletteFormat::Pal, "JASC-PAL\r\n0100\r\n0\r\n", "in holds no colours"},
+        BadPalette {"hex no colours", TPaletteFormat::Hex, "\n\r\n  \n", "in holds no colours"},
+        BadPalette {"hex empty", TPaletteFormat::Hex, "", "in holds no colours"}));
+
+INSTANTIATE_TEST_SUITE_P(Alpha, BadPalettes,
+    ::testing::Values(
+        BadPalette {"gpl unknown channels", TPaletteFormat::Gpl, "GIMP Palette\nChannels: CMYK\n",
+            "in, line 2: expected \"Channels: RGB\" or \"Channels: RGBA\""},
+        BadPalette {"gpl RGBA line of three", TPaletteFormat::Gpl, "GIMP Palette\nChannels: RGBA\n1 2 3\n",
+            "in, line 3: not a colour: \"1 2 3\""},
+        BadPalette {"gpl alpha too big", TPaletteFormat::Gpl, "GIMP Palette\nChannels: RGBA\n1 2 3 256\n",
+            "in, line 3: not a colour: \"1 2 3 256\""},
+        BadPalette {"pal five numbers", TPaletteFormat::Pal, "JASC-PAL\n0100\n32\n1 2 3 4 5\n",
+            "in, line 4: not a colour: \"1 2 3 4 5\""}));
+
+// Every kind of PNG a palette image may come as: the pixels that Qt itself reads from it, alpha dropped.
+TEST(PaletteImage, EveryKindOfPngImports)
+{
+    QImage source(32, 3, QImage::Format_ARGB32);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 32; ++x)
+            source.setPixel(x, y, qRgba(8 * x, 100 + 40 * y, 255 - 8 * x, x % 5 == 0 ? 0 : 255));
+    }
+    const struct
+    {
+        const char *what;
+        QImage image;
+        bool interlaced;
+    } kinds[] = {{"indexed with transparency", source.convertToFormat(QImage::Format_Indexed8), false},
+        {"grey", source.convertToFormat(QImage::Format_Grayscale8), false},
+        {"16-bit grey", source.convertToFormat(QImage::Format_Grayscale16), false},
+        {"16-bit RGBA", source.convertToFormat(QImage::Format_RGBA64), false},
+        {"interlaced RGB", source.convertToFormat(QImage::Format_RGB32), true},
+        {"interlaced RGBA", source, true}};
+    for (const auto &kind : kinds) {
+        const QImage seen = QImage::fromData(PngOf(kind.image, kind.interlaced), "png");
+        const TPaletteImport import
+            = ImportPalette(TPaletteFormat::Png, PngOf(kind.image, kind.interlaced), QStringLiteral("k.png"));
+        ASSERT_EQ(import.Hues.size(), 3) << kind.what;
+        qint64 transparent = 0;
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                const QRgb p = seen.pixel(x, y);
+                transparent += qAlpha(p) == 0;
+                EXPECT_EQ(import.Hues[y].Colors[std::size_t(x)], NearestColor15(qRed(p), qGreen(p), qBlue(p)))
+                    << kind.what << " at " << x << ", " << y;
+            }
+        }
+        EXPECT_EQ(import.TransparentColours, transparent) << kind.what;
+    }
+}
+
+struct DamagedPng
+{
+    const char *what;
+    std::function<QByteArray(QByteArray)> damage;
+    QString message;
+};
+
+void PrintTo(const DamagedPng &c, std::ostream *out)
+{
+    *out << c.what;
+}
+
+// A palette image of 40 hues with its chunks: signature (8), IHDR (25), IDAT..., IEND (12).
+QByteArray SoundPng()
+{
+    return ExportPalette(TPaletteFormat::Png, SampleHues(40), 0, {});
+}
+
+QByteArray Flipped(QByteArray bytes, qsizetype at)
+{
+    bytes[at] = char(bytes[at] ^ 0x10);
+    return bytes;
+}
+
+// The last byte of the first IDAT chunk's checksum, which follows its length (4), type (4) and data.
+qsizetype IdatChecksumAt(const QByteArray &png)
+{
+    const auto length = qFromBigEndian<quint32>(png.constData() + 33);
+    return 33 + 8 + qsizetype(length) + 3;
+}
+
+using DamagedPngs = ::testing::TestWithParam<DamagedPng>;
+
+// A message that ends in ": " is the start of one, before the compressor's own words.
+TEST_P(DamagedPngs, SayWhatIsWrong)
+{
+    const DamagedPng c = GetParam();
+    const QString message = ThrownMessage(
+        [&] { ImportPalette(TPaletteFormat::Png, c.damage(SoundPng()), QStringLiteral("in.png")); });
+    if (c.message.endsWith(QLatin1String(": ")))
+        EXPECT_TRUE(message.startsWith(c.message)) << message.toStdString();
+    else
+        EXPECT_EQ(message, c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedPngs,
+    ::testing::Values(
+        DamagedPng {"empty", [](QByteArray) { return QByteArray(); }, "in.png is not a PNG image"},
+        DamagedPng {"another format", [](QByteArray) { return QByteArray("GIF89a\x20\0\x01\0", 10); },
+            "in.png is not a PNG image"},
+        DamagedPng {"cut in the signature", [](QByteArray b) { return b.first(5); },
+            "in.png ends early: the PNG image is cut short"},
+        DamagedPng {"cut after the header", [](QByteArray b) { return b.first(33); },
+            "in.png ends early: the PNG image is cut short"},
+        DamagedPng {"cut in the pixels", [](QByteArray b) { return b.first(b.size() / 2); },
+            "in.png ends early: the PNG image is cut short"},
+        DamagedPng {"without its end chunk", [](QByteArray b) { return b.chopped(12); },
+            "in.png ends early: the PNG image is cut short"},
+        DamagedPng {"a header byte changed", [](QByteArray b) { return Flipped(b, 20); },
+            "in.png is damaged: IHDR: CRC error"},
+        DamagedPng {"the pixels' checksum changed",
+            [](QByteArray b) { return Flipped(b, IdatChecksumAt(b)); }, "in.png is damaged: IDAT: CRC error"},
+        DamagedPng {"a pixel byte changed", [](QByteArray b) { return Flipped(b, 33 + 8 + 2); },
+            "in.png is damaged: IDAT: "}));
+
+TEST(PaletteImage, AnImageTallerThanTheTableIsRefusedByItsHeader)
+{
+    EXPECT_EQ(ThrownMessage([] {
+        ImportPalette(TPaletteFormat::Png, SoundPng(), QStringLiteral("in.png"), {5, 40});
+    }),
+        "in.png holds 40 hues, but only 35 fit from hue 5 to the end of the table");
+}
+
+// Qt's own PNG reader and writer stop at a million rows and 256 MiB; the format and the table go far
+// beyond. Both ways through 1,000,008 rows; at the peak about 200 MB (the table, 88.5 MB, and the
+// imported hues, 96 MB).
+TEST(PaletteImage, AMillionAndEightRowsGoOutAndComeBack)
+{
+    constexpr qint64 hues = 1000008;
+    THueTable table = TableOf(QByteArray(hues / 8 * 708, '\0'));
+    for (qint64 h = 0; h < hues; ++h) {
+        for (int i = 0; i < ColorsPerHue; ++i)
+            table.Entry(h).Colors[i] = MakeColor15(int(h % 32), int(h / 32 % 32), i);
+    }
+    const QByteArray png = Written(TPaletteFormat::Png, table, 0, hues);
+    const TPaletteImport back = ImportPalette(TPaletteFormat::Png, png, QStringLiteral("big.png"), {0, hues});
+    ASSERT_EQ(back.Hues.size(), hues);
+    for (qint64 h = 0; h < hues; ++h) {
+        const bool same
+            = std::equal(back.Hues[h].Colors.begin(), back.Hues[h].Colors.end(), table.Entry(h).Colors);
+        if (!same)
+            FAIL() << "hue " << h << " came back different";
+    }
+}
+
+// A 16-bit RGBA image of 1,000,008 rows is 256 MB of pixels, past Qt's limit for one image; it is read a
+// row at a time; at the peak about 115 MB (the imported hues, 96 MB).
+TEST(PaletteImage, ASixteenBitImageOfAMillionAndEightRowsImports)
+{
+    constexpr qint64 rows = 1000008;
+    TPngFixture fixture;
+    ASSERT_TRUE(WriteSixteenBitRgba(fixture, rows));
+    const TPaletteImport import = ImportPalette(TPaletteFormat::Png, fixture.out, QStringLiteral("deep.png"));
+    ASSERT_EQ(import.Hues.size(), rows);
+    EXPECT_EQ(import.TransparentColours, rows);
+    for (const qint64 y : {qint64(0), qint64(255), rows - 1}) {
+        for (int x = 0; x < 32; ++x)
+            EXPECT_EQ(import.Hues[y].Colors[std::size_t(x)], NearestColor15(8 * x, int(y % 256), 248))
+                << y << ", " << x;
+    }
+}
+
+struct SummaryCase
+{
+    qint64 hues;
+    qint64 named;
+    qint64 transparent;
+    qint64 at;
+    QString text;
+};
+
+TEST(PaletteExchange, TheImportSummarySaysWhatCameIn)
+{
+    const SummaryCase cases[] = {{1, 0, 0, 5, "32 colours and no names imported into hue 5"},
+        {2, 1, 0, 0, "64 colours and 1 name imported into hues 0 to 1"},
+        {3, 3, 1, 7, "96 colours and 3 names imported into hues 7 to 9; 1 colour was fully transparent"},
+        {1, 1, 32, 0, "32 colours and 1 name imported into hue 0; 32 colours were fully transparent"},
+        {40, 0, 0, 2, "%1 colours and no names imported into hues 2 to 41"}};
+    for (const SummaryCase &c : cases) {
+        TPaletteImport import;
+        import.Hues.resize(c.hues);
+        for (qint64 h = 0; h < c.named; ++h)
+            import.Hues[h].Name = QString();
+        import.TransparentColours = c.transparent;
+        const QString expected = c.text.contains('%') ? c.text.arg(QLocale().toString(1280)) : c.text;
+        EXPECT_EQ(ImportSummary(import, c.at), expected);
+    }
+}
+
+// A hue that the palette brings no name for keeps all 20 bytes of its name field; a named one gets the
+// name as WriteName stores it.
+TEST(PaletteExchange, WriteHueValuesKeepsTheNameFieldOfHuesWithoutAName)
+{
+    QByteArray original = RandomBytes(708, 4);
+    std::memcpy(original.data() + EntryOffset(1) + 68, "abcdefghijklmnopqrst", 20); // no NUL at all
+    THueTable table = TableOf(original);
+    QList<TPaletteHue> hues(3);
+    hues[1].Name = QStringLiteral("Dusk");
+    WriteHueValues(table, 0, hues);
+    for (const int h : {0, 2})
+        EXPECT_EQ(QByteArray(table.Entry(h).Name, 20), original.mid(EntryOffset(h) + 68, 20)) << h;
+    EXPECT_EQ(QByteArray(table.Entry(1).Name, 20), QByteArray("Dusk\0fghijklmnopqrst", 20));
+}
+
+// The export dialog's rule, on the typed name and the chosen filter.
+TEST(PaletteExchange, TheTypedSuffixDecidesTheExportFormat)
+{
+    const struct
+    {
+        const char *typed;
+        TPaletteFormat filter;
+        const char *path;
+        TPaletteFormat format;
+    } cases[] = {{"typed.pal", TPaletteFormat::Gpl, "typed.pal", TPaletteFormat::Pal},
+        {"a.b/typed.HEX", TPaletteFormat::Png, "a.b/typed.HEX", TPaletteFormat::Hex},
+        {"typed", TPaletteFormat::Pal, "typed.pal", TPaletteFormat::Pal},
+        {"typed.txt", TPaletteFormat::Hex, "typed.txt.hex", TPaletteFormat::Hex},
+        {"typed.png", TPaletteFormat::Gpl, "typed.png", TPaletteFormat::Png},
+        {"typed.png", TPaletteFormat::Sheet, "typed.png", TPaletteFormat::Sheet},
+        {"typed.gpl", TPaletteFormat::Sheet, "typed.gpl", TPaletteFormat::Gpl},
+        {"typed", TPaletteFormat::Sheet, "typed.png", TPaletteFormat::Sheet}};
+    for (const auto &c : cases) {
+        const TExportTarget target = ExportTargetOf(QString::fromLatin1(c.typed), c.filter);
+        EXPECT_EQ(target.path, c.path) << c.typed;
+        EXPECT_EQ(target.format, c.format) << c.typed;
+    }
 }

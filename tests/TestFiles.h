@@ -2,6 +2,7 @@
 
 #include "colour/TintError.h"
 #include "huefile/HueTable.h"
+#include "huefile/HueValue.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -26,6 +27,9 @@ QByteArray SoundHueFile(int blocks, quint32 seed = 3);
 // A table of `blocks` blocks of random bytes whose hue h has colour i = h * 32 + i (with `extraBits`
 // or'ed in, bit 15 say) and the name "Hue h".
 QByteArray NumberedTable(int blocks, quint16 extraBits = 0);
+
+// The same hues, each carrying its name, as WriteHueValues takes them.
+QList<TPaletteHue> Named(const QList<THueValue> &hues);
 
 // The table that these bytes load as.
 THueTable TableOf(const QByteArray &bytes);

@@ -40,8 +40,10 @@ QString Description()
               "  info FILE      blocks, hues, bytes after the last whole block, hues whose\n"
               "                 colours use bit 15, names without a NUL\n"
               "  check FILE     the problems of info, one a line; exit status 1 when there are any\n"
-              "  export FILE --format gpl|pal|hex|png|sheet [--hues A-B] -o OUT\n"
-              "                 writes hues to a palette file (-o - is stdout for gpl, pal and hex)\n"
+              "  export FILE [--format gpl|pal|hex|png|sheet] [--hues A-B] -o OUT\n"
+              "                 writes hues to a palette file in the format that OUT's suffix\n"
+              "                 names, or --format for another name (-o - is stdout for gpl,\n"
+              "                 pal and hex)\n"
               "  import FILE IN --at HUE [-o OUT]\n"
               "                 writes the hues of palette IN over FILE's from hue HUE, and saves\n"
               "                 to OUT or FILE; every other byte stays as it was\n"
@@ -96,6 +98,9 @@ private:
     int Diff() const;
     int Export() const;
     int Import() const;
+    // The export format that -o's name and --format agree on; throws a usage error when they
+    // contradict or neither names one.
+    TPaletteFormat ExportFormat(const QString &target, const char *usage) const;
 
     QCommandLineParser m_parser;
     QCommandLineOption m_json {QStringLiteral("json"), tr("Results as JSON (info, check, diff).")};
@@ -204,12 +209,12 @@ int TCommandLine::Diff() const
 int TCommandLine::Export() const
 {
     AllowOnly({&m_format, &m_hues, &m_output});
-    const char *usage = "export FILE --format gpl|pal|hex|png|sheet [--hues A-B] -o OUT";
+    const char *usage = "export FILE [--format gpl|pal|hex|png|sheet] [--hues A-B] -o OUT";
     const QString file = Operands(1, usage).constFirst();
-    const std::optional<TPaletteFormat> format = PaletteFormatOfKey(m_parser.value(m_format));
     const QString target = m_parser.value(m_output);
-    if (!format || target.isEmpty())
+    if (target.isEmpty())
         throw CommandUsage(usage);
+    const TPaletteFormat format = ExportFormat(target, usage);
     THueTable table;
     table.Load(file);
     if (table.HueCount() == 0)
@@ -217,16 +222,37 @@ int TCommandLine::Export() const
     const TRun hues = ParseHueRange(m_parser.value(m_hues), table.HueCount());
     const QString title = QFileInfo(file).completeBaseName();
     if (target != QLatin1String("-")) {
-        SavePalette(target, *format, table, hues.first, hues.Count(), title);
+        SavePalette(target, format, table, hues.first, hues.Count(), title);
         return Success;
     }
-    if (*format == TPaletteFormat::Png || *format == TPaletteFormat::Sheet)
+    if (format == TPaletteFormat::Png || format == TPaletteFormat::Sheet)
         throw UsageError(
             tr("-o - writes the text formats only; give a file for %1").arg(m_parser.value(m_format)));
     QFile out;
     out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    WritePalette(out, tr("stdout"), *format, table, hues.first, hues.Count(), title);
+    WritePalette(out, tr("stdout"), format, table, hues.first, hues.Count(), title);
     return Success;
+}
+
+TPaletteFormat TCommandLine::ExportFormat(const QString &target, const char *usage) const
+{
+    std::optional<TPaletteFormat> given;
+    if (m_parser.isSet(m_format)) {
+        given = PaletteFormatOfKey(m_parser.value(m_format));
+        if (!given)
+            throw CommandUsage(usage);
+    }
+    const std::optional<TPaletteFormat> named = ExportFormatOfPath(target, given);
+    if (named && given && *named != *given) {
+        throw UsageError(
+            tr("--format %1 contradicts the suffix of %2, which names %3")
+                .arg(m_parser.value(m_format), target, QLatin1String(PaletteFormatInfo(*named).key)));
+    }
+    if (!named && !given)
+        throw UsageError(
+            tr("cannot tell the format of %1: give --format or a name ending in .gpl, .pal, .hex or .png")
+                .arg(target));
+    return named ? *named : *given;
 }
 
 int TCommandLine::Import() const
@@ -237,7 +263,8 @@ int TCommandLine::Import() const
     if (!m_parser.isSet(m_at))
         throw CommandUsage(usage);
     const qint64 at = ParseHueNumber(m_parser.value(m_at), QStringLiteral("--at"));
-    ImportPaletteIntoHueFile(files[0], files[1], at, m_parser.value(m_output));
+    const TPaletteImport import = ImportPaletteIntoHueFile(files[0], files[1], at, m_parser.value(m_output));
+    Print({ImportSummary(import, at)}, {});
     return Success;
 }
 

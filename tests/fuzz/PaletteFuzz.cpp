@@ -1,6 +1,7 @@
 // Imports any bytes as each text palette format and checks what must hold for every input that is
-// accepted: whole hues with bit 15 clear, and an export of them that imports as the same hues, names
-// included for .gpl (control characters leave as '?'). Refused inputs must throw TintError, nothing else.
+// accepted: whole hues with bit 15 clear, and an export of them that imports as the same colours, and
+// for .gpl with every hue named as it was (control characters leave as '?', no name as an empty one).
+// Refused inputs must throw TintError, nothing else.
 
 #include "colour/TintError.h"
 #include "huefile/PaletteFormats.h"
@@ -19,19 +20,26 @@ void Check(bool condition)
 
 void CheckFormat(TTextPalette format, QByteArrayView input)
 {
-    QList<THueValue> hues;
+    QList<TPaletteHue> imported;
     try {
-        hues = ImportTextPalette(format, input, QStringLiteral("fuzz"));
+        imported = ImportTextPalette(format, input, QStringLiteral("fuzz")).Hues;
     } catch (const TintError &) {
         return;
     }
-    for (THueValue &hue : hues) {
+    QList<THueValue> hues;
+    for (const TPaletteHue &hue : imported) {
         for (const Color15 colour : hue.Colors)
             Check((colour & 0x8000) == 0);
-        hue.Name = WithoutControls(hue.Name);
+        Check(format == TTextPalette::Gpl || !hue.Name);
+        hues.append(THueValue {hue.Colors, WithoutControls(hue.Name.value_or(QString()))});
     }
     const QByteArray exported = ExportTextPalette(format, hues, 0, QStringLiteral("fuzz"));
-    Check(ImportTextPalette(format, exported, QStringLiteral("fuzz")) == hues);
+    const QList<TPaletteHue> back = ImportTextPalette(format, exported, QStringLiteral("fuzz")).Hues;
+    Check(back.size() == hues.size());
+    for (qsizetype i = 0; i < back.size(); ++i) {
+        Check(back[i].Colors == hues[i].Colors);
+        Check(format == TTextPalette::Gpl ? back[i].Name == hues[i].Name : !back[i].Name);
+    }
 }
 
 } // namespace
