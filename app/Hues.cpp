@@ -7,6 +7,7 @@
 #include "dialogs/ColorDlg.h"
 #include "dialogs/PreviewWnd.h"
 #include "dialogs/RangeDlg.h"
+#include "huefile/FileAccess.h"
 #include "huefile/HueClipboard.h"
 #include "huefile/HueFind.h"
 #include "huefile/PaletteExchange.h"
@@ -526,6 +527,8 @@ void TfrmHues::ExportCmd()
 void TfrmHues::ExportHues(const QString &path, int format, qint64 first, qint64 count)
 {
     const TPaletteFormat chosen = PaletteFormatList()[std::size_t(std::max(0, format))].format;
+    // The table is in memory, but a palette over its file would still lose that file.
+    RequireOtherFile(path, FileName(), CreateFailure(path));
     const QString title = QFileInfo(FileName()).completeBaseName();
     RunWithProgress(this, tr("Exporting %1...").arg(QFileInfo(path).fileName()),
         [&](TProgress &) { SavePalette(path, chosen, Table(), first, count, title); });
