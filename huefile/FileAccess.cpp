@@ -196,11 +196,6 @@ QByteArray NativePath(const QString &path)
     return native;
 }
 
-QString OpenFailure(const QString &path)
-{
-    return tr("Cannot open file %1").arg(path);
-}
-
 QString CreateFailure(const QString &path)
 {
     return tr("Cannot create file %1").arg(path);
@@ -219,7 +214,7 @@ void RequireRegularFile(const QString &path, const QString &failure)
 
 void OpenForReading(QFile &file, const QString &path)
 {
-    const QString failure = OpenFailure(path);
+    const QString failure = tr("Cannot open file %1").arg(path);
     RequireRegularFile(path, failure);
 #ifdef Q_OS_UNIX
     // By descriptor, since Qt's own name encoding would lose the bytes that are not text. Should the

@@ -11,8 +11,7 @@ namespace tint {
 QString PathFromNative(QByteArrayView native);
 QByteArray NativePath(const QString &path);
 
-// The messages of a file that cannot be opened or created, before the reason: "Cannot open file X".
-QString OpenFailure(const QString &path);
+// The message of a file that cannot be created, before the reason: "Cannot create file X".
 QString CreateFailure(const QString &path);
 
 // Opens the file at path for reading, the one way in for a file a user named: it must be a regular

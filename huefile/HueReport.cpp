@@ -3,7 +3,6 @@
 #include "FileAccess.h"
 #include "HueRecords.h"
 #include "HueTable.h"
-#include "PaletteFormats.h"
 #include "TextEscape.h"
 #include "colour/TintError.h"
 

@@ -70,6 +70,7 @@ const RefusedCase RefusedOpens[] = {
 
 TEST_F(FileSafety, OpenRefusesWhatIsNotARegularFileAndKeepsTheTable)
 {
+    const Deadline deadline(60); // an open that waited on the FIFO fails here
     THueTable table;
     table.Load(dir.Path("plain.mul"));
     for (const RefusedCase &c : RefusedOpens) {
@@ -81,6 +82,7 @@ TEST_F(FileSafety, OpenRefusesWhatIsNotARegularFileAndKeepsTheTable)
 
 TEST_F(FileSafety, SaveRefusesSpecialFilesAndLeavesThemInPlace)
 {
+    const Deadline deadline(60);
     const THueTable table = TableOf(RandomBytes(708, 32));
     const RefusedCase cases[] = {
         {"fifo.mul", "it is not a regular file"},
