@@ -8,6 +8,7 @@
 #include "dialogs/PreviewWnd.h"
 #include "dialogs/RangeDlg.h"
 #include "huefile/CountText.h"
+#include "huefile/FileAccess.h"
 #include "huefile/HueClipboard.h"
 #include "huefile/HueFind.h"
 #include "huefile/PaletteExchange.h"
@@ -549,6 +550,8 @@ bool TfrmHues::ConfirmReplacing(const QString &path)
 
 void TfrmHues::ExportHues(const QString &path, TPaletteFormat format, qint64 first, qint64 count)
 {
+    // The table is in memory, but a palette over its file would still lose that file.
+    RequireOtherFile(path, FileName(), CreateFailure(path));
     const QString title = QFileInfo(FileName()).completeBaseName();
     RunWithProgress(this, tr("Exporting %1...").arg(QFileInfo(path).fileName()),
         [&](TProgress &) { SavePalette(path, format, Table(), first, count, title); });

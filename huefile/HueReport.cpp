@@ -1,8 +1,9 @@
 #include "HueReport.h"
 
+#include "FileAccess.h"
 #include "HueRecords.h"
 #include "HueTable.h"
-#include "PaletteFormats.h"
+#include "TextEscape.h"
 #include "colour/TintError.h"
 
 #include <QCoreApplication>
@@ -75,12 +76,6 @@ private:
     qint64 m_blocksRead = 0;
     qint64 m_read = 0;
 };
-
-void OpenForReading(QFile &file)
-{
-    if (!file.open(QIODevice::ReadOnly))
-        throw TintError(tr("Cannot open file %1").arg(file.fileName()));
-}
 
 // Adds one number to runs kept in ascending order, extending the last run when it is next to it.
 void AddToRuns(std::vector<TRun> &runs, qint64 n)
@@ -252,7 +247,7 @@ QString ColourListText(quint32 mask)
 
 QString Quoted(const QString &name)
 {
-    return QLatin1Char('"') + WithoutControls(name) + QLatin1Char('"');
+    return QLatin1Char('"') + EscapeControls(name) + QLatin1Char('"');
 }
 
 QString HueDifferenceLine(const THueDifference &d)
@@ -265,9 +260,10 @@ QString HueDifferenceLine(const THueDifference &d)
     return tr("hue %1: %2").arg(d.hue).arg(what.join(QStringLiteral("; ")));
 }
 
+// As shown in lines and JSON alike.
 QString LongerPath(const THueFileDiff &diff)
 {
-    return diff.bytesA > diff.bytesB ? diff.pathA : diff.pathB;
+    return EscapeControls(diff.bytesA > diff.bytesB ? diff.pathA : diff.pathB);
 }
 
 QJsonObject HueDifferenceJson(const THueDifference &d)
@@ -283,9 +279,21 @@ QJsonObject HueDifferenceJson(const THueDifference &d)
     return o;
 }
 
+// Compact JSON on one line. The C0 controls are escaped by JSON itself; the C1 controls, which it
+// writes as they are and some terminals obey, are escaped too (in JSON they can only be in strings).
 QByteArray Json(const QJsonObject &o)
 {
-    return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
+    const QByteArray raw = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    QByteArray json;
+    json.reserve(raw.size() + 1);
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const bool c1 = raw[i] == '\xC2' && i + 1 < raw.size() && quint8(raw[i + 1]) <= 0x9F;
+        if (c1)
+            json += "\\u00" + QByteArray::number(quint8(raw[++i]), 16);
+        else
+            json += raw[i];
+    }
+    return json + '\n';
 }
 
 } // namespace
@@ -307,8 +315,8 @@ bool THueFileInfo::HasProblems() const
 
 THueFileInfo InspectHueFile(const QString &path)
 {
-    QFile file(path);
-    OpenForReading(file);
+    QFile file;
+    OpenForReading(file, path);
     return InspectHueFile(file, path);
 }
 
@@ -330,7 +338,7 @@ THueFileInfo InspectHueFile(QIODevice &device, const QString &path)
 QStringList InfoLines(const THueFileInfo &info)
 {
     return {
-        tr("file: %1").arg(info.path),
+        tr("file: %1").arg(EscapeControls(info.path)),
         tr("bytes: %1").arg(info.bytes),
         tr("blocks: %1").arg(info.blocks),
         tr("hues: %1").arg(info.Hues()),
@@ -343,7 +351,7 @@ QStringList InfoLines(const THueFileInfo &info)
 QByteArray InfoJson(const THueFileInfo &info)
 {
     return Json({
-        {"file", info.path},
+        {"file", EscapeControls(info.path)},
         {"bytes", info.bytes},
         {"blocks", info.blocks},
         {"hues", info.Hues()},
@@ -383,7 +391,7 @@ QByteArray ProblemJson(const THueFileInfo &info)
         p.insert("hues", RunJson(run));
         problems.append(p);
     }
-    return Json({{"file", info.path}, {"ok", !info.HasProblems()}, {"problems", problems}});
+    return Json({{"file", EscapeControls(info.path)}, {"ok", !info.HasProblems()}, {"problems", problems}});
 }
 
 bool THueFileDiff::Equal() const
@@ -393,10 +401,10 @@ bool THueFileDiff::Equal() const
 
 THueFileDiff DiffHueFiles(const QString &pathA, const QString &pathB)
 {
-    QFile a(pathA);
-    QFile b(pathB);
-    OpenForReading(a);
-    OpenForReading(b);
+    QFile a;
+    QFile b;
+    OpenForReading(a, pathA);
+    OpenForReading(b, pathB);
     return DiffHueFiles(a, pathA, b, pathB);
 }
 
@@ -452,8 +460,8 @@ QByteArray DiffJson(const THueFileDiff &diff)
     for (const TRun &run : diff.otherBytes)
         otherBytes.append(RunJson(run));
     QJsonObject o {
-        {"a", diff.pathA},
-        {"b", diff.pathB},
+        {"a", EscapeControls(diff.pathA)},
+        {"b", EscapeControls(diff.pathB)},
         {"equal", diff.Equal()},
         {"bytes", QJsonArray {diff.bytesA, diff.bytesB}},
         {"hues", hues},

@@ -36,11 +36,12 @@ struct THueFileInfo
 
 // Reads the file at path (or an open device, reading device.size() bytes) a run of blocks at a time,
 // so that a file of any size is inspected in a fixed amount of memory. Throws TintError ("Cannot open
-// file %1", a short read).
+// file %1: reason", a short read).
 THueFileInfo InspectHueFile(const QString &path);
 THueFileInfo InspectHueFile(QIODevice &device, const QString &path);
 
-// "name: value" lines, and the JSON object with the same figures.
+// "name: value" lines, and the JSON object with the same figures. Paths and names are shown with
+// their controls and raw bytes escaped (EscapeControls), in the lines and the JSON alike.
 QStringList InfoLines(const THueFileInfo &info);
 QByteArray InfoJson(const THueFileInfo &info);
 // One line per problem (bytes after the last block, each run of hues using bit 15 or without a NUL),

@@ -125,11 +125,8 @@ void WriteExactly(
 
 void THueTable::Load(const QString &path, TProgress *progress)
 {
-    const QString failure = tr("Cannot open file %1").arg(path);
-    RequireRegularFile(path, failure);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw TintError(failure + QStringLiteral(": ") + file.errorString());
+    QFile file;
+    OpenForReading(file, path);
     Load(file, path, progress);
 }
 
@@ -150,7 +147,7 @@ void THueTable::Load(QIODevice &device, const QString &path, TProgress *progress
 
 void THueTable::Save(const QString &path, TProgress *progress) const
 {
-    const QString failure = tr("Cannot create file %1").arg(path);
+    const QString failure = CreateFailure(path);
     TReplacingFile file(SaveTargetOf(path, failure), failure);
     Save(file.Device(), path, progress);
     CheckCancel(progress);

@@ -76,9 +76,8 @@ void WritePaletteImage(
 
 QByteArray ReadWhole(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TintError(tr("Cannot open file %1").arg(path));
+    QFile file;
+    OpenForReading(file, path);
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw TintError(tr("Cannot read file %1: %2").arg(path, file.errorString()));
@@ -253,7 +252,7 @@ void SavePalette(const QString &path, TPaletteFormat format, const THueTable &ta
     qint64 count, const QString &title)
 {
     // As hue files are saved: a special file is refused, and the old file stays until the new one is whole.
-    const QString failure = tr("Cannot create file %1").arg(path);
+    const QString failure = CreateFailure(path);
     TReplacingFile file(SaveTargetOf(path, failure), failure);
     WritePalette(file.Device(), path, format, table, first, count, title);
     file.Commit();
@@ -262,11 +261,14 @@ void SavePalette(const QString &path, TPaletteFormat format, const THueTable &ta
 TPaletteImport ImportPaletteIntoHueFile(
     const QString &hueFile, const QString &paletteFile, qint64 at, const QString &target)
 {
+    // Saving over the palette would lose it; saving over the hue file is what an import in place does.
+    const QString output = target.isEmpty() ? hueFile : target;
+    RequireOtherFile(output, paletteFile, CreateFailure(output));
     THueTable table;
     table.Load(hueFile);
     TPaletteImport import = ReadPaletteFile(paletteFile, {at, table.HueCount()});
     WriteHueValues(table, at, import.Hues);
-    table.Save(target.isEmpty() ? hueFile : target);
+    table.Save(output);
     return import;
 }
 

@@ -1,6 +1,7 @@
 #include "PaletteFormats.h"
 
 #include "CountText.h"
+#include "TextEscape.h"
 #include "colour/TintError.h"
 
 #include <QCoreApplication>
@@ -209,9 +210,11 @@ std::optional<QString> HueComment(QByteArrayView line)
     return QString::fromUtf8(rest.sliced(std::min(digits + 1, rest.size())));
 }
 
+// The line is quoted with its controls escaped: an escape sequence in a file must not reach the
+// terminal or the message box as one.
 QString LineError(const QString &path, const TLines &lines, QByteArrayView line)
 {
-    const QString shown = QString::fromUtf8(line.first(std::min<qsizetype>(line.size(), 60)));
+    const QString shown = EscapeControls(QString::fromUtf8(line.first(std::min<qsizetype>(line.size(), 60))));
     return tr("%1, line %2: not a colour: \"%3\"").arg(path).arg(lines.Number()).arg(shown);
 }
 

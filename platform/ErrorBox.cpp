@@ -1,6 +1,7 @@
 #include "ErrorBox.h"
 
 #include "colour/TintError.h"
+#include "huefile/TextEscape.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -20,8 +21,11 @@ void ShowException(const std::exception &error)
         return;
     const auto *own = dynamic_cast<const TintError *>(&error);
     const QString message = own ? own->message() : QString::fromLocal8Bit(error.what());
-    QMessageBox box(
-        QMessageBox::Critical, QCoreApplication::applicationName(), ErrorBoxText(message), QMessageBox::Ok);
+    // Plain text with its controls escaped: a message may quote a file, which must not be read as
+    // markup or carry control characters into the box.
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
+        ErrorBoxText(EscapeControls(message, TLineBreaks::Keep)), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,10 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <fstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace tint;
@@ -31,16 +35,17 @@ struct CliResult
     QByteArray err;
 };
 
-// Runs tintbench-cli in folder; prepare may set up the process further before it starts.
+// Runs tintbench-cli in folder; prepare may set up the process further before it starts. A run that
+// has not ended by the deadline is killed and fails with status -1.
 CliResult RunCli(const QString &folder, const QStringList &arguments,
-    const std::function<void(QProcess &)> &prepare = nullptr)
+    const std::function<void(QProcess &)> &prepare = nullptr, int deadlineMs = 60000)
 {
     QProcess process;
     process.setWorkingDirectory(folder);
     if (prepare)
         prepare(process);
     process.start(QStringLiteral(TINTBENCH_CLI_EXE), arguments);
-    process.waitForFinished(60000);
+    process.waitForFinished(deadlineMs);
     const bool exited
         = process.exitStatus() == QProcess::NormalExit && process.error() != QProcess::FailedToStart;
     return {
@@ -107,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, CliCases,
         CliCase {{"frobnicate"}, 2, "", "unknown command \"frobnicate\""},
         CliCase {{"--bogus"}, 2, "", "Unknown option 'bogus'."},
         CliCase {{"info"}, 2, "", "usage: tintbench-cli info FILE"},
-        CliCase {{"info", "missing.mul"}, 2, "", "Cannot open file missing.mul"},
+        CliCase {{"info", "missing.mul"}, 2, "", "Cannot open file missing.mul: No such file or directory"},
         CliCase {{"info", "sound.mul", "--at", "3"}, 2, "", "info does not take --at"},
         CliCase {{"check", "sound.mul"}, 0, "", ""},
         CliCase {{"check", "bad.mul"}, 1, "hue 3: a colour uses bit 15\n", ""},
@@ -133,7 +138,12 @@ INSTANTIATE_TEST_SUITE_P(Commands, CliCases,
         CliCase {{"export", "sound.mul", "-o", "-"}, 2, "", "cannot tell the format of -: give --format"},
         CliCase {{"import", "sound.mul", "in.gpl"}, 2, "", "usage: tintbench-cli import FILE IN --at HUE"},
         CliCase {{"import", "sound.mul", "in.gpl", "--at", "x"}, 2, "", "--at takes a hue number, not \"x\""},
-        CliCase {{"import", "sound.mul", "in.txt", "--at", "0"}, 2, "", "Cannot tell the format of in.txt"}));
+        CliCase {{"import", "sound.mul", "in.txt", "--at", "0"}, 2, "", "Cannot tell the format of in.txt"},
+        // An unset variable as -o: never a save in place.
+        CliCase {{"import", "sound.mul", "in.gpl", "--at", "0", "-o", ""}, 2, "",
+            "-o takes a file name, and was given an empty one"},
+        CliCase {{"export", "sound.mul", "--format", "hex", "-o", ""}, 2, "",
+            "-o takes a file name, and was given an empty one"}));
 
 // The text and JSON results are exactly what the core reports for the same file.
 TEST_F(Cli, ResultsAreTheCoreReports)
@@ -309,5 +319,216 @@ TEST_F(Cli, AWriteCutShortLeavesTheOldFile)
     const QStringList files = QDir(Path("")).entryList(QDir::Files | QDir::Hidden | QDir::System);
     EXPECT_EQ(files,
         (QStringList {"bad.mul", "big.mul", "changed.mul", "copy.mul", "old.hex", "one.hex", "sound.mul"}));
+}
+#endif
+
+// The palette of hues 0 and 1 of a table, as a file to import.
+void WritePaletteOf(const QString &path, const QByteArray &table)
+{
+    WriteAll(path, ExportPalette(TPaletteFormat::Gpl, ReadHueValues(TableOf(table), 0, 2), 0, {}));
+}
+
+// An output that is an input of another format is refused before anything is read or written.
+TEST_F(Cli, AnOutputNeverReplacesAnInputOfAnotherFormat)
+{
+    WritePaletteOf(Path("in.gpl"), sound);
+    const QByteArray palette = ReadAll(Path("in.gpl"));
+    ASSERT_TRUE(QFile::link(Path("sound.mul"), Path("sound-link.png")));
+    const struct
+    {
+        QStringList arguments;
+        const char *err;
+    } cases[] = {
+        {{"export", "sound.mul", "--format", "gpl", "-o", "sound.mul"},
+            "Cannot create file sound.mul: it is the same file as sound.mul, which it would replace"},
+        {{"export", "sound.mul", "--format", "png", "-o", "sound-link.png"},
+            "Cannot create file sound-link.png: it is the same file as sound.mul, which it would replace"},
+        {{"import", "sound.mul", "in.gpl", "--at", "0", "-o", "in.gpl"},
+            "Cannot create file in.gpl: it is the same file as in.gpl, which it would replace"},
+        {{"import", "in.gpl", "in.gpl", "--at", "0"},
+            "Cannot create file in.gpl: it is the same file as in.gpl, which it would replace"},
+    };
+    for (const auto &c : cases) {
+        const CliResult result = Run(c.arguments);
+        EXPECT_EQ(result.status, 2) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(result.err, "tintbench-cli: " + QByteArray(c.err) + '\n');
+        EXPECT_EQ(ReadAll(Path("sound.mul")), sound);
+        EXPECT_EQ(ReadAll(Path("in.gpl")), palette);
+    }
+}
+
+// Results and messages quote files: an escape sequence or a C1 control in them arrives escaped, a
+// euro sign (0x80 in a hue name) as itself.
+TEST_F(Cli, ControlCharactersFromFilesArriveEscaped)
+{
+    WriteAll(Path("evil.gpl"), "GIMP Palette\n\x1b]0;owned\x07\n");
+    const CliResult line = Run({"import", "sound.mul", "evil.gpl", "--at", "0"});
+    EXPECT_EQ(line.status, 2);
+    EXPECT_EQ(line.err, "tintbench-cli: evil.gpl, line 2: not a colour: \"\\x1b]0;owned\\x07\"\n");
+
+    QByteArray named = sound;
+    named.replace(EntryOffset(0) + 68, 5, QByteArray("\x1b[2J\0", 5));
+    WriteAll(Path("a.mul"), named);
+    named.replace(EntryOffset(0) + 68, 4, QByteArray("\x81\x80\x9d\0", 4));
+    WriteAll(Path("b.mul"), named);
+    const CliResult text = Run({"diff", "a.mul", "b.mul"});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(text.out, "hue 0: name \"\\x1b[2J\" -> \"\\x81\xe2\x82\xac\\x9d\"\n");
+    const CliResult json = Run({"diff", "a.mul", "b.mul", "--json"});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_TRUE(json.out.contains("\"names\":[\"\\u001b[2J\",\"\\u0081\xe2\x82\xac\\u009d\"]"))
+        << json.out.toStdString();
+}
+
+#ifdef Q_OS_UNIX
+namespace {
+
+QByteArray ReadBytes(const QByteArray &path)
+{
+    std::ifstream file(path.constData(), std::ios::binary);
+    return QByteArray::fromStdString({std::istreambuf_iterator<char>(file), {}});
+}
+
+// Runs tintbench-cli with arguments of any bytes. QProcess passes arguments as text, which would
+// change the bytes under test, so the child starts the program itself with them.
+CliResult RunCliBytes(const QString &folder, const QByteArrayList &arguments)
+{
+    QByteArrayList words = QByteArrayList {TINTBENCH_CLI_EXE} + arguments;
+    std::vector<char *> argv;
+    for (QByteArray &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return RunCli(folder, {}, [&argv](QProcess &process) {
+        process.setChildProcessModifier([&argv] {
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        });
+    });
+}
+
+} // namespace
+
+// Every door of the CLI answers at once with the reason when a path is not a regular file: a FIFO
+// without a writer, a device, a folder, a link loop, a link to nothing. A door that waited would be
+// killed at the deadline and fail.
+TEST_F(Cli, EveryDoorRefusesWhatIsNotARegularFileAtOnce)
+{
+    WritePaletteOf(Path("in.gpl"), sound);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("fifo.gpl")).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", Path("zero.gpl")));
+    ASSERT_TRUE(QDir(Path("")).mkdir("folder.gpl"));
+    ASSERT_TRUE(QFile::link("loop.gpl", Path("loop.gpl")));
+    ASSERT_TRUE(QFile::link("nowhere.gpl", Path("dangling.gpl")));
+    const std::set<QByteArray> before = NamesIn(Path(""));
+    const struct
+    {
+        const char *path;
+        const char *reason;
+    } kinds[] = {
+        {"fifo.gpl", "it is not a regular file"},
+        {"zero.gpl", "it is not a regular file"},
+        {"folder.gpl", "it is a folder"},
+        {"loop.gpl", "Too many levels of symbolic links"},
+        {"dangling.gpl", "No such file or directory"},
+    };
+    // X is the path under test; a door that writes there takes a link to nothing as a new file.
+    const struct
+    {
+        QStringList arguments;
+        bool writes;
+    } doors[] = {
+        {{"info", "X"}, false},
+        {{"info", "X", "--json"}, false},
+        {{"check", "X"}, false},
+        {{"diff", "X", "sound.mul"}, false},
+        {{"diff", "sound.mul", "X"}, false},
+        {{"export", "X", "--format", "hex", "-o", "out.hex"}, false},
+        {{"import", "X", "in.gpl", "--at", "0", "-o", "out.mul"}, false},
+        {{"import", "sound.mul", "X", "--at", "0", "-o", "out.mul"}, false},
+        {{"export", "sound.mul", "--format", "hex", "-o", "X"}, true},
+        {{"import", "sound.mul", "in.gpl", "--at", "0", "-o", "X"}, true},
+    };
+    for (const auto &door : doors) {
+        for (const auto &kind : kinds) {
+            QStringList arguments = door.arguments;
+            arguments.replaceInStrings(QRegularExpression("^X$"), kind.path);
+            const std::string name = arguments.join(' ').toStdString();
+            const CliResult result = RunCli(Path(""), arguments, nullptr, 20000);
+            const bool created = door.writes && QByteArray(kind.path) == "dangling.gpl";
+            const char *failure = door.writes ? "Cannot create file " : "Cannot open file ";
+            EXPECT_EQ(result.status, created ? 0 : 2) << name;
+            EXPECT_EQ(result.err,
+                created ? QByteArray()
+                        : "tintbench-cli: " + QByteArray(failure) + kind.path + ": " + kind.reason + '\n')
+                << name;
+            EXPECT_EQ(QFile::remove(Path("nowhere.gpl")), created) << name;
+        }
+    }
+    EXPECT_EQ(NamesIn(Path("")), before);
+    struct stat fifo;
+    ASSERT_EQ(::stat(QFile::encodeName(Path("fifo.gpl")).constData(), &fifo), 0);
+    EXPECT_TRUE(S_ISFIFO(fifo.st_mode));
+
+    const CliResult device = RunCli(Path(""), {"info", "/dev/zero"}, nullptr, 20000);
+    EXPECT_EQ(device.status, 2);
+    EXPECT_EQ(device.err, "tintbench-cli: Cannot open file /dev/zero: it is not a regular file\n");
+    const CliResult input = RunCli(Path(""), {"check", "/dev/stdin"}, nullptr, 20000);
+    EXPECT_EQ(input.status, 2);
+    EXPECT_EQ(input.err, "tintbench-cli: Cannot open file /dev/stdin: it is not a regular file\n");
+}
+
+// Names that are not valid UTF-8 are opened and written under exactly their bytes, never under a
+// name with U+FFFD in it, and messages show those bytes escaped.
+TEST_F(Cli, NamesThatAreNotTextAreUsedExactly)
+{
+    const QByteArray folder = QFile::encodeName(Path("")) + '/';
+    WriteAll(Path("victim\xef\xbf\xbd.gpl"), "victim\n");
+    const auto run = [&](const QByteArrayList &arguments) { return RunCliBytes(Path(""), arguments); };
+    EXPECT_EQ(run({"export", "sound.mul", "--format", "gpl", "-o", "caf\xe9.gpl"}).status, 0);
+    EXPECT_EQ(run({"export", "sound.mul", "--format", "hex", "-o", "caf\xe8.gpl"}).status, 0);
+    EXPECT_EQ(run({"export", "sound.mul", "--format", "hex", "-o", "victim\xff.gpl"}).status, 0);
+    const THueTable table = TableOf(sound);
+    const QList<THueValue> hues = ReadHueValues(table, 0, table.HueCount());
+    EXPECT_EQ(ReadBytes(folder + "caf\xe9.gpl"), ExportPalette(TPaletteFormat::Gpl, hues, 0, "sound"));
+    EXPECT_EQ(ReadBytes(folder + "caf\xe8.gpl"), ExportPalette(TPaletteFormat::Hex, hues, 0, {}));
+    EXPECT_EQ(ReadAll(Path("victim\xef\xbf\xbd.gpl")), "victim\n");
+
+    WriteAll(Path("plain.mul"), sound);
+    ASSERT_EQ(
+        ::rename(QFile::encodeName(Path("plain.mul")).constData(), (folder + "bad\xff.MUL").constData()), 0);
+    const CliResult info = run({"info", "bad\xff.MUL"});
+    EXPECT_EQ(info.status, 0) << info.err.toStdString();
+    EXPECT_TRUE(info.out.startsWith("file: bad\\xff.MUL\nbytes: 2832\n")) << info.out.toStdString();
+    EXPECT_EQ(run({"import", "bad\xff.MUL", "caf\xe9.gpl", "--at", "0", "-o", "new\xe7.mul"}).status, 0);
+    EXPECT_EQ(ReadBytes(folder + "new\xe7.mul"), sound);
+    const CliResult missing = run({"check", "gone\xe9\x1b.mul"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "tintbench-cli: Cannot open file gone\\xe9\\x1b.mul: No such file or directory\n");
+
+    const std::set<QByteArray> expected = {"bad.mul", "bad\xff.MUL", "caf\xe8.gpl", "caf\xe9.gpl",
+        "changed.mul", "copy.mul", "new\xe7.mul", "sound.mul", "victim\xef\xbf\xbd.gpl", "victim\xff.gpl"};
+    EXPECT_EQ(NamesIn(Path("")), expected);
+}
+
+// A result that cannot be written to stdout (here a full disk) fails the command, whatever the
+// command would have answered.
+TEST_F(Cli, AFailedWriteToStdoutFailsTheCommand)
+{
+    const auto toFullDisk = [](QProcess &process) { process.setStandardOutputFile("/dev/full"); };
+    const QStringList commands[] = {
+        {"info", "sound.mul"},
+        {"info", "sound.mul", "--json"},
+        {"check", "bad.mul"},
+        {"check", "bad.mul", "--json"},
+        {"diff", "sound.mul", "changed.mul"},
+        {"export", "sound.mul", "--format", "hex", "-o", "-"},
+    };
+    for (const QStringList &arguments : commands) {
+        const CliResult result = RunCli(Path(""), arguments, toFullDisk);
+        EXPECT_EQ(result.status, 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(result.err.startsWith("tintbench-cli: Cannot write")) << result.err.toStdString();
+        EXPECT_TRUE(result.err.endsWith(": No space left on device\n")) << result.err.toStdString();
+    }
+    EXPECT_EQ(RunCli(Path(""), {"check", "sound.mul"}, toFullDisk).status, 0) << "nothing to write";
 }
 #endif

@@ -1,9 +1,11 @@
 // What loads and saves do with paths that are not plain files, and with the file they replace:
 // special files are refused before anything opens them, owners, modes and links are kept, long
-// names save in place and a cancelled operation changes nothing. POSIX only.
+// names and names that are not text save in place and a cancelled operation changes nothing.
+// POSIX only.
 
 #include "TestFiles.h"
 
+#include "huefile/FileAccess.h"
 #include "huefile/HueTable.h"
 #include "huefile/Progress.h"
 
@@ -11,6 +13,8 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -66,6 +70,7 @@ const RefusedCase RefusedOpens[] = {
 
 TEST_F(FileSafety, OpenRefusesWhatIsNotARegularFileAndKeepsTheTable)
 {
+    const Deadline deadline(60); // an open that waited on the FIFO fails here
     THueTable table;
     table.Load(dir.Path("plain.mul"));
     for (const RefusedCase &c : RefusedOpens) {
@@ -77,6 +82,7 @@ TEST_F(FileSafety, OpenRefusesWhatIsNotARegularFileAndKeepsTheTable)
 
 TEST_F(FileSafety, SaveRefusesSpecialFilesAndLeavesThemInPlace)
 {
+    const Deadline deadline(60);
     const THueTable table = TableOf(RandomBytes(708, 32));
     const RefusedCase cases[] = {
         {"fifo.mul", "it is not a regular file"},
@@ -154,4 +160,78 @@ TEST(Cancel, ACancelledLoadOrSaveChangesNothing)
     table.Save(dir.Path("a.mul"), &counted);
     EXPECT_EQ(counted.Done, 708 * 5);
     EXPECT_EQ(counted.Total, 708 * 5);
+}
+
+// Names that are not valid UTF-8 are opened and saved under exactly their bytes; the file beside
+// them that a U+FFFD name would stand for is never taken.
+TEST(FileNames, BytesThatAreNotTextReachTheSystemExactly)
+{
+    ScratchDir dir;
+    const QByteArray folder = QFile::encodeName(dir.Path(""));
+    const QByteArray content = RandomBytes(708 * 2, 39);
+    WriteAll(dir.Path("caf\xef\xbf\xbd.mul"), RandomBytes(708, 40)); // named with U+FFFD itself
+    const auto path = [&](const QByteArray &name) { return PathFromNative(folder + '/' + name); };
+
+    TableOf(content).Save(path("caf\xe9.mul"));
+    TableOf(content).Save(path("caf\xe8.mul"));
+    THueTable table;
+    table.Load(path("caf\xe9.mul"));
+    EXPECT_EQ(table.BlockCount(), 2);
+    for (const char *name : {"caf\xe9.mul", "caf\xe8.mul"}) {
+        std::ifstream saved((folder + '/' + name).constData(), std::ios::binary);
+        const std::string bytes {std::istreambuf_iterator<char>(saved), {}};
+        EXPECT_EQ(QByteArray::fromStdString(bytes), content) << name;
+    }
+    EXPECT_EQ(ReadAll(dir.Path("caf\xef\xbf\xbd.mul")), RandomBytes(708, 40));
+    EXPECT_EQ(
+        NamesIn(dir.Path("")), (std::set<QByteArray> {"caf\xe8.mul", "caf\xe9.mul", "caf\xef\xbf\xbd.mul"}));
+    EXPECT_EQ(ThrownMessage([&] { table.Load(path("gone\xff.mul")); }),
+        "Cannot open file " + path("gone\xff.mul") + ": No such file or directory");
+}
+
+// A file dialog shows a name that is not text with U+FFFD in it: unless a file has exactly that
+// name, reading and saving are refused, and nothing is created.
+TEST(FileNames, AReplacementCharacterThatNamesNoFileIsRefused)
+{
+    ScratchDir dir;
+    WriteAll(dir.Path("real.mul"), RandomBytes(708, 41));
+    const QString shown = dir.Path(QString::fromUtf8("caf\xef\xbf\xbd.mul"));
+    const QString reason = ": no file has this name: its U+FFFD stands in for bytes that are not valid text, "
+                           "so the name cannot reach the file; rename the file";
+    THueTable table;
+    EXPECT_EQ(ThrownMessage([&] { table.Load(shown); }), "Cannot open file " + shown + reason);
+    EXPECT_EQ(ThrownMessage([&] { TableOf(RandomBytes(708, 42)).Save(shown); }),
+        "Cannot create file " + shown + reason);
+    EXPECT_EQ(QDir(dir.Path("")).entryList(QDir::Files | QDir::Hidden), QStringList {"real.mul"});
+
+    WriteAll(shown, RandomBytes(708, 43));
+    table.Load(shown);
+    EXPECT_EQ(table.BlockCount(), 1);
+}
+
+// The same file under another name, through a link or a hard link, is the same file.
+TEST_F(FileSafety, TheSameFileIsFoundUnderAnyOfItsNames)
+{
+    ASSERT_EQ(::link(Native("plain.mul").constData(), Native("hard.mul").constData()), 0);
+    WriteAll(dir.Path("other.mul"), "x");
+    const struct
+    {
+        const char *output;
+        bool same;
+    } cases[] = {
+        {"plain.mul", true},
+        {"link.mul", true},
+        {"hard.mul", true},
+        {"other.mul", false},
+        {"missing.mul", false},
+        {"dangling.mul", false},
+    };
+    for (const auto &c : cases) {
+        const QString message
+            = ThrownMessage([&] { RequireOtherFile(dir.Path(c.output), dir.Path("plain.mul"), "Stop"); });
+        EXPECT_EQ(message,
+            c.same ? "Stop: it is the same file as " + dir.Path("plain.mul") + ", which it would replace"
+                   : "")
+            << c.output;
+    }
 }

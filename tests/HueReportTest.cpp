@@ -126,9 +126,9 @@ TEST(HueReport, UnreadableFilesFail)
     ScratchDir dir;
     const QString missing = dir.Path("missing.mul");
     WriteAll(dir.Path("there.mul"), SoundHueFile(1));
-    EXPECT_EQ(ThrownMessage([&] { InspectHueFile(missing); }), "Cannot open file " + missing);
-    EXPECT_EQ(
-        ThrownMessage([&] { DiffHueFiles(dir.Path("there.mul"), missing); }), "Cannot open file " + missing);
+    const QString failure = "Cannot open file " + missing + ": No such file or directory";
+    EXPECT_EQ(ThrownMessage([&] { InspectHueFile(missing); }), failure);
+    EXPECT_EQ(ThrownMessage([&] { DiffHueFiles(dir.Path("there.mul"), missing); }), failure);
 }
 
 struct DiffCase

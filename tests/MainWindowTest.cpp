@@ -338,6 +338,93 @@ TEST_F(MainWindow, AFailedOpenChangesNothing)
     }
 }
 
+#ifdef Q_OS_UNIX
+// Import, Export, Save As and Save refuse what is not a regular file at once, as Open does, and so
+// does a name from a dialog whose U+FFFD stands for bytes that are not text; the table, its file and
+// its name stay. A call that blocked would be ended by the deadline.
+TEST_F(MainWindow, EveryDoorRefusesWhatIsNotARegularFileAtOnce)
+{
+    const Deadline deadline(60);
+    const QByteArray content = NumberedTable(1);
+    const QString a = MakeFile("a.mul", content);
+    window.OpenFile(a);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.Path("fifo.gpl")).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", dir.Path("zero.gpl")));
+    ASSERT_TRUE(QDir(dir.Path("")).mkdir("folder.gpl"));
+    ASSERT_TRUE(QFile::link("loop.gpl", dir.Path("loop.gpl")));
+    ASSERT_TRUE(QFile::link("nowhere.gpl", dir.Path("dangling.gpl")));
+    std::ofstream((QFile::encodeName(dir.Path("")) + "/caf\xe9.gpl").toStdString()) << "GIMP Palette\n";
+    const QString shown = QString::fromUtf8("caf\xef\xbf\xbd.gpl");
+    const struct
+    {
+        QString name;
+        QString reason;
+        bool writable; // a link to nothing is a new file to write
+    } kinds[] = {
+        {"fifo.gpl", "it is not a regular file", false},
+        {"zero.gpl", "it is not a regular file", false},
+        {"folder.gpl", "it is a folder", false},
+        {"loop.gpl", "Too many levels of symbolic links", false},
+        {"dangling.gpl", "No such file or directory", true},
+        {shown,
+            "no file has this name: its U+FFFD stands in for bytes that are not valid text, so the name "
+            "cannot reach the file; rename the file",
+            false},
+    };
+    for (const auto &kind : kinds) {
+        const QString path = dir.Path(kind.name);
+        const QString opening = "Cannot open file " + path + ": " + kind.reason;
+        const QString creating
+            = kind.writable ? QString() : "Cannot create file " + path + ": " + kind.reason;
+        EXPECT_EQ(ThrownMessage([&] { window.ImportHues(path); }), opening);
+        EXPECT_EQ(ThrownMessage([&] { window.ExportHues(path, 0, 0, 8); }), creating);
+        EXPECT_EQ(ThrownMessage([&] { window.SaveAsFile(path); }), creating);
+        window.SaveAsFile(a);
+        EXPECT_EQ(window.FileName(), a);
+        EXPECT_EQ(TableBytes(window), content);
+    }
+    EXPECT_EQ(ReadAll(a), content);
+    EXPECT_FALSE(QFileInfo::exists(dir.Path(shown)));
+
+    // Save over a file that became a FIFO since it was opened: asked to replace it, still refused.
+    ASSERT_TRUE(QFile::remove(a));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(a).constData(), 0644), 0);
+    const auto box = AnswerNextBox("&Yes");
+    EXPECT_EQ(
+        ThrownMessage([&] { window.Save(); }), "Cannot create file " + a + ": it is not a regular file");
+}
+#endif
+
+// An export over the open table's own file would replace the hue file with palette text.
+TEST_F(MainWindow, ExportNeverReplacesTheOpenFile)
+{
+    const QByteArray content = NumberedTable(1);
+    const QString a = MakeFile("a.mul", content);
+    window.OpenFile(a);
+    EXPECT_EQ(ThrownMessage([&] { window.ExportHues(a, 0, 0, 8); }),
+        "Cannot create file " + a + ": it is the same file as " + a + ", which it would replace");
+    EXPECT_EQ(ReadAll(a), content);
+}
+
+// A message may quote a file: the box shows its controls escaped and takes no markup from it.
+TEST_F(MainWindow, TheErrorBoxShowsTextFromAFileEscapedAndPlain)
+{
+    window.OpenFile(MakeFile("a.mul", NumberedTable(1)));
+    const QString palette = MakeFile("evil.gpl", "GIMP Palette\n<b>\x1b]0;owned\x07</b>\n");
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    OnNextModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        format = box->textFormat();
+        box->accept();
+    });
+    Guarded([&] { window.ImportHues(palette); });
+    EXPECT_EQ(text, palette + ", line 2: not a colour: \"<b>\\x1b]0;owned\\x07</b>\"");
+    EXPECT_EQ(format, Qt::PlainText);
+}
+
 // After an Open that failed, Save writes the table to its own file and never to the one that
 // could not be opened.
 TEST_F(MainWindow, AfterAFailedOpenSaveWritesTheOpenFile)

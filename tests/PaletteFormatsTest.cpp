@@ -397,7 +397,7 @@ TEST(PaletteExchange, ExportToAFolderThatIsMissingFailsWithoutAFile)
     EXPECT_EQ(ThrownMessage([&] { SavePalette(target, TPaletteFormat::Hex, table, 0, 8, {}); }),
         "Cannot create file " + target + ": No such file or directory");
     EXPECT_EQ(ThrownMessage([&] { ReadPaletteFile(dir.Path("none.gpl")); }),
-        "Cannot open file " + dir.Path("none.gpl"));
+        "Cannot open file " + dir.Path("none.gpl") + ": No such file or directory");
 }
 
 struct AlphaPalette

@@ -4,6 +4,11 @@
 #include <QFile>
 
 #include <cstring>
+#include <filesystem>
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#include <unistd.h>
+#endif
 #include <random>
 #include <stdexcept>
 
@@ -86,10 +91,44 @@ THueTable TableOf(const QByteArray &bytes)
     return table;
 }
 
+#ifdef Q_OS_UNIX
+std::set<QByteArray> NamesIn(const QString &folder)
+{
+    std::set<QByteArray> names;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    while (const dirent *entry = dir ? ::readdir(dir) : nullptr) {
+        const QByteArray name = entry->d_name;
+        if (name != "." && name != "..")
+            names.insert(name);
+    }
+    if (dir)
+        ::closedir(dir);
+    return names;
+}
+
+Deadline::Deadline(unsigned seconds)
+{
+    ::alarm(seconds);
+}
+
+Deadline::~Deadline()
+{
+    ::alarm(0);
+}
+#endif
+
 ScratchDir::ScratchDir()
 {
     if (!m_dir.isValid())
         throw std::runtime_error("cannot make a scratch folder");
+    m_dir.setAutoRemove(false);
+}
+
+// By the system's bytes: Qt's own removal would not find names that are not valid text.
+ScratchDir::~ScratchDir()
+{
+    std::error_code code;
+    std::filesystem::remove_all(QFile::encodeName(m_dir.path()).toStdString(), code);
 }
 
 } // namespace tint::test

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <set>
+
 namespace tint::test {
 
 // Bytes that look like nothing in particular, the same for the same seed.
@@ -58,11 +60,30 @@ private:
     qint64 m_reportedSize;
 };
 
-// A scratch folder that is removed with the object.
+#ifdef Q_OS_UNIX
+// The names in a folder as the system's bytes, "." and ".." left out.
+std::set<QByteArray> NamesIn(const QString &folder);
+
+// Ends the test process with SIGALRM when it is still alive after `seconds`, so that a call which
+// blocks (on a FIFO, say) fails the test instead of hanging it.
+class Deadline
+{
+public:
+    explicit Deadline(unsigned seconds);
+    ~Deadline();
+    Deadline(const Deadline &) = delete;
+    Deadline &operator=(const Deadline &) = delete;
+};
+#endif
+
+// A scratch folder that is removed with the object, names that are not valid text included.
 class ScratchDir
 {
 public:
     ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir &) = delete;
+    ScratchDir &operator=(const ScratchDir &) = delete;
     QString Path(const QString &name) const { return m_dir.filePath(name); }
 
 private:

@@ -2,9 +2,11 @@
 // is one call into the core; this file only reads the command line and prints.
 
 #include "colour/TintError.h"
+#include "huefile/FileAccess.h"
 #include "huefile/HueReport.h"
 #include "huefile/HueTable.h"
 #include "huefile/PaletteExchange.h"
+#include "huefile/TextEscape.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -13,7 +15,9 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 using namespace tint;
@@ -91,6 +95,9 @@ private:
     QStringList Operands(int count, const char *usage) const;
     // Throws a usage error for an option that the command does not take.
     void AllowOnly(std::initializer_list<const QCommandLineOption *> allowed) const;
+    // The -o file, "" when there is none; an empty one given (an unset variable, say) is a usage error
+    // rather than a save in place.
+    QString Output() const;
     void Print(const QStringList &lines, const QByteArray &json) const;
 
     int Info() const;
@@ -127,6 +134,17 @@ TintError CommandUsage(const char *usage)
 void WriteStdout(QByteArrayView bytes)
 {
     std::fwrite(bytes.data(), 1, std::size_t(bytes.size()), stdout);
+}
+
+// Ends the output of a command: a write to stdout that failed, now or earlier (a full disk, say),
+// fails the command, so that a script never takes a cut-off result for a whole one.
+void FinishStdout()
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return;
+    const int code = errno != 0 ? errno : EIO;
+    throw TintError(tr("Cannot write to stdout: %1").arg(QString::fromLocal8Bit(std::strerror(code))));
 }
 
 qint64 ParseHueNumber(const QString &text, const QString &option)
@@ -170,15 +188,24 @@ void TCommandLine::AllowOnly(std::initializer_list<const QCommandLineOption *> a
     }
 }
 
+QString TCommandLine::Output() const
+{
+    const QString output = m_parser.value(m_output);
+    if (m_parser.isSet(m_output) && output.isEmpty())
+        throw UsageError(tr("-o takes a file name, and was given an empty one"));
+    return output;
+}
+
 void TCommandLine::Print(const QStringList &lines, const QByteArray &json) const
 {
     if (m_parser.isSet(m_json)) {
         WriteStdout(json);
         return;
     }
-    QTextStream out(stdout);
+    QByteArray out;
     for (const QString &line : lines)
-        out << line << '\n';
+        out += EscapeControls(line).toUtf8() + '\n';
+    WriteStdout(out);
 }
 
 int TCommandLine::Info() const
@@ -211,10 +238,13 @@ int TCommandLine::Export() const
     AllowOnly({&m_format, &m_hues, &m_output});
     const char *usage = "export FILE [--format gpl|pal|hex|png|sheet] [--hues A-B] -o OUT";
     const QString file = Operands(1, usage).constFirst();
-    const QString target = m_parser.value(m_output);
+    const QString target = Output();
     if (target.isEmpty())
         throw CommandUsage(usage);
     const TPaletteFormat format = ExportFormat(target, usage);
+    // The palette never replaces the hue file it is made from.
+    if (target != QLatin1String("-"))
+        RequireOtherFile(target, file, CreateFailure(target));
     THueTable table;
     table.Load(file);
     if (table.HueCount() == 0)
@@ -263,7 +293,7 @@ int TCommandLine::Import() const
     if (!m_parser.isSet(m_at))
         throw CommandUsage(usage);
     const qint64 at = ParseHueNumber(m_parser.value(m_at), QStringLiteral("--at"));
-    const TPaletteImport import = ImportPaletteIntoHueFile(files[0], files[1], at, m_parser.value(m_output));
+    const TPaletteImport import = ImportPaletteIntoHueFile(files[0], files[1], at, Output());
     Print({ImportSummary(import, at)}, {});
     return Success;
 }
@@ -284,12 +314,20 @@ int TCommandLine::Run() const
     throw UsageError(command.isEmpty() ? tr("no command given") : tr("unknown command \"%1\"").arg(command));
 }
 
+// The arguments with their exact bytes: a file name that is not valid UTF-8 reaches the system as it
+// was given, instead of as another name with U+FFFD in it.
 QStringList RawArguments(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << PathFromNative(argv[i]);
     return arguments;
+}
+
+// Messages name files and quote palette lines: controls and raw bytes in them are shown escaped.
+void PrintError(const QString &message)
+{
+    QTextStream(stderr) << "tintbench-cli: " << EscapeControls(message, TLineBreaks::Keep) << '\n';
 }
 
 // A plain core application, or for the commands that draw text a GUI one on the offscreen platform,
@@ -312,17 +350,19 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(TINT_VERSION));
     const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv);
     TCommandLine commandLine;
-    QTextStream err(stderr);
-    if (!commandLine.Parse(QCoreApplication::arguments())) {
-        err << "tintbench-cli: " << UsageError(commandLine.ErrorText()).message() << '\n';
+    // From argv as the application left it: it takes away the options that are Qt's own.
+    if (!commandLine.Parse(RawArguments(argc, argv))) {
+        PrintError(UsageError(commandLine.ErrorText()).message());
         return Failure;
     }
     commandLine.HandleHelpAndVersion();
     // The one place that catches: every error of a command ends it with its message.
     try {
-        return commandLine.Run();
+        const int status = commandLine.Run();
+        FinishStdout();
+        return status;
     } catch (const TintError &e) {
-        err << "tintbench-cli: " << e.message() << '\n';
+        PrintError(e.message());
         return Failure;
     }
 }
