@@ -20,6 +20,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -340,7 +341,7 @@ int AsNobody(const std::function<bool()> &check)
 {
     const pid_t child = fork();
     if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
             _exit(2);
         _exit(check() ? 0 : 1);
     }
@@ -377,5 +378,38 @@ TEST(SaveAttributes, TheReplacementKeepsUserAttributesAndTheAcl)
     struct stat info;
     ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+// A file capability may be read by anyone but given to a new file only with privilege: user nobody
+// saving such a file writes it in place, and its user attribute stays with it.
+TEST(SaveAttributes, AnAttributeThatCannotBeCopiedMakesTheSaveGoInPlace)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to set a file capability and become user nobody";
+    CacheFolder cache;
+    ScratchDir dir;
+    ASSERT_TRUE(QFile::setPermissions(dir.Path(""), QFileDevice::Permissions(0x7777)));
+    const QString target = dir.Path("HUES.MUL");
+    WriteAll(target, RandomBytes(708 * 2, 49));
+    ASSERT_EQ(::chown(QFile::encodeName(target).constData(), 65534, 65534), 0);
+    // Revision 2 of the capability record, little-endian: one permitted capability, nothing more.
+    const char capability[20] = {0, 0, 0, 2, 0, 4};
+    if (!SetAttribute(target, "user.origin", "made by the test")
+        || !SetAttribute(target, "security.capability", QByteArray(capability, sizeof capability)))
+        GTEST_SKIP() << "the file system of " << dir.Path("").toStdString() << " keeps no such attributes";
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &before), 0);
+
+    const QByteArray content = RandomBytes(708 * 3, 50);
+    const int saved = AsNobody([&] { return TableOf(content).Save(target) == TSaveWay::InPlace; });
+    if (saved == 2)
+        GTEST_SKIP() << "cannot become user nobody here";
+    EXPECT_EQ(saved, 0) << "not saved in place";
+    EXPECT_EQ(ReadAll(target), content);
+    EXPECT_EQ(AttributeOf(target, "user.origin"), "made by the test");
+    struct stat after;
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(cache.Copies(), QStringList());
 }
 #endif
