@@ -537,8 +537,10 @@ void TfrmHues::ExportHues(const QString &path, int format, qint64 first, qint64 
     TSaveWay way = TSaveWay::Replaced;
     RunWithProgress(this, tr("Exporting %1...").arg(QFileInfo(path).fileName()),
         [&](TProgress &) { way = SavePalette(path, chosen, Table(), first, count, title); });
-    const QString exported = tr("%1 hues exported to %2").arg(count).arg(QFileInfo(path).fileName());
-    statusBar()->showMessage(way == TSaveWay::InPlace ? exported + tr(", saved in place") : exported);
+    const QString name = QFileInfo(path).fileName();
+    statusBar()->showMessage(way == TSaveWay::InPlace
+            ? tr("%1 hues exported to %2, saved in place").arg(count).arg(name)
+            : tr("%1 hues exported to %2").arg(count).arg(name));
 }
 
 void TfrmHues::ImportCmd()
