@@ -48,11 +48,11 @@ bool THueDocument::Modified() const
     return !m_undo->isClean();
 }
 
-void THueDocument::Adopt(THueTable &&table, const QString &path)
+void THueDocument::Adopt(THueTable &&table, const QString &path, const TFileStamp &stamp)
 {
     m_table = std::move(table);
     m_loaded = true;
-    m_stamp = StampOf(path);
+    m_stamp = stamp;
     m_undo->clear();
     m_undo->setClean();
     m_fileName = path;

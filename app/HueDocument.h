@@ -33,8 +33,9 @@ public:
     bool Modified() const;
     QUndoStack *UndoStack() const { return m_undo; }
 
-    // Takes a freshly read table as the document's, under path; the history starts anew.
-    void Adopt(THueTable &&table, const QString &path);
+    // Takes a freshly read table as the document's, under path, with the stamp the file had when
+    // the read began; the history starts anew.
+    void Adopt(THueTable &&table, const QString &path, const TFileStamp &stamp);
     // After the table was written to path: the document is named after it and clean.
     void MarkSaved(const QString &path);
     // Marks the document modified without an edit (true), or clean (false).

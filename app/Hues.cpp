@@ -370,19 +370,24 @@ void TfrmHues::OpenFile(const QString &path)
 {
     // Read into a table of its own first, so that a failed or cancelled open changes nothing.
     THueTable table;
+    TReadStamp read;
     RunWithProgress(this, tr("Opening %1...").arg(QFileInfo(path).fileName()),
-        [&](TProgress &progress) { table.Load(path, &progress); });
-    m_doc->Adopt(std::move(table), path);
+        [&](TProgress &progress) { read = table.Load(path, &progress); });
+    // The stamp from before the read: a change made during it is then an outside change to Save.
+    m_doc->Adopt(std::move(table), path, read.Before);
     m_recent->Add(path);
-    ShowLoadNotice();
+    ShowLoadNotice(read.Changed);
 }
 
-// Says what the grid cannot show: a file with no whole block, or bytes after the last one.
-void TfrmHues::ShowLoadNotice()
+// Says what the grid cannot show: a file changed by another program while it was read (what is shown
+// may mix old and new bytes), a file with no whole block, or bytes after the last one.
+void TfrmHues::ShowLoadNotice(bool changedWhileRead)
 {
     const qint64 tail = Table().Tail().size();
     QString notice;
-    if (Table().BlockCount() == 0)
+    if (changedWhileRead)
+        notice = tr("%1 changed while it was being read").arg(QFileInfo(FileName()).fileName());
+    else if (Table().BlockCount() == 0)
         notice = tr("%1 holds no whole hue block").arg(QFileInfo(FileName()).fileName());
     else if (tail > 0)
         notice = CountText(tail, tr("%1 byte after the last whole block is kept as it is"),
@@ -413,9 +418,11 @@ bool TfrmHues::ConfirmReplacingOutsideChange()
 
 void TfrmHues::WriteTable(const QString &path)
 {
+    TSaveWay way = TSaveWay::Replaced;
     RunWithProgress(this, tr("Saving %1...").arg(QFileInfo(path).fileName()),
-        [&](TProgress &progress) { Table().Save(path, &progress); });
+        [&](TProgress &progress) { way = Table().Save(path, &progress); });
     m_doc->MarkSaved(path);
+    statusBar()->showMessage(way == TSaveWay::InPlace ? tr("saved in place") : QString());
 }
 
 void TfrmHues::SaveAsCmd()
@@ -553,11 +560,14 @@ void TfrmHues::ExportHues(const QString &path, TPaletteFormat format, qint64 fir
     // The table is in memory, but a palette over its file would still lose that file.
     RequireOtherFile(path, FileName(), CreateFailure(path));
     const QString title = QFileInfo(FileName()).completeBaseName();
+    TSaveWay way = TSaveWay::Replaced;
     RunWithProgress(this, tr("Exporting %1...").arg(QFileInfo(path).fileName()),
-        [&](TProgress &) { SavePalette(path, format, Table(), first, count, title); });
-    statusBar()->showMessage(tr("%1 exported to %2 (%3)")
-                                 .arg(CountText(count, tr("%1 hue"), tr("%1 hues")),
-                                     QFileInfo(path).fileName(), PaletteDescription(format)));
+        [&](TProgress &) { way = SavePalette(path, format, Table(), first, count, title); });
+    const QString hues = CountText(count, tr("%1 hue"), tr("%1 hues"));
+    const QString name = QFileInfo(path).fileName();
+    statusBar()->showMessage(way == TSaveWay::InPlace
+            ? tr("%1 exported to %2 (%3), saved in place").arg(hues, name, PaletteDescription(format))
+            : tr("%1 exported to %2 (%3)").arg(hues, name, PaletteDescription(format)));
 }
 
 void TfrmHues::ImportCmd()

@@ -110,7 +110,7 @@ private:
     bool CloseCheck();
     bool ConfirmReplacingOutsideChange();
     void WriteTable(const QString &path);
-    void ShowLoadNotice();
+    void ShowLoadNotice(bool changedWhileRead);
     void UpdateEditActions();
     const THueTable &Table() const;
     void HuesGridDrawCell(QPainter &painter, int col, qint64 row, const QRect &rect);

@@ -318,8 +318,8 @@ void UndoMemory(benchmark::State &state, const TBenchData &data)
     for (auto _ : state) {
         THueDocument document;
         THueTable table;
-        table.Load(data.Hues1M());
-        document.Adopt(std::move(table), data.Hues1M());
+        const TReadStamp read = table.Load(data.Hues1M());
+        document.Adopt(std::move(table), data.Hues1M(), read.Before);
         const std::size_t before = mallinfo2().uordblks;
         for (int step = 0; step < 10000; ++step) {
             THueValue hue = document.Hue(step * 97);

@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 
 #include <cerrno>
+#include <exception>
 #include <filesystem>
 #include <system_error>
 
@@ -17,6 +19,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/xattr.h>
 #endif
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -151,14 +156,158 @@ void RequireRegularType(fs::file_type type, const QString &failure)
     Fail(failure, tr("it is not a regular file"));
 }
 
+QString RandomPiece()
+{
+    const quint64 random = QRandomGenerator::global()->generate64();
+    return QStringLiteral("%1").arg(random & 0xffffffffffULL, 10, 36, QLatin1Char('0'));
+}
+
 // A name for the temporary file that stays short whatever the target's name, so that any name the
 // file system accepts can be saved in place.
 QString TemporaryNameIn(const QString &folder)
 {
-    const quint64 random = QRandomGenerator::global()->generate64();
-    return QDir(folder).filePath(
-        QStringLiteral(".tintbench-%1").arg(random & 0xffffffffffULL, 10, 36, QLatin1Char('0')));
+    return QDir(folder).filePath(QStringLiteral(".tintbench-") + RandomPiece());
 }
+
+QString ErrnoReason()
+{
+    return ReasonOf(std::error_code(errno, std::generic_category()));
+}
+
+bool Flushed(const QFileDevice &file)
+{
+#ifdef Q_OS_UNIX
+    return ::fsync(file.handle()) == 0;
+#elif defined(Q_OS_WIN)
+    return ::_commit(file.handle()) == 0;
+#else
+    return true;
+#endif
+}
+
+// Where the old bytes of a file saved in place wait: the user's cache folder, else the temporary one.
+QStringList CopyFolders()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    QStringList folders;
+    if (!cache.isEmpty() && QDir().mkpath(cache + QStringLiteral("/tintbench")))
+        folders << cache + QStringLiteral("/tintbench");
+    return folders << QDir::tempPath();
+}
+
+// Named after the file it keeps, so that a user who finds it knows what it is.
+QString CopyNameIn(const QString &folder, const QString &target)
+{
+    return QDir(folder).filePath(QFileInfo(target).fileName().left(64) + QLatin1Char('.') + RandomPiece());
+}
+
+// Copies every byte of from over the start of to; false when a read or write fails.
+bool CopyBytes(QFileDevice &from, QFileDevice &to)
+{
+    constexpr qint64 chunk = qint64(8) << 20;
+    if (!from.seek(0) || !to.seek(0))
+        return false;
+    QByteArray buffer(std::min(chunk, std::max<qint64>(from.size(), 1)), Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = from.read(buffer.data(), buffer.size());
+        if (n == 0)
+            return true;
+        if (n < 0 || to.write(buffer.constData(), n) != n)
+            return false;
+    }
+}
+
+// A folder that refuses new files to this user, though the file in it may be written.
+bool FolderTakesNoNewFile(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    return ::faccessat(AT_FDCWD, NativePath(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0
+        && errno == EACCES;
+#else
+    Q_UNUSED(folder)
+    return false;
+#endif
+}
+
+// A file with other hard links, whose other names would keep the old bytes if a new file took its place.
+bool HasOtherNames(const QString &target)
+{
+#ifdef Q_OS_UNIX
+    struct stat info;
+    return ::stat(NativePath(target).constData(), &info) == 0 && info.st_nlink > 1;
+#else
+    Q_UNUSED(target)
+    return false;
+#endif
+}
+
+#ifdef Q_OS_LINUX
+// The names a list call (listxattr, flistxattr) gives; none where the file system keeps no attributes.
+template<class List> QList<QByteArray> AttributeNames(List list)
+{
+    for (;;) {
+        const ssize_t size = list(nullptr, 0);
+        if (size <= 0)
+            return {};
+        QByteArray names(size, Qt::Uninitialized);
+        const ssize_t got = list(names.data(), std::size_t(size));
+        if (got >= 0) {
+            names.truncate(got);
+            QList<QByteArray> split = names.split('\0');
+            split.removeAll(QByteArray());
+            return split;
+        }
+        if (errno != ERANGE) // ERANGE: the list grew in between
+            return {};
+    }
+}
+
+// The value of one attribute, or false when this user may not read it.
+bool ReadAttribute(const QByteArray &path, const QByteArray &name, QByteArray &value)
+{
+    for (;;) {
+        const ssize_t size = ::getxattr(path.constData(), name.constData(), nullptr, 0);
+        if (size < 0)
+            return false;
+        value.resize(size);
+        const ssize_t got = ::getxattr(path.constData(), name.constData(), value.data(), std::size_t(size));
+        if (got >= 0) {
+            value.truncate(got);
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+}
+
+// Gives the open file exactly the attributes of the file at from that can be read, and no others
+// (a new file may have been given an ACL by its folder); false when the system refuses one.
+bool CopyAttributes(const QByteArray &from, int to)
+{
+    const QList<QByteArray> names = AttributeNames(
+        [&](char *list, std::size_t size) { return ::listxattr(from.constData(), list, size); });
+    QByteArray value;
+    for (const QByteArray &name : names) {
+        if (ReadAttribute(from, name, value)
+            && ::fsetxattr(to, name.constData(), value.constData(), std::size_t(value.size()), 0) != 0)
+            return false;
+    }
+    const QList<QByteArray> given
+        = AttributeNames([&](char *list, std::size_t size) { return ::flistxattr(to, list, size); });
+    for (const QByteArray &name : given) {
+        if (!names.contains(name) && ::fremovexattr(to, name.constData()) != 0)
+            return false;
+    }
+    return true;
+}
+#endif
+
+#ifdef Q_OS_LINUX
+TFileStamp StampOfStatus(const struct stat &info)
+{
+    return {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+#endif
 
 } // namespace
 
@@ -270,10 +419,29 @@ QString SaveTargetOf(const QString &path, const QString &failure)
 
 TFileStamp StampOf(const QString &path)
 {
+#ifdef Q_OS_LINUX
+    struct stat info;
+    if (::stat(NativePath(path).constData(), &info) != 0)
+        return {};
+    return StampOfStatus(info);
+#else
     const QFileInfo info(path);
     if (!info.exists())
         return {};
-    return {info.size(), info.lastModified().toMSecsSinceEpoch()};
+    return {info.size(), info.lastModified().toMSecsSinceEpoch() * 1000000};
+#endif
+}
+
+TFileStamp StampOf(const QFileDevice &file)
+{
+#ifdef Q_OS_LINUX
+    struct stat info;
+    if (::fstat(file.handle(), &info) != 0)
+        return {};
+    return StampOfStatus(info);
+#else
+    return {file.size(), file.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch() * 1000000};
+#endif
 }
 
 TReplacingFile::TReplacingFile(const QString &target, const QString &failure)
@@ -281,30 +449,58 @@ TReplacingFile::TReplacingFile(const QString &target, const QString &failure)
     , m_failure(failure)
     , m_folder(FolderOf(target))
 {
-    if (OpenUnnamed())
+    std::error_code code;
+    const bool exists = fs::exists(FsPath(target), code);
+    if (exists && (HasOtherNames(target) || FolderTakesNoNewFile(m_folder))) {
+        OpenInPlace();
         return;
-    // A clash of random names is retried.
+    }
+    const QString reason = OpenReplacement();
+    if (!reason.isEmpty())
+        Fail(failure, reason);
+    if (exists && !GiveOldAttributes()) {
+        DropReplacement();
+        OpenInPlace();
+    }
+}
+
+TReplacingFile::~TReplacingFile()
+{
+    // An unnamed file goes with its handle; a named one has to be removed. The target itself, when
+    // written in place, stays whatever happens.
+    if (!m_committed && !m_inPlace)
+        DropReplacement();
+    if (!m_keepCopy && !m_copy.fileName().isEmpty())
+        m_copy.remove();
+}
+
+TSaveWay TReplacingFile::Save(const std::function<void(QIODevice &device)> &write, qint64 size)
+{
+    if (m_inPlace)
+        return SaveInPlace(write, size);
+    write(m_file);
+    Commit();
+    return TSaveWay::Replaced;
+}
+
+// Opens the file that will replace the target: unnamed where the system can, else under a random
+// name, a clash of which is retried. Returns "" or the reason.
+QString TReplacingFile::OpenReplacement()
+{
+    if (OpenUnnamed())
+        return {};
     QString reason;
     for (int attempt = 0; attempt < 16; ++attempt) {
         m_name = TemporaryNameIn(m_folder);
         reason = OpenNamed();
         if (reason.isEmpty())
-            return;
+            return {};
         std::error_code code;
         if (!fs::exists(FsPath(m_name), code))
             break;
     }
-    Fail(failure, reason);
-}
-
-TReplacingFile::~TReplacingFile()
-{
-    // An unnamed file goes with its handle; a named one has to be removed.
-    if (!m_committed && !m_name.isEmpty()) {
-        m_file.close();
-        std::error_code code;
-        fs::remove(FsPath(m_name), code);
-    }
+    m_name.clear();
+    return reason;
 }
 
 // Creates the file m_name, never taking over one that is already there. Returns "" or the reason.
@@ -325,6 +521,41 @@ QString TReplacingFile::OpenNamed()
         return {};
 #endif
     return m_file.errorString();
+}
+
+// Closes the replacement and, when it has a name, removes it.
+void TReplacingFile::DropReplacement()
+{
+    m_file.close();
+    if (!m_name.isEmpty()) {
+        std::error_code code;
+        fs::remove(FsPath(m_name), code);
+        m_name.clear();
+    }
+    m_unnamed = false;
+}
+
+// Gives the new file the old one's owner, group and extended attributes; false when the system does
+// not let it have one of them. The permission bits follow on Commit, as writing may clear some.
+bool TReplacingFile::GiveOldAttributes()
+{
+#ifdef Q_OS_UNIX
+    const QByteArray target = NativePath(m_target);
+    struct stat old;
+    struct stat given;
+    if (::stat(target.constData(), &old) != 0)
+        return true; // gone meanwhile: nothing to keep
+    // Only a privileged process may give a file away; a file that already has both is fine too.
+    if (::fchown(m_file.handle(), old.st_uid, old.st_gid) != 0
+        && (::fstat(m_file.handle(), &given) != 0 || given.st_uid != old.st_uid
+            || given.st_gid != old.st_gid))
+        return false;
+#endif
+#ifdef Q_OS_LINUX
+    return CopyAttributes(target, m_file.handle());
+#else
+    return true;
+#endif
 }
 
 // Where the system has them, a file without a name: a save that is killed midway leaves nothing
@@ -349,7 +580,6 @@ bool TReplacingFile::OpenUnnamed()
 #endif
 }
 
-// Gives the unnamed file a short name of its own beside the target; returns that name.
 // Gives the unnamed file a short name beside the target and puts it in the target's place at once,
 // with nothing between the two calls: a save killed there leaves that name behind.
 void TReplacingFile::PlaceUnnamed()
@@ -377,16 +607,9 @@ void TReplacingFile::PlaceUnnamed()
 
 void TReplacingFile::Commit()
 {
-#ifdef Q_OS_UNIX
-    const bool synced = ::fsync(m_file.handle()) == 0;
-#elif defined(Q_OS_WIN)
-    const bool synced = ::_commit(m_file.handle()) == 0;
-#else
-    const bool synced = true;
-#endif
-    if (!synced)
-        Fail(m_failure, ReasonOf(std::error_code(errno, std::generic_category())));
-    KeepOwnerAndMode();
+    if (!Flushed(m_file))
+        Fail(m_failure, ErrnoReason());
+    KeepMode();
     if (m_unnamed) {
         PlaceUnnamed();
         m_committed = true;
@@ -401,21 +624,112 @@ void TReplacingFile::Commit()
     m_committed = true;
 }
 
-void TReplacingFile::KeepOwnerAndMode()
+void TReplacingFile::KeepMode()
 {
 #ifdef Q_OS_UNIX
+    // After the owner and the writes, which may both clear the set-user and set-group bits.
     struct stat old;
-    if (::stat(NativePath(m_target).constData(), &old) != 0)
-        return;
-    // The owner first: changing it may clear the set-user and set-group bits that fchmod restores.
-    // Only a privileged process may give a file away; anyone else keeps the mode alone.
-    if (::fchown(m_file.handle(), old.st_uid, old.st_gid) != 0) [[maybe_unused]]
-        const int grouped = ::fchown(m_file.handle(), uid_t(-1), old.st_gid);
-    ::fchmod(m_file.handle(), old.st_mode & 07777);
+    if (::stat(NativePath(m_target).constData(), &old) == 0)
+        ::fchmod(m_file.handle(), old.st_mode & 07777);
 #else
     if (QFileInfo::exists(m_target))
         m_file.setPermissions(QFile::permissions(m_target));
 #endif
+}
+
+// The target opened for writing over, without truncating: its old bytes stay until new ones cover them.
+void TReplacingFile::OpenInPlace()
+{
+#ifdef Q_OS_UNIX
+    // By descriptor, so that a name that is not valid text is kept exactly.
+    const int fd = ::open(NativePath(m_target).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        Fail(m_failure, ReasonOfErrno());
+    if (!m_file.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        Fail(m_failure, m_file.errorString());
+    }
+#else
+    m_file.setFileName(m_target);
+    if (!m_file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+        Fail(m_failure, m_file.errorString());
+#endif
+    m_inPlace = true;
+}
+
+// Nothing of the target is written before a whole copy of it is on the disk, and the copy is removed
+// only after the new bytes are.
+TSaveWay TReplacingFile::SaveInPlace(const std::function<void(QIODevice &device)> &write, qint64 size)
+{
+    KeepOldBytes();
+    Reserve(size);
+    try {
+        if (!m_file.seek(0))
+            Fail(m_failure, m_file.errorString());
+        write(m_file);
+        FinishInPlace();
+    } catch (...) {
+        PutOldBytesBack(std::current_exception());
+    }
+    m_copy.remove();
+    return TSaveWay::InPlace;
+}
+
+void TReplacingFile::KeepOldBytes()
+{
+    for (const QString &folder : CopyFolders()) {
+        m_copy.setFileName(CopyNameIn(folder, m_target));
+        // Readable by this user alone: the old file may have been private to a group.
+        if (m_copy.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered,
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            break;
+    }
+    if (!m_copy.isOpen())
+        Fail(m_failure, tr("no copy of the old file can be made: %1").arg(m_copy.errorString()));
+    if (!CopyBytes(m_file, m_copy) || !Flushed(m_copy))
+        Fail(m_failure,
+            tr("no copy of the old file can be made in %1: %2").arg(m_copy.fileName(), ErrnoReason()));
+}
+
+// Claims the disk space for size bytes before the first old byte is written over, so that a full
+// disk is found while the target is still whole.
+void TReplacingFile::Reserve(qint64 size)
+{
+#ifdef Q_OS_LINUX
+    if (size > 0 && ::fallocate(m_file.handle(), FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP
+        && errno != ENOSYS)
+        Fail(m_failure, ErrnoReason());
+#else
+    Q_UNUSED(size)
+#endif
+}
+
+// Cuts the old bytes that the new content did not reach and puts everything on the disk.
+void TReplacingFile::FinishInPlace()
+{
+    if (!m_file.resize(m_file.pos()))
+        Fail(m_failure, m_file.errorString());
+    if (!Flushed(m_file))
+        Fail(m_failure, ErrnoReason());
+}
+
+// After a failed or cancelled write: the old bytes go back, and the failure travels on as it was.
+// When they cannot go back, the copy stays and the error says where it is.
+void TReplacingFile::PutOldBytesBack(const std::exception_ptr &failed)
+{
+    if (CopyBytes(m_copy, m_file) && m_file.resize(m_copy.size()) && Flushed(m_file)) {
+        m_copy.remove();
+        std::rethrow_exception(failed);
+    }
+    m_keepCopy = true;
+    QString message = m_failure;
+    try {
+        std::rethrow_exception(failed);
+    } catch (const TintError &error) {
+        message = error.message();
+    } catch (...) { }
+    throw TintError(tr("%1; the old content could not be put back, and a copy of it is in %2")
+                        .arg(message, QDir::toNativeSeparators(m_copy.fileName())));
 }
 
 } // namespace tint

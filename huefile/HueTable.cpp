@@ -123,11 +123,18 @@ void WriteExactly(
 
 } // namespace
 
-void THueTable::Load(const QString &path, TProgress *progress)
+TReadStamp THueTable::Load(const QString &path, TProgress *progress)
 {
     QFile file;
     OpenForReading(file, path);
-    Load(file, path, progress);
+    return Load(file, path, progress);
+}
+
+TReadStamp THueTable::Load(QFileDevice &file, const QString &path, TProgress *progress)
+{
+    const TFileStamp before = StampOf(file);
+    Load(static_cast<QIODevice &>(file), path, progress);
+    return {before, StampOf(file) != before};
 }
 
 void THueTable::Load(QIODevice &device, const QString &path, TProgress *progress)
@@ -145,13 +152,16 @@ void THueTable::Load(QIODevice &device, const QString &path, TProgress *progress
     m_tail = std::move(tail);
 }
 
-void THueTable::Save(const QString &path, TProgress *progress) const
+TSaveWay THueTable::Save(const QString &path, TProgress *progress) const
 {
     const QString failure = CreateFailure(path);
     TReplacingFile file(SaveTargetOf(path, failure), failure);
-    Save(file.Device(), path, progress);
-    CheckCancel(progress);
-    file.Commit();
+    return file.Save(
+        [&](QIODevice &device) {
+            Save(device, path, progress);
+            CheckCancel(progress);
+        },
+        FileSize());
 }
 
 void THueTable::Save(QIODevice &device, const QString &path, TProgress *progress) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileAccess.h"
 #include "HueRecords.h"
 
 #include <QByteArray>
@@ -7,6 +8,7 @@
 
 #include <memory>
 
+class QFileDevice;
 class QIODevice;
 
 namespace tint {
@@ -22,19 +24,22 @@ public:
     qint64 BlockCount() const { return m_blockCount; }
     qint64 HueCount() const { return m_blockCount * HuesPerBlock; }
 
-    // Replaces the table with the file at path, which must be a regular file (or a link to one).
-    // Throws TintError ("Cannot open file %1: reason", a short read, not enough memory) and then
-    // leaves the table exactly as it was. With progress, reports how far it has come and throws
-    // TintCancelled once progress->Cancel is set.
-    void Load(const QString &path, TProgress *progress = nullptr);
+    // Replaces the table with the file at path, which must be a regular file (or a link to one),
+    // and says how the file looked as the read began and whether another program changed it while
+    // it was being read. Throws TintError ("Cannot open file %1: reason", a short read, not enough
+    // memory) and then leaves the table exactly as it was. With progress, reports how far it has
+    // come and throws TintCancelled once progress->Cancel is set.
+    TReadStamp Load(const QString &path, TProgress *progress = nullptr);
+    // As above from a file already open; its stamps are asked of the open file itself.
+    TReadStamp Load(QFileDevice &file, const QString &path, TProgress *progress = nullptr);
     // As above from an open device, reading device.size() bytes; path only names it in messages.
     void Load(QIODevice &device, const QString &path, TProgress *progress = nullptr);
 
-    // Writes the table to path through a file beside it that replaces the target in one step, so a
-    // failed or cancelled save leaves the old file as it was; the saved file keeps the old one's
-    // owner and permissions, and a link at path stays a link. Throws TintError ("Cannot create file
-    // %1: reason", a write that did not complete) or TintCancelled.
-    void Save(const QString &path, TProgress *progress = nullptr) const;
+    // Writes the table to path through TReplacingFile, so a failed or cancelled save leaves the old
+    // file as it was; the saved file keeps the old one's owner, permissions and attributes, and a
+    // link at path stays a link. Says whether the file was replaced or written in place. Throws
+    // TintError ("Cannot create file %1: reason", a write that did not complete) or TintCancelled.
+    TSaveWay Save(const QString &path, TProgress *progress = nullptr) const;
     // Writes the table to an open device; throws TintError when not every byte was taken.
     void Save(QIODevice &device, const QString &path, TProgress *progress = nullptr) const;
 

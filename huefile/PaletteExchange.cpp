@@ -248,14 +248,14 @@ void WritePalette(QIODevice &device, const QString &path, TPaletteFormat format,
     WriteAll(device, path, out);
 }
 
-void SavePalette(const QString &path, TPaletteFormat format, const THueTable &table, qint64 first,
+TSaveWay SavePalette(const QString &path, TPaletteFormat format, const THueTable &table, qint64 first,
     qint64 count, const QString &title)
 {
     // As hue files are saved: a special file is refused, and the old file stays until the new one is whole.
     const QString failure = CreateFailure(path);
     TReplacingFile file(SaveTargetOf(path, failure), failure);
-    WritePalette(file.Device(), path, format, table, first, count, title);
-    file.Commit();
+    return file.Save(
+        [&](QIODevice &device) { WritePalette(device, path, format, table, first, count, title); });
 }
 
 TPaletteImport ImportPaletteIntoHueFile(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileAccess.h"
 #include "HueValue.h"
 #include "PaletteFormats.h"
 
@@ -98,9 +99,10 @@ void WriteHueValues(THueTable &table, qint64 at, std::span<const TPaletteHue> hu
 void WritePalette(QIODevice &device, const QString &path, TPaletteFormat format, const THueTable &table,
     qint64 first, qint64 count, const QString &title);
 
-// As above into the file at path, through a temporary file that replaces it in one step; a failed
-// export leaves no partial file. Throws TintError ("Cannot create file %1", or a failed write).
-void SavePalette(const QString &path, TPaletteFormat format, const THueTable &table, qint64 first,
+// As above into the file at path, through TReplacingFile; a failed export leaves no partial file.
+// Says whether the file was replaced or written in place. Throws TintError ("Cannot create file %1",
+// or a failed write).
+TSaveWay SavePalette(const QString &path, TPaletteFormat format, const THueTable &table, qint64 first,
     qint64 count, const QString &title);
 
 // Writes the hues of the palette file over the hue file's from hue `at`, and saves the result to

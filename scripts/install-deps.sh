@@ -6,7 +6,7 @@ packages=(
     cmake ninja-build ccache g++ clang libclang-rt-14-dev valgrind
     qt6-base-dev libgl-dev libpng-dev fonts-liberation2
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang-format-14 git desktop-file-utils appstream shared-mime-info man-db dpkg-dev file librsvg2-bin
+    clang-format-14 git acl desktop-file-utils appstream shared-mime-info man-db dpkg-dev file librsvg2-bin
 )
 
 missing=()

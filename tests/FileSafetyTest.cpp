@@ -1,7 +1,7 @@
 // What loads and saves do with paths that are not plain files, and with the file they replace:
-// special files are refused before anything opens them, owners, modes and links are kept, long
-// names and names that are not text save in place and a cancelled operation changes nothing.
-// POSIX only.
+// special files are refused before anything opens them, owners, modes, links and extended
+// attributes are kept, long names and names that are not text save in place, a cancelled operation
+// changes nothing and a load notices a change made while it reads. POSIX only.
 
 #include "TestFiles.h"
 
@@ -11,14 +11,23 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QSemaphore>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <sys/xattr.h>
+#endif
 
 using namespace tint;
 using namespace tint::test;
@@ -235,3 +244,249 @@ TEST_F(FileSafety, TheSameFileIsFoundUnderAnyOfItsNames)
             << c.output;
     }
 }
+
+namespace {
+
+// A file whose first read waits until the test lets it go on, so that the test can write to the file
+// in the middle of a load. A wait that runs out lets the read go on, so a broken test fails, never hangs.
+class PausingFile : public QFile
+{
+public:
+    using QFile::QFile;
+    QSemaphore Paused;
+    QSemaphore Resume;
+
+protected:
+    qint64 readData(char *data, qint64 size) override
+    {
+        if (!m_waited) {
+            m_waited = true;
+            Paused.release();
+            Resume.tryAcquire(1, 10000);
+        }
+        return QFile::readData(data, size);
+    }
+
+private:
+    bool m_waited = false;
+};
+
+// Sets a file's modification time a day back, so that a write now is sure to change it.
+void AgeFile(const QString &path)
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 86400, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+struct ChangeDuringReadCase
+{
+    const char *change;
+    std::function<void(QFile &)> write; // done while the load waits, through a handle of its own
+    bool noticed;
+};
+
+} // namespace
+
+// Another program writes while the table is read: the load says so, and its stamp is the file's from
+// before the read, so that the next Save sees the file as changed and asks.
+TEST(LoadStamp, AWriteDuringTheReadIsNoticedAndTheStampIsFromBefore)
+{
+    const ChangeDuringReadCase cases[] = {
+        {"nine bytes at offset 72", [](QFile &f) { f.seek(72), f.write("otherprog"); }, true},
+        {"bytes appended", [](QFile &f) { f.seek(f.size()), f.write("more"); }, true},
+        {"nothing", [](QFile &) {}, false},
+    };
+    for (const ChangeDuringReadCase &c : cases) {
+        ScratchDir dir;
+        const QString path = dir.Path("HUES.MUL");
+        WriteAll(path, RandomBytes(708 * 3, 40));
+        AgeFile(path);
+        const TFileStamp before = StampOf(path);
+
+        PausingFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        THueTable table;
+        TReadStamp read;
+        std::thread loader([&] { read = table.Load(file, path); });
+        const bool paused = file.Paused.tryAcquire(1, 10000);
+        QFile other(path);
+        if (paused && other.open(QIODevice::ReadWrite))
+            c.write(other);
+        other.close();
+        file.Resume.release();
+        loader.join();
+        ASSERT_TRUE(paused) << c.change << ": the load never read";
+
+        EXPECT_EQ(read.Changed, c.noticed) << c.change;
+        EXPECT_EQ(read.Before, before) << c.change;
+        EXPECT_EQ(StampOf(path) != read.Before, c.noticed) << c.change;
+    }
+}
+
+TEST(LoadStamp, TheStampOfAPathAndOfItsOpenFileAgree)
+{
+    ScratchDir dir;
+    const QString path = dir.Path("a.mul");
+    WriteAll(path, RandomBytes(708 + 9, 41));
+    THueTable table;
+    const TReadStamp read = table.Load(path);
+    EXPECT_FALSE(read.Changed);
+    EXPECT_EQ(read.Before, StampOf(path));
+    EXPECT_EQ(read.Before.Size, 708 + 9);
+    EXPECT_EQ(StampOf(dir.Path("missing.mul")).Size, -1);
+}
+
+namespace {
+
+ino_t InodeOf(const QString &path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+} // namespace
+
+// A file with a second hard link is written in place: both names then hold the new table, and no
+// copy of the old bytes is left. A file with one name is replaced as before.
+TEST(SaveInPlace, AHardLinkedFileIsWrittenOverAndBothNamesSeeTheNewTable)
+{
+    CacheFolder cache;
+    ScratchDir dir;
+    const QString target = MakeHardLinked(dir, "HUES.MUL", "other-name.mul", RandomBytes(708 * 6, 42));
+    const QString other = dir.Path("other-name.mul");
+    const ino_t inode = InodeOf(target);
+    const QByteArray shorter = RandomBytes(708 * 2 + 7, 43);
+
+    EXPECT_EQ(TableOf(shorter).Save(target), TSaveWay::InPlace);
+    EXPECT_EQ(InodeOf(target), inode);
+    EXPECT_EQ(ReadAll(target), shorter);
+    EXPECT_EQ(ReadAll(other), shorter);
+    EXPECT_EQ(cache.Copies(), QStringList());
+    EXPECT_EQ(QDir(dir.Path("")).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+    ASSERT_EQ(::unlink(QFile::encodeName(other).constData()), 0);
+    EXPECT_EQ(TableOf(shorter).Save(target), TSaveWay::Replaced);
+    EXPECT_NE(InodeOf(target), inode);
+}
+
+// A failed or cancelled write in place puts the old bytes back and removes the copy.
+TEST(SaveInPlace, AFailedOrCancelledWriteInPlacePutsTheOldBytesBack)
+{
+    CacheFolder cache;
+    ScratchDir dir;
+    const QByteArray old = RandomBytes(708 * 4, 44);
+    const QString target = MakeHardLinked(dir, "HUES.MUL", "b.mul", old);
+
+    TReplacingFile failing(target, "Cannot create file " + target);
+    EXPECT_EQ(ThrownMessage([&] {
+        failing.Save([](QIODevice &device) {
+            device.write(RandomBytes(708 * 6, 45));
+            throw TintError("Cannot write file X: it broke");
+        });
+    }),
+        "Cannot write file X: it broke");
+    EXPECT_EQ(ReadAll(target), old);
+    EXPECT_EQ(cache.Copies(), QStringList());
+
+    TProgress cancelled;
+    cancelled.Cancel = true;
+    EXPECT_THROW(TableOf(RandomBytes(708 * 6, 46)).Save(target, &cancelled), TintCancelled);
+    EXPECT_EQ(ReadAll(target), old);
+    EXPECT_EQ(cache.Copies(), QStringList());
+}
+
+#ifdef Q_OS_LINUX
+namespace {
+
+// False where the file system keeps no such attribute; the test then skips and says why.
+bool SetAttribute(const QString &path, const char *name, const QByteArray &value)
+{
+    return ::setxattr(
+               QFile::encodeName(path).constData(), name, value.constData(), std::size_t(value.size()), 0)
+        == 0;
+}
+
+QByteArray AttributeOf(const QString &path, const char *name)
+{
+    char value[256];
+    const ssize_t n = ::getxattr(QFile::encodeName(path).constData(), name, value, sizeof value);
+    return n < 0 ? QByteArray() : QByteArray(value, n);
+}
+
+// Runs check as user nobody in a child process: 0 and 1 are its answers, 2 that it could not become nobody.
+int AsNobody(const std::function<bool()> &check)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            _exit(2);
+        _exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 3;
+}
+
+} // namespace
+
+// A save keeps the user attributes and the ACL of the file it replaces: a user the ACL shuts out
+// stays shut out, though the permission bits alone would let them read.
+TEST(SaveAttributes, TheReplacementKeepsUserAttributesAndTheAcl)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to try the file as user nobody";
+    ScratchDir dir;
+    ::chmod(QFile::encodeName(dir.Path("")).constData(), 0755);
+    const QString target = dir.Path("HUES.MUL");
+    WriteAll(target, RandomBytes(708 * 2, 47));
+    ::chmod(QFile::encodeName(target).constData(), 0644);
+    if (!SetAttribute(target, "user.origin", "made by the test"))
+        GTEST_SKIP() << "the file system of " << dir.Path("").toStdString() << " keeps no user attributes";
+    if (QProcess::execute("setfacl", {"-m", "u:nobody:---", target}) != 0)
+        GTEST_SKIP() << "setfacl (package acl) is missing or the file system keeps no ACLs";
+    const auto nobodyReads = [&] { return QFile(target).open(QIODevice::ReadOnly); };
+    ASSERT_EQ(AsNobody(nobodyReads), 1) << "the ACL does not shut nobody out to begin with";
+
+    const QByteArray content = RandomBytes(708 * 3, 48);
+    EXPECT_EQ(TableOf(content).Save(target), TSaveWay::Replaced);
+    EXPECT_EQ(ReadAll(target), content);
+    EXPECT_EQ(AttributeOf(target, "user.origin"), "made by the test");
+    EXPECT_EQ(AsNobody(nobodyReads), 1) << "nobody can read the saved file";
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+// A file capability may be read by anyone but given to a new file only with privilege: user nobody
+// saving such a file writes it in place, and its user attribute stays with it.
+TEST(SaveAttributes, AnAttributeThatCannotBeCopiedMakesTheSaveGoInPlace)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to set a file capability and become user nobody";
+    CacheFolder cache;
+    ScratchDir dir;
+    ASSERT_TRUE(QFile::setPermissions(dir.Path(""), QFileDevice::Permissions(0x7777)));
+    const QString target = dir.Path("HUES.MUL");
+    WriteAll(target, RandomBytes(708 * 2, 49));
+    ASSERT_EQ(::chown(QFile::encodeName(target).constData(), 65534, 65534), 0);
+    // Revision 2 of the capability record, little-endian: one permitted capability, nothing more.
+    const char capability[20] = {0, 0, 0, 2, 0, 4};
+    if (!SetAttribute(target, "user.origin", "made by the test")
+        || !SetAttribute(target, "security.capability", QByteArray(capability, sizeof capability)))
+        GTEST_SKIP() << "the file system of " << dir.Path("").toStdString() << " keeps no such attributes";
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &before), 0);
+
+    const QByteArray content = RandomBytes(708 * 3, 50);
+    const int saved = AsNobody([&] { return TableOf(content).Save(target) == TSaveWay::InPlace; });
+    if (saved == 2)
+        GTEST_SKIP() << "cannot become user nobody here";
+    EXPECT_EQ(saved, 0) << "not saved in place";
+    EXPECT_EQ(ReadAll(target), content);
+    EXPECT_EQ(AttributeOf(target, "user.origin"), "made by the test");
+    struct stat after;
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(cache.Copies(), QStringList());
+}
+#endif

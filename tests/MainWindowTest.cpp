@@ -496,6 +496,23 @@ TEST_F(MainWindow, SaveAsksBeforeReplacingAFileChangedOnDisk)
 }
 
 #ifdef Q_OS_UNIX
+// A file with a second name is written in place, and the status bar says so; a plain one is replaced
+// and the word goes.
+TEST_F(MainWindow, SaveSaysWhenItWroteTheFileInPlace)
+{
+    CacheFolder cache;
+    const QString path = MakeHardLinked(dir, "a.mul", "b.mul", NumberedTable(2));
+    window.OpenFile(path);
+    window.Document()->ReplaceHues(3, {THueValue {{}, "Written over"}}, "Edit");
+    ASSERT_TRUE(window.Save());
+    EXPECT_EQ(window.statusBar()->currentMessage(), "saved in place");
+    EXPECT_EQ(ReadAll(dir.Path("b.mul")), ReadAll(path));
+    EXPECT_EQ(ReadName(ReadAll(dir.Path("b.mul")).constData() + EntryOffset(3) + 68), "Written over");
+
+    window.SaveAsFile(dir.Path("c.mul"));
+    EXPECT_EQ(window.statusBar()->currentMessage(), "");
+}
+
 // A save that the disk cuts short, in a child process where a file-size limit stands for the full
 // disk: the error is raised, the table stays modified and the old file is untouched.
 TEST_F(MainWindow, SaveOnAFullDiskKeepsTheTableModifiedAndTheOldFile)

@@ -1,6 +1,7 @@
 #include "TestFiles.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 
 #include <cstring>
@@ -129,6 +130,44 @@ ScratchDir::~ScratchDir()
 {
     std::error_code code;
     std::filesystem::remove_all(QFile::encodeName(m_dir.path()).toStdString(), code);
+}
+
+QString MakeHardLinked(
+    const ScratchDir &dir, const QString &name, const QString &other, const QByteArray &bytes)
+{
+    WriteAll(dir.Path(name), bytes);
+    std::error_code code;
+    std::filesystem::create_hard_link(QFile::encodeName(dir.Path(name)).toStdString(),
+        QFile::encodeName(dir.Path(other)).toStdString(), code);
+    if (code)
+        throw std::runtime_error("cannot make a second name: " + code.message());
+    return dir.Path(name);
+}
+
+CacheFolder::CacheFolder()
+    : m_old(qgetenv("XDG_CACHE_HOME"))
+{
+    const QString cache = m_dir.Path("cache");
+    if (!QDir().mkpath(cache)
+        || !QFile::setPermissions(m_dir.Path(""),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                | QFileDevice::ExeOther)
+        || !QFile::setPermissions(cache, QFileDevice::Permissions(0x7777)))
+        throw std::runtime_error("cannot make a scratch cache folder");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+}
+
+CacheFolder::~CacheFolder()
+{
+    if (m_old.isEmpty())
+        qunsetenv("XDG_CACHE_HOME");
+    else
+        qputenv("XDG_CACHE_HOME", m_old);
+}
+
+QStringList CacheFolder::Copies() const
+{
+    return QDir(Path()).entryList(QDir::Files | QDir::Hidden);
 }
 
 } // namespace tint::test

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <set>
@@ -88,6 +89,30 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// Writes bytes to `name` in dir and gives the file the second name `other`, so that saves write it
+// in place; returns the path under `name`.
+QString MakeHardLinked(
+    const ScratchDir &dir, const QString &name, const QString &other, const QByteArray &bytes);
+
+// Points the user's cache folder, where a save in place keeps its copy of the old bytes, at a
+// scratch folder that any user may write, for as long as the object lives.
+class CacheFolder
+{
+public:
+    CacheFolder();
+    ~CacheFolder();
+    CacheFolder(const CacheFolder &) = delete;
+    CacheFolder &operator=(const CacheFolder &) = delete;
+
+    // Where the copies go, and the files there now.
+    QString Path() const { return m_dir.Path("cache/tintbench"); }
+    QStringList Copies() const;
+
+private:
+    ScratchDir m_dir;
+    QByteArray m_old;
 };
 
 } // namespace tint::test
