@@ -89,7 +89,7 @@ public:
     TSaveWay Save(const std::function<void(QIODevice &device)> &write, qint64 size = -1);
 
 private:
-    bool OpenReplacement();
+    QString OpenReplacement();
     bool OpenUnnamed();
     QString OpenNamed();
     void DropReplacement();

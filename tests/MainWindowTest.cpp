@@ -377,7 +377,7 @@ TEST_F(MainWindow, EveryDoorRefusesWhatIsNotARegularFileAtOnce)
         const QString creating
             = kind.writable ? QString() : "Cannot create file " + path + ": " + kind.reason;
         EXPECT_EQ(ThrownMessage([&] { window.ImportHues(path); }), opening);
-        EXPECT_EQ(ThrownMessage([&] { window.ExportHues(path, 0, 0, 8); }), creating);
+        EXPECT_EQ(ThrownMessage([&] { window.ExportHues(path, TPaletteFormat::Gpl, 0, 8); }), creating);
         EXPECT_EQ(ThrownMessage([&] { window.SaveAsFile(path); }), creating);
         window.SaveAsFile(a);
         EXPECT_EQ(window.FileName(), a);
@@ -401,7 +401,7 @@ TEST_F(MainWindow, ExportNeverReplacesTheOpenFile)
     const QByteArray content = NumberedTable(1);
     const QString a = MakeFile("a.mul", content);
     window.OpenFile(a);
-    EXPECT_EQ(ThrownMessage([&] { window.ExportHues(a, 0, 0, 8); }),
+    EXPECT_EQ(ThrownMessage([&] { window.ExportHues(a, TPaletteFormat::Gpl, 0, 8); }),
         "Cannot create file " + a + ": it is the same file as " + a + ", which it would replace");
     EXPECT_EQ(ReadAll(a), content);
 }
