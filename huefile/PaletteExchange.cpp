@@ -5,6 +5,7 @@
 #include "HueTable.h"
 #include "PaletteFormats.h"
 #include "PaletteImage.h"
+#include "Progress.h"
 #include "colour/TintError.h"
 
 #include <QCoreApplication>
@@ -62,12 +63,24 @@ void WriteAll(QIODevice &device, const QString &path, QByteArrayView bytes)
     }
 }
 
-QByteArray ReadWhole(const QString &path)
+// Bytes read between two looks at the progress.
+constexpr qint64 ReadPiece = qint64(4) << 20;
+
+// The file's bytes, read a piece at a time so that a cancel is heard; each piece adds to progress.
+QByteArray ReadWhole(const QString &path, TProgress *progress)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw TintError(tr("Cannot open file %1").arg(path));
-    QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    for (;;) {
+        CheckCancel(progress);
+        const QByteArray piece = file.read(ReadPiece);
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+        Advance(progress, piece.size());
+    }
     if (file.error() != QFileDevice::NoError)
         throw TintError(tr("Cannot read file %1: %2").arg(path, file.errorString()));
     return bytes;
@@ -110,38 +123,44 @@ QString PaletteFilter(TPaletteFormat format)
     return QStringLiteral("%1 (*.%2)").arg(tr(f.description), QLatin1String(f.suffix));
 }
 
-QByteArray ExportPalette(
-    TPaletteFormat format, std::span<const THueValue> hues, qint64 firstHue, const QString &title)
+QByteArray ExportPalette(TPaletteFormat format, std::span<const THueValue> hues, qint64 firstHue,
+    const QString &title, TProgress *progress)
 {
     switch (format) {
     case TPaletteFormat::Png:
-        return ExportPaletteImage(hues);
+        return ExportPaletteImage(hues, progress);
     case TPaletteFormat::Sheet:
-        return ExportSwatchSheet(hues, firstHue);
+        return ExportSwatchSheet(hues, firstHue, progress);
     default:
         return ExportTextPalette(TextPaletteOf(format), hues, firstHue, title);
     }
 }
 
-QList<THueValue> ImportPalette(TPaletteFormat format, QByteArrayView bytes, const QString &path)
+QList<THueValue> ImportPalette(
+    TPaletteFormat format, QByteArrayView bytes, const QString &path, TProgress *progress)
 {
     switch (format) {
     case TPaletteFormat::Png:
-        return ImportPaletteImage(bytes, path);
+        return ImportPaletteImage(bytes, path, progress);
     case TPaletteFormat::Sheet:
         throw TintError(tr("A swatch sheet cannot be imported; import its palette image instead"));
     default:
-        return ImportTextPalette(TextPaletteOf(format), bytes, path);
+        return ImportTextPalette(TextPaletteOf(format), bytes, path, progress);
     }
 }
 
-QList<THueValue> ReadPaletteFile(const QString &path)
+QList<THueValue> ReadPaletteFile(const QString &path, TProgress *progress)
 {
     const std::optional<TPaletteFormat> format = ImportFormatOfPath(path);
     if (!format)
         throw TintError(
             tr("Cannot tell the format of %1: it ends neither in .gpl, .pal, .hex nor .png").arg(path));
-    return ImportPalette(*format, ReadWhole(path), path);
+    // Reading and parsing take about as long as each other: each byte counts once for each.
+    StartProgress(progress, 2 * QFileInfo(path).size());
+    const QByteArray bytes = ReadWhole(path, progress);
+    QList<THueValue> hues = ImportPalette(*format, bytes, path, progress);
+    CheckCancel(progress);
+    return hues;
 }
 
 QList<THueValue> ReadHueValues(const THueTable &table, qint64 first, qint64 count)
@@ -172,30 +191,42 @@ void WriteHueValues(THueTable &table, qint64 at, std::span<const THueValue> hues
 }
 
 void WritePalette(QIODevice &device, const QString &path, TPaletteFormat format, const THueTable &table,
-    qint64 first, qint64 count, const QString &title)
+    qint64 first, qint64 count, const QString &title, TProgress *progress)
 {
     if (!IsText(format)) {
-        WriteAll(device, path, ExportPalette(format, ReadHueValues(table, first, count), first, title));
+        // An image is drawn a row at a time, then encoded in one piece that takes about as long.
+        StartProgress(progress, 2 * count);
+        const QList<THueValue> hues = ReadHueValues(table, first, count);
+        CheckCancel(progress);
+        const QByteArray bytes = ExportPalette(format, hues, first, title, progress);
+        WriteAll(device, path, bytes);
+        Advance(progress, count);
         return;
     }
+    StartProgress(progress, count);
     const TTextPalette text = TextPaletteOf(format);
     QByteArray out = TextPaletteHeader(text, count, title);
     for (qint64 done = 0; done < count; done += ExportRun) {
-        const QList<THueValue> run = ReadHueValues(table, first + done, std::min(ExportRun, count - done));
+        CheckCancel(progress);
+        const qint64 length = std::min(ExportRun, count - done);
+        const QList<THueValue> run = ReadHueValues(table, first + done, length);
         AppendTextPaletteHues(text, run, first + done, out);
         WriteAll(device, path, out);
         out.resize(0); // keeps the buffer for the next run
+        Advance(progress, length);
     }
     WriteAll(device, path, out);
 }
 
 void SavePalette(const QString &path, TPaletteFormat format, const THueTable &table, qint64 first,
-    qint64 count, const QString &title)
+    qint64 count, const QString &title, TProgress *progress)
 {
     // As hue files are saved: a special file is refused, and the old file stays until the new one is whole.
     const QString failure = tr("Cannot create file %1").arg(path);
     TReplacingFile file(SaveTargetOf(path, failure), failure);
-    WritePalette(file.Device(), path, format, table, first, count, title);
+    WritePalette(file.Device(), path, format, table, first, count, title, progress);
+    // A cancel that came during the last piece still leaves no file.
+    CheckCancel(progress);
     file.Commit();
 }
 

@@ -1,5 +1,6 @@
 #include "PaletteFormats.h"
 
+#include "Progress.h"
 #include "colour/TintError.h"
 
 #include <QCoreApplication>
@@ -99,18 +100,25 @@ void AppendHexHues(QByteArray &out, std::span<const THueValue> hues)
     }
 }
 
-// Lines of a text file, LF or CRLF, numbered from 1.
+// Lines parsed between two looks at the progress: a few milliseconds of work.
+constexpr qint64 LinesPerStep = 1 << 14;
+
+// Lines of a text file, LF or CRLF, numbered from 1. With progress, each step of lines adds the bytes
+// it took to progress->Done, and a cancel is heard between steps.
 class TLines
 {
 public:
-    explicit TLines(QByteArrayView bytes)
+    explicit TLines(QByteArrayView bytes, TProgress *progress = nullptr)
         : m_rest(bytes)
+        , m_progress(progress)
     { }
 
     // False at the end; Number() then names the line that is missing.
     bool Next(QByteArrayView &line)
     {
         ++m_number;
+        if (m_number % LinesPerStep == 0 || m_rest.isEmpty())
+            Step();
         if (m_rest.isEmpty())
             return false;
         const qsizetype end = m_rest.indexOf('\n');
@@ -123,7 +131,16 @@ public:
     qint64 Number() const { return m_number; }
 
 private:
+    void Step()
+    {
+        CheckCancel(m_progress);
+        Advance(m_progress, m_stepStart - m_rest.size());
+        m_stepStart = m_rest.size();
+    }
+
     QByteArrayView m_rest;
+    TProgress *m_progress;
+    qsizetype m_stepStart = m_rest.size();
     qint64 m_number = 0;
 };
 
@@ -245,9 +262,9 @@ QByteArrayView WithoutBom(QByteArrayView line)
 }
 
 // Any .gpl a palette tool writes: comments, blank lines, labels or none, any column count.
-QList<THueValue> ImportGpl(QByteArrayView bytes, const QString &path)
+QList<THueValue> ImportGpl(QByteArrayView bytes, const QString &path, TProgress *progress)
 {
-    TLines lines(bytes);
+    TLines lines(bytes, progress);
     QByteArrayView line;
     if (!lines.Next(line) || WithoutBom(line).trimmed() != "GIMP Palette")
         throw TintError(HeaderError(path, lines, "GIMP Palette"));
@@ -271,9 +288,9 @@ QList<THueValue> ImportGpl(QByteArrayView bytes, const QString &path)
     return hues.Finish(path);
 }
 
-QList<THueValue> ImportPal(QByteArrayView bytes, const QString &path)
+QList<THueValue> ImportPal(QByteArrayView bytes, const QString &path, TProgress *progress)
 {
-    TLines lines(bytes);
+    TLines lines(bytes, progress);
     QByteArrayView line;
     if (!lines.Next(line) || WithoutBom(line).trimmed() != "JASC-PAL")
         throw TintError(HeaderError(path, lines, "JASC-PAL"));
@@ -301,9 +318,9 @@ QList<THueValue> ImportPal(QByteArrayView bytes, const QString &path)
     return hues.Finish(path);
 }
 
-QList<THueValue> ImportHex(QByteArrayView bytes, const QString &path)
+QList<THueValue> ImportHex(QByteArrayView bytes, const QString &path, TProgress *progress)
 {
-    TLines lines(bytes);
+    TLines lines(bytes, progress);
     QByteArrayView line;
     THueCollector hues;
     while (lines.Next(line)) {
@@ -356,17 +373,18 @@ QByteArray ExportTextPalette(
     return out;
 }
 
-QList<THueValue> ImportTextPalette(TTextPalette format, QByteArrayView bytes, const QString &path)
+QList<THueValue> ImportTextPalette(
+    TTextPalette format, QByteArrayView bytes, const QString &path, TProgress *progress)
 {
     switch (format) {
     case TTextPalette::Gpl:
-        return ImportGpl(bytes, path);
+        return ImportGpl(bytes, path, progress);
     case TTextPalette::Pal:
-        return ImportPal(bytes, path);
+        return ImportPal(bytes, path, progress);
     case TTextPalette::Hex:
         break;
     }
-    return ImportHex(bytes, path);
+    return ImportHex(bytes, path, progress);
 }
 
 QString WithoutControls(const QString &text)

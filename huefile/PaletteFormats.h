@@ -11,6 +11,8 @@
 
 namespace tint {
 
+struct TProgress;
+
 // The text palette formats that palette tools share. Hues travel as runs of 32 colours in hue order.
 enum class TTextPalette
 {
@@ -43,8 +45,10 @@ QByteArray ExportTextPalette(
 
 // The hues of a palette file's bytes; path only names it in messages. Names come back from .gpl
 // "# Hue N NAME" comments and are empty otherwise. Throws TintError naming the line that does not
-// parse, or the colour count when it is not a multiple of 32.
-QList<THueValue> ImportTextPalette(TTextPalette format, QByteArrayView bytes, const QString &path);
+// parse, or the colour count when it is not a multiple of 32. With progress, adds each byte it has
+// parsed to progress->Done, and throws TintCancelled between runs of lines once Cancel is set.
+QList<THueValue> ImportTextPalette(
+    TTextPalette format, QByteArrayView bytes, const QString &path, TProgress *progress = nullptr);
 
 // The text with every control character as '?': a line break in a name would end its line early.
 QString WithoutControls(const QString &text);

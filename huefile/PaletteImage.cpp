@@ -1,11 +1,13 @@
 #include "PaletteImage.h"
 
 #include "PaletteFormats.h"
+#include "Progress.h"
 #include "colour/TintError.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 
@@ -22,18 +24,61 @@ constexpr int SheetNumberWidth = 80;
 constexpr int SheetNameWidth = 140;
 constexpr int SheetTextInset = 4;
 
+// Rows drawn between two looks at the progress.
+constexpr int RowsPerStep = 4096;
+
+// A buffer that refuses to be read or written once the work is cancelled: the image codec then stops
+// at its next read or write, as on a failed device, and nothing unwinds through its C code. Each
+// byte read adds one to progress->Done.
+class TCancellableBuffer : public QBuffer
+{
+public:
+    explicit TCancellableBuffer(TProgress *progress)
+        : m_progress(progress)
+    { }
+
+protected:
+    qint64 readData(char *data, qint64 size) override
+    {
+        if (Cancelled())
+            return -1;
+        const qint64 n = QBuffer::readData(data, size);
+        Advance(m_progress, std::max<qint64>(n, 0));
+        return n;
+    }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        return Cancelled() ? -1 : QBuffer::writeData(data, size);
+    }
+
+private:
+    bool Cancelled() const { return m_progress && m_progress->Cancel.load(std::memory_order_relaxed); }
+
+    TProgress *m_progress;
+};
+
 void RefuseEmpty(std::span<const THueValue> hues)
 {
     if (hues.empty())
         throw TintError(tr("There are no hues to export"));
 }
 
-QByteArray EncodePng(const QImage &image)
+// Between the rows of a drawing: a cancel is heard, and the rows drawn count.
+void RowDone(TProgress *progress, int row)
 {
-    QBuffer buffer;
+    Advance(progress, 1);
+    if (row % RowsPerStep == 0)
+        CheckCancel(progress);
+}
+
+QByteArray EncodePng(const QImage &image, TProgress *progress)
+{
+    TCancellableBuffer buffer(progress);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    if (!writer.write(image))
+    const bool written = writer.write(image);
+    CheckCancel(progress);
+    if (!written)
         throw TintError(tr("Cannot make the PNG image: %1").arg(writer.errorString()));
     return buffer.data();
 }
@@ -54,7 +99,7 @@ void DrawSheetRow(QPainter &painter, const THueValue &hue, qint64 number, int to
 
 } // namespace
 
-QByteArray ExportPaletteImage(std::span<const THueValue> hues)
+QByteArray ExportPaletteImage(std::span<const THueValue> hues, TProgress *progress)
 {
     RefuseEmpty(hues);
     QImage image(ColorsPerHue, int(hues.size()), QImage::Format_RGB32);
@@ -64,13 +109,19 @@ QByteArray ExportPaletteImage(std::span<const THueValue> hues)
         auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int i = 0; i < ColorsPerHue; ++i)
             row[i] = Color15ToColor(hues[std::size_t(y)].Colors[std::size_t(i)]);
+        RowDone(progress, y);
     }
-    return EncodePng(image);
+    return EncodePng(image, progress);
 }
 
-QList<THueValue> ImportPaletteImage(QByteArrayView bytes, const QString &path)
+QList<THueValue> ImportPaletteImage(QByteArrayView bytes, const QString &path, TProgress *progress)
 {
-    QImage image = QImage::fromData(bytes, "png");
+    TCancellableBuffer buffer(progress);
+    buffer.setData(bytes.data(), bytes.size());
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    QImage image = reader.read();
+    CheckCancel(progress);
     if (image.isNull())
         throw TintError(tr("%1 is not a PNG image").arg(path));
     if (image.width() != ColorsPerHue) {
@@ -88,7 +139,7 @@ QList<THueValue> ImportPaletteImage(QByteArrayView bytes, const QString &path)
     return hues;
 }
 
-QByteArray ExportSwatchSheet(std::span<const THueValue> hues, qint64 firstHue)
+QByteArray ExportSwatchSheet(std::span<const THueValue> hues, qint64 firstHue, TProgress *progress)
 {
     RefuseEmpty(hues);
     if (hues.size() > SheetMaxHues) {
@@ -103,10 +154,12 @@ QByteArray ExportSwatchSheet(std::span<const THueValue> hues, qint64 firstHue)
     font.setPixelSize(11);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    for (std::size_t i = 0; i < hues.size(); ++i)
+    for (std::size_t i = 0; i < hues.size(); ++i) {
         DrawSheetRow(painter, hues[i], firstHue + qint64(i), int(i) * SheetSwatchSize);
+        RowDone(progress, int(i));
+    }
     painter.end();
-    return EncodePng(image);
+    return EncodePng(image, progress);
 }
 
 } // namespace tint
