@@ -133,8 +133,15 @@ QAction *TfrmHues::AddCommand(QMenu *menu, const QString &name, const QString &t
     QAction *action = menu->addAction(text);
     action->setObjectName(name);
     action->setShortcuts(keys);
-    connect(action, &QAction::triggered, this, [command = std::move(command)] { Guarded(command); });
+    connect(action, &QAction::triggered, this, [this, command = std::move(command)] { RunCommand(command); });
     return action;
+}
+
+// Commands can come from timers and drops while a long job runs; they wait until it has ended, so
+// that none replaces or edits the table the job is reading.
+void TfrmHues::RunCommand(std::function<void()> command)
+{
+    RunWhenNoWork(this, [command = std::move(command)] { Guarded(command); });
 }
 
 void TfrmHues::BuildFileMenu()
@@ -146,7 +153,7 @@ void TfrmHues::BuildFileMenu()
     recent->setObjectName(QStringLiteral("mnuRecent"));
     m_recent = new TRecentFiles(recent, this);
     connect(m_recent, &TRecentFiles::Chosen, this,
-        [this](const QString &path) { Guarded([&] { OpenWithCheck(path); }); });
+        [this](const QString &path) { RunCommand([this, path] { OpenWithCheck(path); }); });
     m_actSave = AddCommand(
         file, QStringLiteral("actSave"), tr("&Save"), Keys(QKeySequence::Save), [this] { Save(); });
     m_actSaveAs = AddCommand(file, QStringLiteral("actSaveAs"), tr("Save &As..."),
@@ -253,7 +260,7 @@ void TfrmHues::BuildGrid()
     m_grid->SetRowHeight(20);
     m_grid->SetRowCount(UnloadedRows);
     connect(m_grid, &TDrawGrid::RowActivated, this,
-        [this](qint64 row) { Guarded([&] { HuesGridDblClick(row); }); });
+        [this](qint64 row) { RunCommand([this, row] { HuesGridDblClick(row); }); });
     connect(m_grid, &TDrawGrid::DrawCell, this, &TfrmHues::HuesGridDrawCell);
     connect(m_grid, &TDrawGrid::CellHovered, this, &TfrmHues::HuesGridCellHovered);
     connect(m_grid, &TDrawGrid::CellToolTip, this, &TfrmHues::HuesGridCellToolTip);
@@ -528,7 +535,7 @@ void TfrmHues::ExportHues(const QString &path, int format, qint64 first, qint64 
     const TPaletteFormat chosen = PaletteFormatList()[std::size_t(std::max(0, format))].format;
     const QString title = QFileInfo(FileName()).completeBaseName();
     RunWithProgress(this, tr("Exporting %1...").arg(QFileInfo(path).fileName()),
-        [&](TProgress &) { SavePalette(path, chosen, Table(), first, count, title); });
+        [&](TProgress &progress) { SavePalette(path, chosen, Table(), first, count, title, &progress); });
     statusBar()->showMessage(tr("%1 hues exported to %2").arg(count).arg(QFileInfo(path).fileName()));
 }
 
@@ -556,7 +563,7 @@ void TfrmHues::ImportHues(const QString &path)
     const qint64 at = std::max<qint64>(0, m_grid->Row());
     QList<THueValue> hues;
     RunWithProgress(this, tr("Importing %1...").arg(QFileInfo(path).fileName()),
-        [&](TProgress &) { hues = ReadPaletteFile(path); });
+        [&](TProgress &progress) { hues = ReadPaletteFile(path, &progress); });
     const qint64 room = Table().HueCount() - at;
     if (hues.size() > room) {
         throw TintError(tr("%1 holds %2 hues, but only %3 fit from hue %4 to the end of the table")
@@ -634,7 +641,7 @@ void TfrmHues::dropEvent(QDropEvent *event)
         return;
     event->acceptProposedAction();
     // Opened from the event loop, so that the dragging program is not held while the box asks.
-    QTimer::singleShot(0, this, [this, path] { Guarded([&] { OpenWithCheck(path); }); });
+    QTimer::singleShot(0, this, [this, path] { RunCommand([this, path] { OpenWithCheck(path); }); });
 }
 
 void TfrmHues::AboutCmd()
