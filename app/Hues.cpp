@@ -135,8 +135,15 @@ QAction *TfrmHues::AddCommand(QMenu *menu, const QString &name, const QString &t
     QAction *action = menu->addAction(text);
     action->setObjectName(name);
     action->setShortcuts(keys);
-    connect(action, &QAction::triggered, this, [command = std::move(command)] { Guarded(command); });
+    connect(action, &QAction::triggered, this, [this, command = std::move(command)] { RunCommand(command); });
     return action;
+}
+
+// Commands can come from timers and drops while a long job runs; they wait until it has ended, so
+// that none replaces or edits the table the job is reading.
+void TfrmHues::RunCommand(std::function<void()> command)
+{
+    RunWhenNoWork(this, [command = std::move(command)] { Guarded(command); });
 }
 
 void TfrmHues::BuildFileMenu()
@@ -148,7 +155,7 @@ void TfrmHues::BuildFileMenu()
     recent->setObjectName(QStringLiteral("mnuRecent"));
     m_recent = new TRecentFiles(recent, this);
     connect(m_recent, &TRecentFiles::Chosen, this,
-        [this](const QString &path) { Guarded([&] { OpenWithCheck(path); }); });
+        [this](const QString &path) { RunCommand([this, path] { OpenWithCheck(path); }); });
     m_actSave = AddCommand(
         file, QStringLiteral("actSave"), tr("&Save"), Keys(QKeySequence::Save), [this] { Save(); });
     m_actSaveAs = AddCommand(file, QStringLiteral("actSaveAs"), tr("Save &As..."),
@@ -255,7 +262,7 @@ void TfrmHues::BuildGrid()
     m_grid->SetRowHeight(20);
     m_grid->SetRowCount(UnloadedRows);
     connect(m_grid, &TDrawGrid::RowActivated, this,
-        [this](qint64 row) { Guarded([&] { HuesGridDblClick(row); }); });
+        [this](qint64 row) { RunCommand([this, row] { HuesGridDblClick(row); }); });
     connect(m_grid, &TDrawGrid::DrawCell, this, &TfrmHues::HuesGridDrawCell);
     connect(m_grid, &TDrawGrid::CellHovered, this, &TfrmHues::HuesGridCellHovered);
     connect(m_grid, &TDrawGrid::CellToolTip, this, &TfrmHues::HuesGridCellToolTip);
@@ -561,8 +568,9 @@ void TfrmHues::ExportHues(const QString &path, TPaletteFormat format, qint64 fir
     RequireOtherFile(path, FileName(), CreateFailure(path));
     const QString title = QFileInfo(FileName()).completeBaseName();
     TSaveWay way = TSaveWay::Replaced;
-    RunWithProgress(this, tr("Exporting %1...").arg(QFileInfo(path).fileName()),
-        [&](TProgress &) { way = SavePalette(path, format, Table(), first, count, title); });
+    RunWithProgress(this, tr("Exporting %1...").arg(QFileInfo(path).fileName()), [&](TProgress &progress) {
+        way = SavePalette(path, format, Table(), first, count, title, &progress);
+    });
     const QString hues = CountText(count, tr("%1 hue"), tr("%1 hues"));
     const QString name = QFileInfo(path).fileName();
     statusBar()->showMessage(way == TSaveWay::InPlace
@@ -593,8 +601,8 @@ void TfrmHues::ImportHues(const QString &path)
 {
     const qint64 at = std::max<qint64>(0, m_grid->Row());
     TPaletteImport import;
-    RunWithProgress(this, tr("Importing %1...").arg(QFileInfo(path).fileName()), [&](TProgress &) {
-        import = ReadPaletteFile(path, {at, Table().HueCount()});
+    RunWithProgress(this, tr("Importing %1...").arg(QFileInfo(path).fileName()), [&](TProgress &progress) {
+        import = ReadPaletteFile(path, {at, Table().HueCount()}, &progress);
     });
     m_doc->ReplaceHues(at, import.Hues, tr("Import %1").arg(QFileInfo(path).fileName()));
     statusBar()->showMessage(ImportSummary(import, at));
@@ -665,7 +673,7 @@ void TfrmHues::dropEvent(QDropEvent *event)
         return;
     event->acceptProposedAction();
     // Opened from the event loop, so that the dragging program is not held while the box asks.
-    QTimer::singleShot(0, this, [this, path] { Guarded([&] { OpenWithCheck(path); }); });
+    QTimer::singleShot(0, this, [this, path] { RunCommand([this, path] { OpenWithCheck(path); }); });
 }
 
 void TfrmHues::AboutCmd()

@@ -80,6 +80,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    void RunCommand(std::function<void()> command);
     QAction *AddCommand(QMenu *menu, const QString &name, const QString &text, QList<QKeySequence> keys,
         std::function<void()> command);
     void BuildFileMenu();

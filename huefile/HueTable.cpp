@@ -36,26 +36,6 @@ std::unique_ptr<THueBlock[]> AllocateBlocks(qint64 count, const QString &path)
 // Large files move in pieces of this size, so that progress is seen and Cancel is heard.
 constexpr qint64 ChunkSize = qint64(8) << 20;
 
-void CheckCancel(TProgress *progress)
-{
-    if (progress && progress->Cancel.load(std::memory_order_relaxed))
-        throw TintCancelled();
-}
-
-void Advance(TProgress *progress, qint64 bytes)
-{
-    if (progress)
-        progress->Done.fetch_add(bytes, std::memory_order_relaxed);
-}
-
-void Start(TProgress *progress, qint64 total)
-{
-    if (progress) {
-        progress->Total = total;
-        progress->Done = 0;
-    }
-}
-
 // Where a piece of a load or save stands in the whole: the bytes moved so far and the total.
 struct TCount
 {
@@ -143,7 +123,7 @@ void THueTable::Load(QIODevice &device, const QString &path, TProgress *progress
     const qint64 count = size / BlockSize;
     std::unique_ptr<THueBlock[]> blocks = AllocateBlocks(count, path);
     QByteArray tail(size % BlockSize, Qt::Uninitialized);
-    Start(progress, size);
+    StartProgress(progress, size);
     TCount read {0, size};
     ReadExactly(device, reinterpret_cast<char *>(blocks.get()), count * BlockSize, read, path, progress);
     ReadExactly(device, tail.data(), tail.size(), read, path, progress);
@@ -166,7 +146,7 @@ TSaveWay THueTable::Save(const QString &path, TProgress *progress) const
 
 void THueTable::Save(QIODevice &device, const QString &path, TProgress *progress) const
 {
-    Start(progress, FileSize());
+    StartProgress(progress, FileSize());
     TCount written {0, FileSize()};
     WriteExactly(device, Bytes(), ByteSize(), written, path, progress);
     WriteExactly(device, m_tail.constData(), m_tail.size(), written, path, progress);

@@ -6,6 +6,7 @@
 #include "HueTable.h"
 #include "PaletteFormats.h"
 #include "PaletteImage.h"
+#include "Progress.h"
 #include "colour/TintError.h"
 
 #include <QCoreApplication>
@@ -65,20 +66,39 @@ void WriteAll(QIODevice &device, const QString &path, QByteArrayView bytes)
 
 // A palette image run by run, as the text formats are written, so that no second copy of a large
 // table is made.
-void WritePaletteImage(
-    QIODevice &device, const QString &path, const THueTable &table, qint64 first, qint64 count)
+void WritePaletteImage(QIODevice &device, const QString &path, const THueTable &table, qint64 first,
+    qint64 count, TProgress *progress)
 {
+    StartProgress(progress, count);
     TPaletteImageWriter writer(count, [&](QByteArrayView bytes) { WriteAll(device, path, bytes); });
-    for (qint64 done = 0; done < count; done += ExportRun)
-        writer.Add(ReadHueValues(table, first + done, std::min(ExportRun, count - done)));
+    for (qint64 done = 0; done < count; done += ExportRun) {
+        CheckCancel(progress);
+        const qint64 length = std::min(ExportRun, count - done);
+        writer.Add(ReadHueValues(table, first + done, length));
+        Advance(progress, length);
+    }
     writer.Finish();
 }
 
-QByteArray ReadWhole(const QString &path)
+// Bytes read between two looks at the progress.
+constexpr qint64 ReadPiece = qint64(4) << 20;
+
+// The file's bytes, read a piece at a time so that a cancel is heard. Reading and parsing take about
+// as long as each other, so the progress runs to twice the size: each piece read adds its length.
+QByteArray ReadWhole(const QString &path, TProgress *progress)
 {
     QFile file;
     OpenForReading(file, path);
-    QByteArray bytes = file.readAll();
+    StartProgress(progress, 2 * file.size());
+    QByteArray bytes;
+    for (;;) {
+        CheckCancel(progress);
+        const QByteArray piece = file.read(ReadPiece);
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+        Advance(progress, piece.size());
+    }
     if (file.error() != QFileDevice::NoError)
         throw TintError(tr("Cannot read file %1: %2").arg(path, file.errorString()));
     return bytes;
@@ -145,39 +165,41 @@ QString PaletteFilter(TPaletteFormat format)
         .arg(PaletteDescription(format), QLatin1String(PaletteFormatInfo(format).suffix));
 }
 
-QByteArray ExportPalette(
-    TPaletteFormat format, std::span<const THueValue> hues, qint64 firstHue, const QString &title)
+QByteArray ExportPalette(TPaletteFormat format, std::span<const THueValue> hues, qint64 firstHue,
+    const QString &title, TProgress *progress)
 {
     switch (format) {
     case TPaletteFormat::Png:
         return ExportPaletteImage(hues);
     case TPaletteFormat::Sheet:
-        return ExportSwatchSheet(hues, firstHue);
+        return ExportSwatchSheet(hues, firstHue, progress);
     default:
         return ExportTextPalette(TextPaletteOf(format), hues, firstHue, title);
     }
 }
 
-TPaletteImport ImportPalette(
-    TPaletteFormat format, QByteArrayView bytes, const QString &path, const TPalettePlace &place)
+TPaletteImport ImportPalette(TPaletteFormat format, QByteArrayView bytes, const QString &path,
+    const TPalettePlace &place, TProgress *progress)
 {
     switch (format) {
     case TPaletteFormat::Png:
-        return ImportPaletteImage(bytes, path, place);
+        return ImportPaletteImage(bytes, path, place, progress);
     case TPaletteFormat::Sheet:
         throw TintError(tr("A swatch sheet cannot be imported; import its palette image instead"));
     default:
-        return ImportTextPalette(TextPaletteOf(format), bytes, path, place);
+        return ImportTextPalette(TextPaletteOf(format), bytes, path, place, progress);
     }
 }
 
-TPaletteImport ReadPaletteFile(const QString &path, const TPalettePlace &place)
+TPaletteImport ReadPaletteFile(const QString &path, const TPalettePlace &place, TProgress *progress)
 {
     const std::optional<TPaletteFormat> format = ImportFormatOfPath(path);
     if (!format)
         throw TintError(
             tr("Cannot tell the format of %1: it ends neither in .gpl, .pal, .hex nor .png").arg(path));
-    return ImportPalette(*format, ReadWhole(path), path, place);
+    TPaletteImport import = ImportPalette(*format, ReadWhole(path, progress), path, place, progress);
+    CheckCancel(progress);
+    return import;
 }
 
 QString ImportSummary(const TPaletteImport &import, qint64 at)
@@ -227,35 +249,48 @@ void WriteHueValues(THueTable &table, qint64 at, std::span<const TPaletteHue> hu
 }
 
 void WritePalette(QIODevice &device, const QString &path, TPaletteFormat format, const THueTable &table,
-    qint64 first, qint64 count, const QString &title)
+    qint64 first, qint64 count, const QString &title, TProgress *progress)
 {
     if (format == TPaletteFormat::Png) {
-        WritePaletteImage(device, path, table, first, count);
+        WritePaletteImage(device, path, table, first, count, progress);
         return;
     }
     if (!IsText(format)) {
-        WriteAll(device, path, ExportPalette(format, ReadHueValues(table, first, count), first, title));
+        // An image is drawn a row at a time, then encoded in one piece that takes about as long.
+        StartProgress(progress, 2 * count);
+        const QList<THueValue> hues = ReadHueValues(table, first, count);
+        CheckCancel(progress);
+        const QByteArray bytes = ExportPalette(format, hues, first, title, progress);
+        WriteAll(device, path, bytes);
+        Advance(progress, count);
         return;
     }
+    StartProgress(progress, count);
     const TTextPalette text = TextPaletteOf(format);
     QByteArray out = TextPaletteHeader(text, count, title);
     for (qint64 done = 0; done < count; done += ExportRun) {
-        const QList<THueValue> run = ReadHueValues(table, first + done, std::min(ExportRun, count - done));
+        CheckCancel(progress);
+        const qint64 length = std::min(ExportRun, count - done);
+        const QList<THueValue> run = ReadHueValues(table, first + done, length);
         AppendTextPaletteHues(text, run, first + done, out);
         WriteAll(device, path, out);
         out.resize(0); // keeps the buffer for the next run
+        Advance(progress, length);
     }
     WriteAll(device, path, out);
 }
 
 TSaveWay SavePalette(const QString &path, TPaletteFormat format, const THueTable &table, qint64 first,
-    qint64 count, const QString &title)
+    qint64 count, const QString &title, TProgress *progress)
 {
     // As hue files are saved: a special file is refused, and the old file stays until the new one is whole.
     const QString failure = CreateFailure(path);
     TReplacingFile file(SaveTargetOf(path, failure), failure);
-    return file.Save(
-        [&](QIODevice &device) { WritePalette(device, path, format, table, first, count, title); });
+    return file.Save([&](QIODevice &device) {
+        WritePalette(device, path, format, table, first, count, title, progress);
+        // A cancel that came during the last piece still leaves no file.
+        CheckCancel(progress);
+    });
 }
 
 TPaletteImport ImportPaletteIntoHueFile(

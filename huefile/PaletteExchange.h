@@ -16,6 +16,7 @@ class QIODevice;
 namespace tint {
 
 class THueTable;
+struct TProgress;
 
 // Every form in which hues leave the editor or come into it.
 enum class TPaletteFormat
@@ -67,19 +68,24 @@ TExportTarget ExportTargetOf(const QString &typed, TPaletteFormat filter);
 // The bytes of a palette file of these hues. firstHue is the table number of hues[0] (for the .gpl
 // comments and the sheet's numbers); title names a .gpl palette. Throws TintError (an image of no hues,
 // a sheet of more than SheetMaxHues). Text formats can also be written a run of hues at a time, see
-// PaletteFormats.h.
-QByteArray ExportPalette(
-    TPaletteFormat format, std::span<const THueValue> hues, qint64 firstHue, const QString &title);
+// PaletteFormats.h. With progress, the images are drawn a row at a time, each adding one to
+// progress->Done, and a cancel between rows throws TintCancelled.
+QByteArray ExportPalette(TPaletteFormat format, std::span<const THueValue> hues, qint64 firstHue,
+    const QString &title, TProgress *progress = nullptr);
 
 // The hues of a palette file's bytes, in hue order, for the hues from place.At on; path only names it
 // in messages. Throws TintError naming the line or the colour count that is wrong, for a palette of no
-// colours or one that does not fit at place; a swatch sheet cannot be imported.
-TPaletteImport ImportPalette(
-    TPaletteFormat format, QByteArrayView bytes, const QString &path, const TPalettePlace &place = {});
+// colours or one that does not fit at place; a swatch sheet cannot be imported. With progress, adds
+// each byte parsed to progress->Done and throws TintCancelled once Cancel is set.
+TPaletteImport ImportPalette(TPaletteFormat format, QByteArrayView bytes, const QString &path,
+    const TPalettePlace &place = {}, TProgress *progress = nullptr);
 
 // Reads a palette file whole, in the format its suffix names. Throws TintError when it cannot be opened
-// or read, has no importable suffix, does not parse or does not fit at place.
-TPaletteImport ReadPaletteFile(const QString &path, const TPalettePlace &place = {});
+// or read, has no importable suffix, does not parse or does not fit at place. With progress, Total is
+// twice the file size: each byte counts once read and once parsed; a cancel between pieces throws
+// TintCancelled.
+TPaletteImport ReadPaletteFile(
+    const QString &path, const TPalettePlace &place = {}, TProgress *progress = nullptr);
 
 // What an import brought into the table from hue `at`, for the status bar and the command line:
 // "32 colours and no names imported into hue 5", and how many colours were fully transparent.
@@ -95,15 +101,16 @@ void WriteHueValues(THueTable &table, qint64 at, std::span<const TPaletteHue> hu
 
 // Writes count hues from first to an open device, a run of hues at a time for the text formats, so
 // that a million hues never sit in memory as text at once. path only names the device in messages.
-// Throws TintError as ExportPalette does, or when the device does not take every byte.
+// Throws TintError as ExportPalette does, or when the device does not take every byte. With progress,
+// Total is count and each hue written adds one to Done; a cancel between runs throws TintCancelled.
 void WritePalette(QIODevice &device, const QString &path, TPaletteFormat format, const THueTable &table,
-    qint64 first, qint64 count, const QString &title);
+    qint64 first, qint64 count, const QString &title, TProgress *progress = nullptr);
 
-// As above into the file at path, through TReplacingFile; a failed export leaves no partial file.
-// Says whether the file was replaced or written in place. Throws TintError ("Cannot create file %1",
-// or a failed write).
+// As above into the file at path, through TReplacingFile; a failed or cancelled export leaves no
+// partial file. Says whether the file was replaced or written in place. Throws TintError ("Cannot
+// create file %1", or a failed write) or TintCancelled.
 TSaveWay SavePalette(const QString &path, TPaletteFormat format, const THueTable &table, qint64 first,
-    qint64 count, const QString &title);
+    qint64 count, const QString &title, TProgress *progress = nullptr);
 
 // Writes the hues of the palette file over the hue file's from hue `at`, and saves the result to
 // target (the hue file itself when target is empty) atomically, as the editor saves. Every other byte

@@ -1,6 +1,7 @@
 #include "PaletteFormats.h"
 
 #include "CountText.h"
+#include "Progress.h"
 #include "TextEscape.h"
 #include "colour/TintError.h"
 
@@ -101,18 +102,25 @@ void AppendHexHues(QByteArray &out, std::span<const THueValue> hues)
     }
 }
 
-// Lines of a text file, LF or CRLF, numbered from 1.
+// Lines parsed between two looks at the progress: a few milliseconds of work.
+constexpr qint64 LinesPerStep = 1 << 14;
+
+// Lines of a text file, LF or CRLF, numbered from 1. With progress, each step of lines adds the bytes
+// it took to progress->Done, and a cancel is heard between steps.
 class TLines
 {
 public:
-    explicit TLines(QByteArrayView bytes)
+    explicit TLines(QByteArrayView bytes, TProgress *progress = nullptr)
         : m_rest(bytes)
+        , m_progress(progress)
     { }
 
     // False at the end; Number() then names the line that is missing.
     bool Next(QByteArrayView &line)
     {
         ++m_number;
+        if (m_number % LinesPerStep == 0 || m_rest.isEmpty())
+            Step();
         if (m_rest.isEmpty())
             return false;
         const qsizetype end = m_rest.indexOf('\n');
@@ -125,7 +133,16 @@ public:
     qint64 Number() const { return m_number; }
 
 private:
+    void Step()
+    {
+        CheckCancel(m_progress);
+        Advance(m_progress, m_stepStart - m_rest.size());
+        m_stepStart = m_rest.size();
+    }
+
     QByteArrayView m_rest;
+    TProgress *m_progress;
+    qsizetype m_stepStart = m_rest.size();
     qint64 m_number = 0;
 };
 
@@ -268,9 +285,10 @@ std::optional<int> GplChannels(QByteArrayView text)
 }
 
 // Any .gpl a palette tool writes: comments, blank lines, labels or none, any column count, RGB or RGBA.
-TPaletteImport ImportGpl(QByteArrayView bytes, const QString &path, const TPalettePlace &place)
+TPaletteImport ImportGpl(
+    QByteArrayView bytes, const QString &path, const TPalettePlace &place, TProgress *progress)
 {
-    TLines lines(bytes);
+    TLines lines(bytes, progress);
     QByteArrayView line;
     if (!lines.Next(line) || WithoutBom(line).trimmed() != "GIMP Palette")
         throw TintError(HeaderError(path, lines, "GIMP Palette"));
@@ -310,9 +328,10 @@ std::optional<TParsedColour> ParsePalColour(QByteArrayView line)
     return withAlpha ? withAlpha : ParseDecimalColour(line, 3, false);
 }
 
-TPaletteImport ImportPal(QByteArrayView bytes, const QString &path, const TPalettePlace &place)
+TPaletteImport ImportPal(
+    QByteArrayView bytes, const QString &path, const TPalettePlace &place, TProgress *progress)
 {
-    TLines lines(bytes);
+    TLines lines(bytes, progress);
     QByteArrayView line;
     if (!lines.Next(line) || WithoutBom(line).trimmed() != "JASC-PAL")
         throw TintError(HeaderError(path, lines, "JASC-PAL"));
@@ -340,9 +359,10 @@ TPaletteImport ImportPal(QByteArrayView bytes, const QString &path, const TPalet
     return hues.Finish(path, place);
 }
 
-TPaletteImport ImportHex(QByteArrayView bytes, const QString &path, const TPalettePlace &place)
+TPaletteImport ImportHex(
+    QByteArrayView bytes, const QString &path, const TPalettePlace &place, TProgress *progress)
 {
-    TLines lines(bytes);
+    TLines lines(bytes, progress);
     QByteArrayView line;
     THueCollector hues;
     while (lines.Next(line)) {
@@ -395,18 +415,18 @@ QByteArray ExportTextPalette(
     return out;
 }
 
-TPaletteImport ImportTextPalette(
-    TTextPalette format, QByteArrayView bytes, const QString &path, const TPalettePlace &place)
+TPaletteImport ImportTextPalette(TTextPalette format, QByteArrayView bytes, const QString &path,
+    const TPalettePlace &place, TProgress *progress)
 {
     switch (format) {
     case TTextPalette::Gpl:
-        return ImportGpl(bytes, path, place);
+        return ImportGpl(bytes, path, place, progress);
     case TTextPalette::Pal:
-        return ImportPal(bytes, path, place);
+        return ImportPal(bytes, path, place, progress);
     case TTextPalette::Hex:
         break;
     }
-    return ImportHex(bytes, path, place);
+    return ImportHex(bytes, path, place, progress);
 }
 
 QString WithoutControls(const QString &text)

@@ -12,6 +12,8 @@
 
 namespace tint {
 
+struct TProgress;
+
 // The text palette formats that palette tools share. Hues travel as runs of 32 colours in hue order.
 enum class TTextPalette
 {
@@ -68,9 +70,10 @@ QByteArray ExportTextPalette(
 // "# Hue N NAME" comments; a hue without one has none. Colour lines may carry alpha: a .gpl after a
 // "Channels: RGBA" line has "R G B A" lines, a .pal may have four numbers a line. Throws TintError
 // naming the line that does not parse, the colour count when it is not a multiple of 32, a palette of
-// no colours, or one whose hues do not fit at place.
-TPaletteImport ImportTextPalette(
-    TTextPalette format, QByteArrayView bytes, const QString &path, const TPalettePlace &place = {});
+// no colours, or one whose hues do not fit at place. With progress, adds each byte it has parsed to
+// progress->Done, and throws TintCancelled between runs of lines once Cancel is set.
+TPaletteImport ImportTextPalette(TTextPalette format, QByteArrayView bytes, const QString &path,
+    const TPalettePlace &place = {}, TProgress *progress = nullptr);
 
 // The text with every control character as '?': a line break in a name would end its line early.
 QString WithoutControls(const QString &text);

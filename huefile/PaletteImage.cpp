@@ -1,6 +1,7 @@
 #include "PaletteImage.h"
 
 #include "PaletteFormats.h"
+#include "Progress.h"
 #include "colour/TintError.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,8 @@ constexpr int SheetNameWidth = 140;
 constexpr int SheetTextInset = 4;
 constexpr int RgbBytes = 3;
 constexpr int RgbaBytes = 4;
+// Rows decoded between two looks at the progress.
+constexpr qsizetype RowsPerStep = 4096;
 
 void RefuseEmpty(std::span<const THueValue> hues)
 {
@@ -201,6 +204,7 @@ void DrawSheetRow(QPainter &painter, const THueValue &hue, qint64 number, int to
 struct TPngSource
 {
     QByteArrayView rest;
+    qint64 size = 0; // of all the bytes
     TPngFailure failure;
     qint64 transparent = 0;
 };
@@ -220,13 +224,15 @@ void ReadFromSource(png_structp png, png_bytep data, size_t length)
 class TPngDecoder
 {
 public:
-    TPngDecoder(QByteArrayView bytes, const QString &path)
+    TPngDecoder(QByteArrayView bytes, const QString &path, TProgress *progress)
         : m_path(path)
+        , m_progress(progress)
         , m_state(m_source.failure)
     {
         if (!m_state.info)
             throw TintError(tr("Not enough memory to read %1").arg(path));
         m_source.rest = bytes;
+        m_source.size = bytes.size();
         png_set_read_fn(m_state.png, &m_source, ReadFromSource);
         // Any size the format allows is read; the caller checks it against the table first.
         png_set_user_limits(m_state.png, png_uint_32(PngMaxRows), png_uint_32(PngMaxRows));
@@ -275,6 +281,7 @@ private:
         Run(read);
         for (qsizetype y = 0; y < count; ++y)
             StoreRow(rows[std::size_t(y)], import.Hues[y]);
+        ReportDecoded();
     }
 
     void ReadRowByRow(TPaletteImport &import)
@@ -286,10 +293,23 @@ private:
             for (qsizetype y = 0; y < count; ++y) {
                 png_read_row(m_state.png, row, nullptr);
                 StoreRow(row, hues[y]);
+                // Between two rows, outside the library's own calls, a throw leaves it whole.
+                if (y % RowsPerStep == 0)
+                    ReportDecoded();
             }
             png_read_end(m_state.png, nullptr);
         };
         Run(read);
+        ReportDecoded();
+    }
+
+    // Adds the bytes the library has taken since the last report, and hears a cancel.
+    void ReportDecoded()
+    {
+        const qint64 taken = m_source.size - m_source.rest.size();
+        Advance(m_progress, taken - m_reported);
+        m_reported = taken;
+        CheckCancel(m_progress);
     }
 
     void StoreRow(const png_byte *row, TPaletteHue &hue)
@@ -310,6 +330,8 @@ private:
     }
 
     QString m_path;
+    TProgress *m_progress;
+    qint64 m_reported = 0;
     TPngSource m_source;
     TPngReadState m_state;
 };
@@ -358,12 +380,13 @@ QByteArray ExportPaletteImage(std::span<const THueValue> hues)
     return out;
 }
 
-TPaletteImport ImportPaletteImage(QByteArrayView bytes, const QString &path, const TPalettePlace &place)
+TPaletteImport ImportPaletteImage(
+    QByteArrayView bytes, const QString &path, const TPalettePlace &place, TProgress *progress)
 {
     const std::size_t signature = std::min<std::size_t>(8, std::size_t(bytes.size()));
     if (signature == 0 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, signature) != 0)
         throw TintError(tr("%1 is not a PNG image").arg(path));
-    TPngDecoder decoder(bytes, path);
+    TPngDecoder decoder(bytes, path, progress);
     const QSize size = decoder.ReadHeader();
     if (size.width() != ColorsPerHue) {
         throw TintError(tr("%1 is %2 pixels wide; a palette image is 32 pixels wide, one per colour")
@@ -377,7 +400,7 @@ TPaletteImport ImportPaletteImage(QByteArrayView bytes, const QString &path, con
     return import;
 }
 
-QByteArray ExportSwatchSheet(std::span<const THueValue> hues, qint64 firstHue)
+QByteArray ExportSwatchSheet(std::span<const THueValue> hues, qint64 firstHue, TProgress *progress)
 {
     RefuseEmpty(hues);
     if (hues.size() > SheetMaxHues) {
@@ -392,8 +415,11 @@ QByteArray ExportSwatchSheet(std::span<const THueValue> hues, qint64 firstHue)
     font.setPixelSize(11);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    for (std::size_t i = 0; i < hues.size(); ++i)
+    for (std::size_t i = 0; i < hues.size(); ++i) {
+        CheckCancel(progress);
         DrawSheetRow(painter, hues[i], firstHue + qint64(i), int(i) * SheetSwatchSize);
+        Advance(progress, 1);
+    }
     painter.end();
     return EncodeImage(image);
 }

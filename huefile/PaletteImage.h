@@ -13,6 +13,8 @@
 
 namespace tint {
 
+struct TProgress;
+
 // Hue rows of the swatch sheet; a taller picture is past what image viewers show.
 constexpr int SheetMaxHues = 2000;
 constexpr int SheetSwatchSize = 16;
@@ -48,12 +50,15 @@ QByteArray ExportPaletteImage(std::span<const THueValue> hues);
 // The hues of any PNG whose width is 32, one per row, each pixel taken to the nearest 15-bit colour
 // and its alpha dropped (fully transparent pixels are counted); path only names it in messages. Throws
 // TintError when the bytes are no PNG, the image is damaged or ends early, is not 32 wide, or has more
-// rows than fit at place (known from its header, before any row is decoded).
-TPaletteImport ImportPaletteImage(QByteArrayView bytes, const QString &path, const TPalettePlace &place = {});
+// rows than fit at place (known from its header, before any row is decoded). With progress, each byte
+// decoded adds one to progress->Done, and a cancel between runs of rows throws TintCancelled.
+TPaletteImport ImportPaletteImage(QByteArrayView bytes, const QString &path, const TPalettePlace &place = {},
+    TProgress *progress = nullptr);
 
 // A PNG to look at: one row per hue with its number (firstHue for hues[0]), its name and its 32
 // swatches of 16 x 16 pixels. Draws text, so a QGuiApplication must exist. Throws TintError for no hues
-// or more than SheetMaxHues.
-QByteArray ExportSwatchSheet(std::span<const THueValue> hues, qint64 firstHue);
+// or more than SheetMaxHues. With progress, each row drawn adds one to progress->Done, and a cancel
+// between rows throws TintCancelled.
+QByteArray ExportSwatchSheet(std::span<const THueValue> hues, qint64 firstHue, TProgress *progress = nullptr);
 
 } // namespace tint

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "colour/TintError.h"
+
 #include <QtGlobal>
 
 #include <atomic>
@@ -15,5 +17,28 @@ struct TProgress
     std::atomic<qint64> Total {0};
     std::atomic<bool> Cancel {false};
 };
+
+// The worker's side of a TProgress that may be absent (nullptr: nobody watches, nobody cancels).
+
+// Throws TintCancelled once Cancel is set; called between the pieces of a long operation.
+inline void CheckCancel(const TProgress *progress)
+{
+    if (progress && progress->Cancel.load(std::memory_order_relaxed))
+        throw TintCancelled();
+}
+
+inline void StartProgress(TProgress *progress, qint64 total)
+{
+    if (progress) {
+        progress->Total = total;
+        progress->Done = 0;
+    }
+}
+
+inline void Advance(TProgress *progress, qint64 amount)
+{
+    if (progress)
+        progress->Done.fetch_add(amount, std::memory_order_relaxed);
+}
 
 } // namespace tint

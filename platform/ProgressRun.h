@@ -12,9 +12,16 @@ struct TProgress;
 
 // Runs work on a worker thread while the GUI thread goes on painting. User input waits until the
 // work ends; work that takes longer than about half a second gets a modal progress dialog whose
-// Cancel sets progress.Cancel. Returns once the work has ended, and then rethrows whatever it threw
-// (TintCancelled for a cancelled run). work must not touch widgets.
+// Cancel sets progress.Cancel. Once cancelled, the dialog goes and input waits again until the work
+// has stopped. Closing parent's window meanwhile cancels the work too, and the window is closed again,
+// through its own close check, once the work has stopped. Returns once the work has ended, and then
+// rethrows whatever it threw (TintCancelled for a cancelled run). work must not touch widgets.
 void RunWithProgress(
     QWidget *parent, const QString &label, const std::function<void(TProgress &progress)> &work);
+
+// Runs command at once, or, while RunWithProgress runs work for widget's window, from the event loop
+// once that work has ended. A timer or a drop can deliver a command while the work runs, and no
+// command may change what the work reads.
+void RunWhenNoWork(QWidget *widget, std::function<void()> command);
 
 } // namespace tint

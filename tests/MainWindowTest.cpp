@@ -18,14 +18,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -841,4 +845,152 @@ TEST_F(MainWindow, ThePreviewFollowsTheCurrentHueAndTheRangeBuilder)
     // Cancelled: the preview shows the table's hue again, which never changed.
     EXPECT_EQ(preview->ShownColours().value()[10], Color15(3 * 32 + 10));
     EXPECT_FALSE(window.Modified());
+}
+
+namespace {
+
+enum class TJob
+{
+    Import,
+    Export,
+};
+
+enum class TStop
+{
+    CancelAtOnce, // as soon as the progress dialog shows
+    CancelOnceTheBarMoved,
+    CloseTheWindow, // before the dialog shows
+};
+
+struct JobStopCase
+{
+    const char *name;
+    TJob job;
+    TStop stop;
+};
+
+void PrintTo(const JobStopCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+// Hues enough that importing or exporting them takes seconds, so that the dialog shows and its bar
+// moves long before the end.
+constexpr int JobBlocks = 37500;
+constexpr int JobHues = JobBlocks * 8;
+constexpr int GplFormat = 0; // the export dialog's first filter
+
+// A hex list of `hues` grey hues.
+QByteArray HexPalette(int hues)
+{
+    return QByteArray("808080\n").repeated(qsizetype(hues) * ColorsPerHue);
+}
+
+// Acts on the progress dialog once it shows and, with `moved`, once its bar has left 0. Gives up with
+// the context or after a minute.
+void OnProgressDialog(
+    QObject *context, bool moved, std::function<void(QProgressDialog *)> act, int triesLeft = 6000)
+{
+    auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+    if (dialog && dialog->isVisible() && (!moved || dialog->value() > 0)) {
+        act(dialog);
+        return;
+    }
+    if (triesLeft > 0)
+        QTimer::singleShot(10, context, [=] { OnProgressDialog(context, moved, act, triesLeft - 1); });
+}
+
+// Drops the file on the window, as a file manager does.
+void DropFile(QWidget &window, const QString &path)
+{
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&window, &enter);
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&window, &drop);
+}
+
+class MainWindowJob : public MainWindow, public ::testing::WithParamInterface<JobStopCase>
+{
+protected:
+    void RunJob(TJob job, const QString &palette)
+    {
+        if (job == TJob::Import)
+            window.ImportHues(palette);
+        else
+            window.ExportHues(palette, GplFormat, 0, JobHues);
+    }
+
+    QObject context; // ends the dialog watch with the test
+};
+
+} // namespace
+
+// However the job is stopped, it changes nothing: no palette file, no hue of the table. An Open (a
+// drop) and a Quit that come while it winds down wait until it has stopped, then run as usual.
+TEST_P(MainWindowJob, AStoppedJobChangesNothingAndOpenAndQuitWaitForIt)
+{
+    const JobStopCase c = GetParam();
+    const QByteArray content = NumberedTable(JobBlocks);
+    const QString big = MakeFile("big.mul", content);
+    const QString other = MakeFile("other.mul", NumberedTable(2));
+    window.OpenFile(big);
+    const QString palette
+        = c.job == TJob::Import ? MakeFile("big.hex", HexPalette(JobHues)) : dir.Path("big.gpl");
+
+    const auto openAndQuit = [&] {
+        DropFile(window, other);
+        window.close();
+    };
+    if (c.stop == TStop::CloseTheWindow) {
+        QTimer::singleShot(100, &context, openAndQuit);
+    } else {
+        OnProgressDialog(&context, c.stop == TStop::CancelOnceTheBarMoved, [&](QProgressDialog *dialog) {
+            QPushButton *cancel = dialog->findChild<QPushButton *>();
+            ASSERT_NE(cancel, nullptr);
+            cancel->click();
+            openAndQuit();
+        });
+    }
+    EXPECT_THROW(RunJob(c.job, palette), TintCancelled);
+
+    // Nothing has changed, and neither the Open nor the Quit has run yet.
+    EXPECT_EQ(window.FileName(), big);
+    EXPECT_FALSE(window.Modified());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(Action(window, "actUndo")->isEnabled()); // no hue was written
+    const QStringList files = QDir(dir.Path("")).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_FALSE(files.contains("big.gpl"));
+    EXPECT_EQ(files.size(), c.job == TJob::Import ? 3 : 2);
+
+    // Then the drop opens its file, and the window closes without a question: nothing is modified.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000));
+    EXPECT_EQ(window.FileName(), other);
+    EXPECT_FALSE(window.Modified());
+    EXPECT_EQ(ReadAll(big), content);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, MainWindowJob,
+    ::testing::Values(JobStopCase {"ImportCancelledAtOnce", TJob::Import, TStop::CancelAtOnce},
+        JobStopCase {"ImportCancelledOnceTheBarMoved", TJob::Import, TStop::CancelOnceTheBarMoved},
+        JobStopCase {"ImportStoppedByClosing", TJob::Import, TStop::CloseTheWindow},
+        JobStopCase {"ExportCancelledAtOnce", TJob::Export, TStop::CancelAtOnce},
+        JobStopCase {"ExportCancelledOnceTheBarMoved", TJob::Export, TStop::CancelOnceTheBarMoved},
+        JobStopCase {"ExportStoppedByClosing", TJob::Export, TStop::CloseTheWindow}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Closing during a job stops it first; then the window asks about the unsaved changes as always.
+TEST_F(MainWindow, ClosingDuringAJobStopsItThenAsksAboutUnsavedChanges)
+{
+    window.OpenFile(MakeFile("big.mul", NumberedTable(JobBlocks)));
+    window.SetModified(true);
+    QObject context;
+    QTimer::singleShot(100, &context, [&] { window.close(); });
+    EXPECT_THROW(window.ExportHues(dir.Path("big.gpl"), GplFormat, 0, JobHues), TintCancelled);
+    EXPECT_TRUE(window.isVisible());
+    const auto box = AnswerNextBox("&No");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000));
+    EXPECT_EQ(box->text, "Would you like to save your changes?");
+    EXPECT_FALSE(QFileInfo::exists(dir.Path("big.gpl")));
 }

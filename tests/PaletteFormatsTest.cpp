@@ -4,8 +4,11 @@
 #include "huefile/PaletteExchange.h"
 #include "huefile/PaletteFormats.h"
 #include "huefile/PaletteImage.h"
+#include "huefile/Progress.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QLocale>
@@ -14,8 +17,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <atomic>
 #include <csetjmp>
 #include <cstring>
+#include <thread>
 
 using namespace tint;
 using namespace tint::test;
@@ -695,5 +700,101 @@ TEST(PaletteExchange, TheTypedSuffixDecidesTheExportFormat)
         const TExportTarget target = ExportTargetOf(QString::fromLatin1(c.typed), c.filter);
         EXPECT_EQ(target.path, c.path) << c.typed;
         EXPECT_EQ(target.format, c.format) << c.typed;
+    }
+}
+
+namespace {
+
+// Sets progress.Cancel as soon as progress.Done reaches `at`, from another thread, as the dialog's
+// Cancel does; at 0 the work is cancelled before it starts.
+class TCancelAt
+{
+public:
+    TCancelAt(TProgress &progress, qint64 at)
+        : m_watch([&progress, at, this] {
+            while (progress.Done < at && !m_stop)
+                std::this_thread::yield();
+            progress.Cancel = m_stop ? progress.Cancel.load() : true;
+        })
+    {
+        if (at == 0)
+            progress.Cancel = true;
+    }
+    ~TCancelAt()
+    {
+        m_stop = true;
+        m_watch.join();
+    }
+
+private:
+    std::atomic<bool> m_stop {false};
+    std::thread m_watch;
+};
+
+struct CancelCase
+{
+    TPaletteFormat format;
+    // The shares of progress.Total after which Cancel comes, in the export and in the import.
+    double exportAt;
+    double importAt;
+};
+
+void PrintTo(const CancelCase &c, std::ostream *out)
+{
+    *out << PaletteFormatInfo(c.format).key << " at " << c.exportAt << " and " << c.importAt;
+}
+
+class CancelledExchange : public ::testing::TestWithParam<CancelCase>
+{
+};
+
+// Hues enough that the rest of the work takes far longer than the watcher needs to see the count.
+constexpr int BigHues = 100000;
+
+} // namespace
+
+// Cancel before the start, while formatting, or while drawing and encoding the image: the export
+// stops and leaves no file, and an import stops while reading or parsing.
+TEST_P(CancelledExchange, StopsAndLeavesNothing)
+{
+    const CancelCase c = GetParam();
+    ScratchDir dir;
+    const THueTable table = TableOf(NumberedTable(BigHues / 8));
+    const QString target = dir.Path(QStringLiteral("out.") + PaletteFormatInfo(c.format).suffix);
+    {
+        TProgress progress;
+        TCancelAt cancel(progress, qint64(c.exportAt * double(BigHues)));
+        EXPECT_THROW(SavePalette(target, c.format, table, 0, BigHues, {}, &progress), TintCancelled);
+    }
+    EXPECT_TRUE(QDir(dir.Path("")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+    SavePalette(target, c.format, table, 0, BigHues, {});
+    TProgress progress;
+    const qint64 total = 2 * QFileInfo(target).size();
+    TCancelAt cancel(progress, qint64(c.importAt * double(total)));
+    EXPECT_THROW(ReadPaletteFile(target, {}, &progress), TintCancelled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, CancelledExchange,
+    ::testing::Values(CancelCase {TPaletteFormat::Hex, 0, 0}, CancelCase {TPaletteFormat::Gpl, 0.1, 0.1},
+        CancelCase {TPaletteFormat::Pal, 0.5, 0.5}, CancelCase {TPaletteFormat::Hex, 0.7, 0.7},
+        // Drawing and encoding, run by run; then reading, then decoding.
+        CancelCase {TPaletteFormat::Png, 0.25, 0.25}, CancelCase {TPaletteFormat::Png, 0.5, 0.75}));
+
+// The counts that the progress bars show run from 0 to their total.
+TEST(PaletteExchange, ProgressCountsUpToItsTotal)
+{
+    ScratchDir dir;
+    const THueTable table = TableOf(NumberedTable(20));
+    for (const TPaletteFormat format : {TPaletteFormat::Gpl, TPaletteFormat::Png}) {
+        const QString target = dir.Path(QStringLiteral("out.") + PaletteFormatInfo(format).suffix);
+        TProgress written;
+        SavePalette(target, format, table, 0, 160, {}, &written);
+        EXPECT_GT(written.Total, 0);
+        EXPECT_EQ(written.Done, written.Total);
+        TProgress read;
+        EXPECT_EQ(ReadPaletteFile(target, {}, &read).Hues.size(), 160);
+        EXPECT_EQ(read.Total, 2 * QFileInfo(target).size());
+        EXPECT_EQ(read.Done, read.Total);
     }
 }
