@@ -1,6 +1,7 @@
 #include "HueClipboard.h"
 
 #include "Cp1252.h"
+#include "LargePages.h"
 #include "PaletteFormats.h"
 #include "Progress.h"
 #include "colour/TintError.h"
@@ -37,16 +38,18 @@ void EndPiece(TProgress *progress, qint64 done)
         throw TintCancelled();
 }
 
-constexpr std::array<std::array<char, 2>, 256> MakeHexPairs()
+constexpr std::array<quint16, 256> MakeHexPairs()
 {
-    std::array<std::array<char, 2>, 256> pairs {};
-    for (int byte = 0; byte < 256; ++byte)
-        pairs[std::size_t(byte)] = {"0123456789ABCDEF"[byte >> 4], "0123456789ABCDEF"[byte & 15]};
+    std::array<quint16, 256> pairs {};
+    for (int byte = 0; byte < 256; ++byte) {
+        const char *digits = "0123456789ABCDEF";
+        pairs[std::size_t(byte)] = quint16(quint8(digits[byte >> 4]) | quint8(digits[byte & 15]) << 8);
+    }
     return pairs;
 }
 
-// The two upper-case hexadecimal digits of each byte.
-constexpr std::array<std::array<char, 2>, 256> HexPairs = MakeHexPairs();
+// The two upper-case hexadecimal digits of each byte, the first in the low byte.
+constexpr std::array<quint16, 256> HexPairs = MakeHexPairs();
 
 constexpr std::array<qint8, 256> MakeHexValues()
 {
@@ -79,23 +82,33 @@ qsizetype TextLineSize(const THueEntry &entry)
     return size;
 }
 
+// The longest line: the colours, a name of 20 characters of three UTF-8 bytes each, the line end;
+// and room for the last eight-byte store of a word or three-byte store of a character to spill.
+constexpr qsizetype LongestTextLine = ColourTextSize + 3 * NameLength + 1;
+constexpr qsizetype LineSpill = 3;
+
+// Writes the line in a buffer of its own first, a word in one store, and then the line into the
+// text in a few wide stores: the text is far larger than any cache, and narrow stores to it are slow.
 char *WriteTextLine(const THueEntry &entry, char *out)
 {
+    std::array<char, LongestTextLine + LineSpill> line;
+    char *p = line.data();
     for (int i = 0; i < ColorsPerHue; ++i) {
         const quint16 word = entry.Colors[i];
-        std::memcpy(out, HexPairs[word >> 8].data(), 2);
-        std::memcpy(out + 2, HexPairs[word & 255].data(), 2);
-        out[4] = ' ';
-        out += 5;
+        const quint64 text
+            = quint64(HexPairs[word >> 8]) | quint64(HexPairs[word & 255]) << 16 | quint64(' ') << 32;
+        qToUnaligned(qToLittleEndian(text), p);
+        p += 5;
     }
-    out[-1] = '\t';
+    p[-1] = '\t';
     for (const char byte : NameBytes(entry.Name)) {
         const TUtf8Char &utf8 = Cp1252InUtf8()[quint8(byte)];
-        std::memcpy(out, utf8.Bytes.data(), utf8.Size);
-        out += utf8.Size;
+        std::memcpy(p, utf8.Bytes.data(), 3);
+        p += utf8.Size;
     }
-    *out++ = '\n';
-    return out;
+    *p++ = '\n';
+    std::memcpy(out, line.data(), std::size_t(p - line.data()));
+    return out + (p - line.data());
 }
 
 // A word or name as a message shows it: a line may be one word of many megabytes.
@@ -174,10 +187,44 @@ bool StoreName(QByteArrayView name, qint64 line, char *field)
     return stored > NameLength;
 }
 
+// The lines of text, counted up to most.
+qsizetype LineCount(QByteArrayView text, qsizetype most)
+{
+    qsizetype lines = 1;
+    for (const char *p = text.begin(); lines < most && p < text.end(); ++lines) {
+        p = static_cast<const char *>(std::memchr(p, '\n', std::size_t(text.end() - p)));
+        if (!p)
+            break;
+        ++p;
+    }
+    return lines;
+}
+
+// The colours of a line as HuesToText writes them, four digits, a space, four digits and so on to
+// the tab, read straight from their places; false for a line in any other form.
+bool ReadCopiedColours(QByteArrayView line, THueFields &hue)
+{
+    if (line.size() < ColourTextSize)
+        return false;
+    const char *p = line.data();
+    int bad = 0; // negative once a digit or a separator is not what it should be
+    for (int i = 0; i < ColorsPerHue; ++i, p += 5) {
+        const int digits[4] = {HexValues[quint8(p[0])], HexValues[quint8(p[1])], HexValues[quint8(p[2])],
+            HexValues[quint8(p[3])]};
+        bad |= digits[0] | digits[1] | digits[2] | digits[3];
+        bad |= p[4] == (i + 1 < ColorsPerHue ? ' ' : '\t') ? 0 : -1;
+        hue.Colors[i]
+            = quint16(((digits[0] << 12) | (digits[1] << 8) | (digits[2] << 4) | digits[3]) & ColourBits);
+    }
+    return bad >= 0;
+}
+
 // One line into hue: 32 colours, then the name after the tab as it stands, or else after the blanks
 // that follow the 32nd word, without blanks at its end. Returns whether the name was cut.
 bool ParseLine(QByteArrayView line, qint64 number, THueFields &hue)
 {
+    if (ReadCopiedColours(line, hue))
+        return StoreName(line.sliced(ColourTextSize), number, hue.Name);
     const qsizetype tab = line.indexOf('\t');
     const char *p = line.begin();
     const char *const end = tab < 0 ? line.end() : line.begin() + tab;
@@ -225,6 +272,7 @@ bool ParseLine(QByteArrayView line, qint64 number, THueFields &hue)
 QByteArray HuesToPrivate(const THueTable &table, qint64 first, qint64 count, TProgress *progress)
 {
     QByteArray bytes(qsizetype(count) * qsizetype(sizeof(THueFields)), Qt::Uninitialized);
+    PreferLargePages(bytes.data(), std::size_t(bytes.size()));
     char *out = bytes.data();
     for (qint64 hue = first; hue < first + count; ++hue) {
         const THueEntry &entry = table.Entry(hue);
@@ -247,6 +295,7 @@ QByteArray HuesToText(const THueTable &table, qint64 first, qint64 count, TProgr
     for (qint64 hue = first; hue < first + count; ++hue)
         size += TextLineSize(table.Entry(hue));
     QByteArray text(size, Qt::Uninitialized);
+    PreferLargePages(text.data(), std::size_t(size));
     char *out = text.data();
     for (qint64 hue = first; hue < first + count; ++hue) {
         out = WriteTextLine(table.Entry(hue), out);
@@ -262,7 +311,10 @@ TClipboardHues HuesFromPrivate(const QByteArray &bytes, TProgress *progress)
     if (bytes.isEmpty() || bytes.size() % qsizetype(sizeof(THueFields)) != 0)
         throw TintError(tr("The clipboard's hues are damaged: %1 bytes").arg(bytes.size()));
     TClipboardHues read;
-    read.Hues.resize(std::size_t(bytes.size()) / sizeof(THueFields));
+    const std::size_t count = std::size_t(bytes.size()) / sizeof(THueFields);
+    read.Hues.reserve(count);
+    PreferLargePages(read.Hues.data(), std::size_t(bytes.size()));
+    read.Hues.resize(count);
     std::memcpy(read.Hues.data(), bytes.constData(), std::size_t(bytes.size()));
     for (std::size_t i = 0; i < read.Hues.size(); ++i) {
         for (quint16 &word : read.Hues[i].Colors)
@@ -280,8 +332,9 @@ TClipboardHues HuesFromText(QByteArrayView utf8, TProgress *progress)
     // The shortest line of a hue is 32 one-digit words with their spaces; a text of many short lines
     // fails on its first and must not make room for millions of hues first.
     constexpr qsizetype shortestLine = 2 * ColorsPerHue;
-    const qsizetype lines = qsizetype(std::count(utf8.begin(), utf8.end(), '\n')) + 1;
-    read.Hues.reserve(std::size_t(std::min(lines, utf8.size() / shortestLine + 1)));
+    const qsizetype most = utf8.size() / shortestLine + 1;
+    read.Hues.reserve(std::size_t(std::min(LineCount(utf8, most), most)));
+    PreferLargePages(read.Hues.data(), read.Hues.capacity() * sizeof(THueFields));
     const char *p = utf8.begin();
     const char *pieceStart = p;
     for (qint64 number = 1; p < utf8.end(); ++number) {
