@@ -583,11 +583,13 @@ int main(int argc, char **argv)
     RegisterBenchmark("FindFloor", FindFloor, std::cref(data))->Unit(ms);
     RegisterBenchmark("CopyPaste100k", CopyPaste100k, std::cref(data))->Unit(ms);
     RegisterBenchmark("CopyPasteFloor", CopyPasteFloor, std::cref(data))->Unit(ms);
-    RegisterBenchmark("FormatText1M", FormatText1M, std::cref(data))->Unit(ms);
-    RegisterBenchmark("WriteTextFloor", WriteTextFloor, std::cref(data))->Unit(ms);
-    RegisterBenchmark("WriteTextWarmFloor", WriteTextWarmFloor, std::cref(data))->Unit(ms);
-    RegisterBenchmark("ParseText1M", ParseText1M, std::cref(data))->Unit(ms);
-    RegisterBenchmark("SplitTextFloor", SplitTextFloor, std::cref(data))->Unit(ms);
+    // Fresh memory costs these very unevenly from one run to the next: the median of five stands.
+    using Run = void (*)(benchmark::State &, const TBenchData &);
+    const std::pair<const char *, Run> clipboardText[] = {{"FormatText1M", FormatText1M},
+        {"WriteTextFloor", WriteTextFloor}, {"WriteTextWarmFloor", WriteTextWarmFloor},
+        {"ParseText1M", ParseText1M}, {"SplitTextFloor", SplitTextFloor}};
+    for (const auto &[name, run] : clipboardText)
+        RegisterBenchmark(name, run, std::cref(data))->Unit(ms)->Repetitions(5);
     RegisterBenchmark("CopyMemory1M", CopyMemory1M, std::cref(data))
         ->Unit(ms)
         ->UseManualTime()
