@@ -446,15 +446,52 @@ void TfrmHues::SaveAsFile(const QString &path)
     m_recent->Add(path);
 }
 
+namespace {
+
+// Clipboard work on more hues than this runs on a worker thread through the progress runner, so
+// that the window goes on painting and the work can be cancelled; smaller work is done at once.
+constexpr qint64 ClipboardHuesAtOnce = 4096;
+// Text spends at least this many bytes on a hue: 32 one-digit words and the spaces between.
+constexpr qsizetype ShortestHueLine = 2 * ColorsPerHue;
+
+void RunClipboardWork(
+    QWidget *parent, qint64 hues, const QString &label, const std::function<void(TProgress &)> &work)
+{
+    if (hues > ClipboardHuesAtOnce) {
+        RunWithProgress(parent, label, work);
+        return;
+    }
+    TProgress progress;
+    work(progress);
+}
+
+// The clipboard's text in UTF-8, straight from the platform where it offers it so.
+QByteArray ClipboardText(const QMimeData &mime)
+{
+    const QString utf8 = QStringLiteral("text/plain;charset=utf-8");
+    return mime.data(mime.hasFormat(utf8) ? utf8 : QStringLiteral("text/plain"));
+}
+
+} // namespace
+
 void TfrmHues::Copy()
 {
     const qint64 first = m_grid->SelectionFirst();
     const qint64 count = m_grid->SelectionLast() - first + 1;
     if (!Loaded() || first < 0)
         return;
+    QByteArray exact;
+    QByteArray text;
+    const QString label = tr("Copying %1...").arg(CountText(count, tr("%1 hue"), tr("%1 hues")));
+    RunClipboardWork(this, count, label, [&](TProgress &progress) {
+        progress.Total = 2 * count;
+        exact = HuesToPrivate(Table(), first, count, &progress);
+        text = HuesToText(Table(), first, count, &progress);
+    });
     auto *mime = new QMimeData;
-    mime->setData(QString::fromLatin1(HueMimeType), HuesToPrivate(Table(), first, count));
-    mime->setText(HuesToText(Table(), first, count));
+    mime->setData(QString::fromLatin1(HueMimeType), exact);
+    // Kept as the UTF-8 that other programs are handed, so that a large copy is held once.
+    mime->setData(QStringLiteral("text/plain"), text);
     QGuiApplication::clipboard()->setMimeData(mime);
     statusBar()->showMessage(count == 1 ? tr("Hue %1 copied").arg(first)
                                         : CountText(count, tr("%1 hue copied"), tr("%1 hues copied")));
@@ -467,28 +504,33 @@ void TfrmHues::Paste()
         return;
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
     const QString type = QString::fromLatin1(HueMimeType);
-    std::vector<THueFields> exact;
-    std::vector<THueValue> typed;
-    if (mime && mime->hasFormat(type))
-        exact = HuesFromPrivate(mime->data(type));
-    else if (mime && mime->hasText())
-        typed = HuesFromText(mime->text());
-    else
+    const bool exact = mime && mime->hasFormat(type);
+    if (!exact && !(mime && mime->hasText()))
         throw TintError(tr("The clipboard holds no hues"));
-    const qint64 count = qint64(exact.empty() ? typed.size() : exact.size());
-    const qint64 room = Table().HueCount() - at;
-    if (count > room) {
-        throw TintError(tr("The clipboard holds %1, but only %2 from hue %3 to the end of the table")
-                            .arg(CountText(count, tr("%1 hue"), tr("%1 hues")),
-                                CountText(room, tr("%1 fits"), tr("%1 fit")))
-                            .arg(at));
-    }
-    const QString text
-        = count == 1 ? tr("Paste Hue %1").arg(at) : CountText(count, tr("Paste %1 Hue"), tr("Paste %1 Hues"));
-    if (exact.empty())
-        m_doc->ReplaceHues(at, typed, text);
-    else
-        m_doc->ReplaceHueFields(at, std::move(exact), text);
+    // Taken on this thread, the only one that may touch the clipboard, and read on the worker.
+    const QByteArray bytes = exact ? mime->data(type) : ClipboardText(*mime);
+    const qint64 most = bytes.size() / (exact ? qsizetype(sizeof(THueFields)) : ShortestHueLine);
+    TClipboardHues pasted;
+    RunClipboardWork(this, most, tr("Pasting..."), [&](TProgress &progress) {
+        progress.Total = exact ? most : bytes.size();
+        pasted = exact ? HuesFromPrivate(bytes, &progress) : HuesFromText(bytes, &progress);
+        const qint64 room = Table().HueCount() - at;
+        if (qint64(pasted.Hues.size()) > room) {
+            throw TintError(tr("The clipboard holds %1, but only %2 from hue %3 to the end of the table")
+                                .arg(CountText(qint64(pasted.Hues.size()), tr("%1 hue"), tr("%1 hues")),
+                                    CountText(room, tr("%1 fits"), tr("%1 fit")))
+                                .arg(at));
+        }
+        if (!exact)
+            KeepBytesAfterNames(pasted.Hues, Table(), at);
+    });
+    const qint64 count = qint64(pasted.Hues.size());
+    m_doc->ReplaceHueFields(at, std::move(pasted.Hues),
+        count == 1 ? tr("Paste Hue %1").arg(at) : CountText(count, tr("Paste %1 Hue"), tr("Paste %1 Hues")));
+    statusBar()->showMessage(pasted.NamesCut > 0
+            ? CountText(
+                pasted.NamesCut, tr("%1 name cut to 20 characters"), tr("%1 names cut to 20 characters"))
+            : CountText(count, tr("%1 hue pasted"), tr("%1 hues pasted")));
 }
 
 QString TfrmHues::ExchangeFolder() const

@@ -14,18 +14,22 @@
 #include "huefile/HueClipboard.h"
 #include "huefile/HueFind.h"
 #include "huefile/HueTable.h"
+#include "huefile/LargePages.h"
 #include "huefile/Progress.h"
 #include "platform/ProgressRun.h"
 #include "widgets/DrawGrid.h"
 #include "widgets/HuePreview.h"
 #include "widgets/LightnessPlot.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -384,9 +388,9 @@ void CopyPaste100k(benchmark::State &state, const TBenchData &data)
     table.Load(data.Hues1M());
     for (auto _ : state) {
         const QByteArray exact = HuesToPrivate(table, 0, ClipboardHues);
-        const QString text = HuesToText(table, 0, ClipboardHues);
-        benchmark::DoNotOptimize(HuesFromPrivate(exact).size());
-        benchmark::DoNotOptimize(HuesFromText(text).size());
+        const QByteArray text = HuesToText(table, 0, ClipboardHues);
+        benchmark::DoNotOptimize(HuesFromPrivate(exact).Hues.size());
+        benchmark::DoNotOptimize(HuesFromText(text).Hues.size());
     }
 }
 
@@ -413,6 +417,136 @@ void CopyPasteFloor(benchmark::State &state, const TBenchData &data)
         }
         benchmark::DoNotOptimize(sum);
     }
+}
+
+constexpr qint64 MillionHues = 1000000;
+
+// The text that Copy makes of the whole 1,000,000-hue table.
+QByteArray MillionHueText(const TBenchData &data)
+{
+    THueTable table;
+    table.Load(data.Hues1M());
+    return HuesToText(table, 0, MillionHues);
+}
+
+void FormatText1M(benchmark::State &state, const TBenchData &data)
+{
+    THueTable table;
+    table.Load(data.Hues1M());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(HuesToText(table, 0, MillionHues).constData());
+}
+
+// The floor of formatting: the finished text's bytes copied into a buffer allocated beforehand.
+// The buffer is as fresh as the text a copy makes, with the same large pages asked for: on this
+// machine a first touch of fresh memory costs far more than writing it (see WriteTextWarmFloor),
+// and no copy can hand the clipboard memory that was written before.
+void WriteTextFloor(benchmark::State &state, const TBenchData &data)
+{
+    const QByteArray text = MillionHueText(data);
+    const std::size_t size = std::size_t(text.size());
+    for (auto _ : state) {
+        state.PauseTiming();
+        QByteArray buffer(text.size(), Qt::Uninitialized);
+        PreferLargePages(buffer.data(), size);
+        state.ResumeTiming();
+        std::memcpy(buffer.data(), text.constData(), size);
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        buffer = QByteArray();
+        state.ResumeTiming();
+    }
+}
+
+// The same bytes into one buffer written before, so that its pages are in place: the least that
+// moving the text can take, for comparison only.
+void WriteTextWarmFloor(benchmark::State &state, const TBenchData &data)
+{
+    const QByteArray text = MillionHueText(data);
+    const std::unique_ptr<char[]> buffer(new char[std::size_t(text.size())]);
+    std::memset(buffer.get(), 0, std::size_t(text.size()));
+    for (auto _ : state) {
+        std::memcpy(buffer.get(), text.constData(), std::size_t(text.size()));
+        benchmark::DoNotOptimize(buffer.get());
+        benchmark::ClobberMemory();
+    }
+}
+
+void ParseText1M(benchmark::State &state, const TBenchData &data)
+{
+    const QByteArray text = MillionHueText(data);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(HuesFromText(text).Hues.size());
+}
+
+// The floor of parsing: the same text split into lines, each line's words before its tab found,
+// and nothing converted or stored.
+void SplitTextFloor(benchmark::State &state, const TBenchData &data)
+{
+    const QByteArray text = MillionHueText(data);
+    for (auto _ : state) {
+        qint64 words = 0;
+        const char *p = text.constData();
+        const char *const end = p + text.size();
+        while (p < end) {
+            const char *newline = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)));
+            const char *lineEnd = newline ? newline : end;
+            const char *tab = static_cast<const char *>(std::memchr(p, '\t', std::size_t(lineEnd - p)));
+            bool inWord = false;
+            for (const char *wordsEnd = tab ? tab : lineEnd; p < wordsEnd; ++p) {
+                const bool blank = *p == ' ';
+                words += !blank && !inWord;
+                inWord = !blank;
+            }
+            p = lineEnd + 1;
+        }
+        benchmark::DoNotOptimize(words);
+    }
+}
+
+qint64 StatusKiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').front().toLongLong();
+    }
+    return -1;
+}
+
+// Select All and Copy in the window on the 1,000,000-hue table: how far the process's peak memory
+// rises above what it holds with the table open, against the size of the text copied.
+void CopyMemory1M(benchmark::State &state, const TBenchData &data)
+{
+    TfrmHues window;
+    window.show();
+    window.OpenFile(data.Hues1M());
+    QCoreApplication::processEvents();
+    window.findChild<QAction *>(QStringLiteral("actSelectAll"))->trigger();
+    for (auto _ : state) {
+        QGuiApplication::clipboard()->clear();
+        malloc_trim(0);
+        // Writing 5 starts the peak (VmHWM) again from the present size.
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) {
+            state.SkipWithError("cannot reset the peak memory");
+            return;
+        }
+        clear.close();
+        const qint64 before = StatusKiB("VmRSS:");
+        QElapsedTimer clock;
+        clock.start();
+        window.findChild<QAction *>(QStringLiteral("actCopy"))->trigger();
+        state.SetIterationTime(double(clock.nsecsElapsed()) * 1e-9);
+        const qint64 text
+            = QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")).size();
+        state.counters["peak_MiB"] = double(StatusKiB("VmHWM:") - before) / 1024;
+        state.counters["text_MiB"] = double(text) / (1 << 20);
+    }
+    QGuiApplication::clipboard()->clear();
 }
 
 int main(int argc, char **argv)
@@ -449,6 +583,17 @@ int main(int argc, char **argv)
     RegisterBenchmark("FindFloor", FindFloor, std::cref(data))->Unit(ms);
     RegisterBenchmark("CopyPaste100k", CopyPaste100k, std::cref(data))->Unit(ms);
     RegisterBenchmark("CopyPasteFloor", CopyPasteFloor, std::cref(data))->Unit(ms);
+    // Fresh memory costs these very unevenly from one run to the next: the median of five stands.
+    using Run = void (*)(benchmark::State &, const TBenchData &);
+    const std::pair<const char *, Run> clipboardText[] = {{"FormatText1M", FormatText1M},
+        {"WriteTextFloor", WriteTextFloor}, {"WriteTextWarmFloor", WriteTextWarmFloor},
+        {"ParseText1M", ParseText1M}, {"SplitTextFloor", SplitTextFloor}};
+    for (const auto &[name, run] : clipboardText)
+        RegisterBenchmark(name, run, std::cref(data))->Unit(ms)->Repetitions(5);
+    RegisterBenchmark("CopyMemory1M", CopyMemory1M, std::cref(data))
+        ->Unit(ms)
+        ->UseManualTime()
+        ->Iterations(1);
     RegisterBenchmark("PreviewPaint2x", PreviewPaint)->Unit(ms);
     RegisterBenchmark("RangeDrag", RangeDrag, false)->Unit(ms);
     RegisterBenchmark("RangeDragWithPreview", RangeDrag, true)->Unit(ms);
@@ -484,6 +629,12 @@ int main(int argc, char **argv)
         {"Save of 1,000,000 hues", "Save", "SaveFloor", 2.0},
         {"Find over 1,000,000 names, the match last", "FindLast", "FindFloor", 2.0},
         {"Copy and paste of 100,000 hues, both forms", "CopyPaste100k", "CopyPasteFloor", 3.0},
+        {"Copy's text of 1,000,000 hues, against writing its bytes into a fresh buffer", "FormatText1M",
+            "WriteTextFloor", 3.0},
+        {"Copy's text of 1,000,000 hues, against writing its bytes into a buffer written before",
+            "FormatText1M", "WriteTextWarmFloor", 0},
+        {"Paste's reading of 1,000,000 text lines, against splitting them into lines and words",
+            "ParseText1M", "SplitTextFloor", 3.0},
         {"Grid paint, 1,000,000 against 1,000 hues", "GridPaint1M", "GridPaint1k", 1.2},
         {"Triangle paint 128 x 128", "TrianglePaint", "ImageFill", 10.0},
         {"Start-up to the first painted grid (3,000 hues)", "Startup", "StartupBareQt", 1.5},

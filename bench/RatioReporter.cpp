@@ -72,6 +72,7 @@ void TRatioReporter::Finalize()
             Pretty(floor->second).c_str(), ratio, target);
     }
     PrintMemory();
+    PrintCopyMemory();
     std::fflush(stdout);
 }
 
@@ -89,6 +90,19 @@ void TRatioReporter::PrintMemory() const
         "\npeak memory with the 1,000,000-hue table open: %.1f MiB; budget %.1f MiB (table %.1f + bare Qt "
         "window %.1f + 20): %s\n",
         peak, budget, table, bareWindow, peak <= budget ? "met" : "MISSED");
+}
+
+void TRatioReporter::PrintCopyMemory() const
+{
+    const auto copy = m_counters.find("CopyMemory1M");
+    if (copy == m_counters.end())
+        return;
+    const double peak = copy->second.at("peak_MiB");
+    const double text = copy->second.at("text_MiB");
+    std::printf(
+        "\npeak memory of a 1,000,000-hue copy: %.1f MiB above the open table, %.2fx its text of %.1f "
+        "MiB; target under 2.5x: %s\n",
+        peak, peak / text, text, peak < 2.5 * text ? "met" : "MISSED");
 }
 
 } // namespace tint::bench

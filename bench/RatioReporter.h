@@ -29,6 +29,7 @@ public:
 
 private:
     void PrintMemory() const;
+    void PrintCopyMemory() const;
 
     std::vector<Ratio> m_ratios;
     std::map<std::string, double> m_seconds;

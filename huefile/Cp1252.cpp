@@ -17,22 +17,53 @@ constexpr std::array<char16_t, 32> HighControls = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, //
 };
 
-char16_t DecodeByte(quint8 byte)
+constexpr char16_t DecodeByte(quint8 byte)
 {
     return byte >= 0x80 && byte < 0xA0 ? HighControls[byte - 0x80] : char16_t(byte);
 }
 
-char EncodeCodePoint(char32_t cp)
+constexpr TUtf8Char Utf8Of(char16_t c)
+{
+    TUtf8Char utf8;
+    if (c < 0x80) {
+        utf8.Bytes = {char(c)};
+        utf8.Size = 1;
+    } else if (c < 0x800) {
+        utf8.Bytes = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+        utf8.Size = 2;
+    } else {
+        utf8.Bytes = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+        utf8.Size = 3;
+    }
+    return utf8;
+}
+
+constexpr std::array<TUtf8Char, 256> MakeUtf8Table()
+{
+    std::array<TUtf8Char, 256> table {};
+    for (int byte = 0; byte < 256; ++byte)
+        table[std::size_t(byte)] = Utf8Of(DecodeByte(quint8(byte)));
+    return table;
+}
+
+constexpr std::array<TUtf8Char, 256> Utf8Table = MakeUtf8Table();
+
+} // namespace
+
+std::optional<char> Cp1252Byte(char32_t cp)
 {
     for (std::size_t i = 0; i < HighControls.size(); ++i) {
         if (HighControls[i] == cp)
             return char(0x80 + i);
     }
     const bool latin1OutsideHigh = cp < 0x100 && (cp < 0x80 || cp >= 0xA0);
-    return latin1OutsideHigh ? char(cp) : '?';
+    return latin1OutsideHigh ? std::optional<char>(char(cp)) : std::nullopt;
 }
 
-} // namespace
+const std::array<TUtf8Char, 256> &Cp1252InUtf8()
+{
+    return Utf8Table;
+}
 
 QString DecodeCp1252(QByteArrayView bytes)
 {
@@ -47,7 +78,7 @@ QByteArray EncodeCp1252(const QString &text)
     QByteArray bytes;
     bytes.reserve(text.size());
     for (const char32_t cp : QStringView(text).toUcs4())
-        bytes.append(EncodeCodePoint(cp));
+        bytes.append(Cp1252Byte(cp).value_or('?'));
     return bytes;
 }
 

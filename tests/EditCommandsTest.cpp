@@ -26,11 +26,14 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QThread>
+#include <QTranslator>
 #include <QUndoStack>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 
 using namespace tint;
@@ -217,6 +220,101 @@ TEST_F(EditCommands, TextFromOutsideIsPastedAndBadTextChangesNothing)
     EXPECT_EQ(ErrorOf([&] { Action("actPaste")->trigger(); }),
         "The clipboard holds 3 hues, but only 1 fits from hue 15 to the end of the table.");
     EXPECT_EQ(Bytes(), pasted);
+}
+
+TEST_F(EditCommands, PastedNamesAreCutOrRefusedAndRgbLinesAreQuantised)
+{
+    const QString colours = QString("0 ").repeated(31) + "0\t";
+    ClickRow(2);
+    QGuiApplication::clipboard()->setText(colours + "A name of thirty-seven characters ...\n" + colours
+        + "Short\n" + colours + "Another name longer than twenty\n");
+    Action("actPaste")->trigger();
+    EXPECT_EQ(window.Document()->Hue(2).Name, "A name of thirty-sev");
+    EXPECT_EQ(window.Document()->Hue(3).Name, "Short");
+    EXPECT_EQ(window.Document()->Hue(4).Name, "Another name longer ");
+    EXPECT_EQ(Status(), "2 names cut to 20 characters");
+    const QByteArray pasted = Bytes();
+
+    // A character the file cannot hold stops the paste, with its line, and nothing changes.
+    QGuiApplication::clipboard()->setText(colours + "Fine\n" + colours + QString::fromUtf8("Snow \u2603\n"));
+    EXPECT_EQ(ErrorOf([&] { Action("actPaste")->trigger(); }).toStdString(),
+        "Line 2 of the pasted text: a hue name cannot hold \"\u2603\" (U+2603)");
+    EXPECT_EQ(Bytes(), pasted);
+    EXPECT_EQ(Action("actUndo")->text(), "Undo Paste 3 Hues");
+
+    // A colour picker's words, with and without "#".
+    ClickRow(7);
+    QGuiApplication::clipboard()->setText(
+        QString("#F8F8F8 ").repeated(16) + QString("ff0000 ").repeated(16) + "Picked");
+    Action("actPaste")->trigger();
+    EXPECT_EQ(window.Document()->Hue(7).Colors[0], 0x7fff);
+    EXPECT_EQ(window.Document()->Hue(7).Colors[31], 0x7c00);
+    EXPECT_EQ(window.Document()->Hue(7).Name, "Picked");
+    EXPECT_EQ(Status(), "1 hue pasted");
+}
+
+namespace {
+
+// Notes whether the clipboard's messages were asked for from a thread other than the window's.
+class TMessageThreads : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (QByteArrayView(context) == "THueClipboard" && QThread::currentThread() != qApp->thread())
+            m_fromWorker = true;
+        return QString::fromUtf8(source);
+    }
+    bool TakeFromWorker() { return m_fromWorker.exchange(false); }
+
+private:
+    mutable std::atomic<bool> m_fromWorker {false};
+};
+
+} // namespace
+
+TEST_F(EditCommands, ABigPasteIsReadOnAWorkerAndItsBadLastLineChangesNothing)
+{
+    WriteAll(path, Numbered(1024)); // 8,192 hues
+    window.OpenFile(path);
+    content = Bytes();
+    TMessageThreads messages;
+    QCoreApplication::installTranslator(&messages);
+    const QString good = QString("0000 ").repeated(31) + "0000\tPasted\n";
+    struct Case
+    {
+        int lines;
+        bool onWorker;
+    };
+    for (const Case c : {Case {3, false}, Case {8000, true}}) {
+        ClickRow(0);
+        QGuiApplication::clipboard()->setText(good.repeated(c.lines - 1) + "bad\n");
+        EXPECT_EQ(ErrorOf([&] { Action("actPaste")->trigger(); }),
+            QString("Line %1 of the pasted text has 1 colour, not 32.").arg(c.lines));
+        EXPECT_EQ(messages.TakeFromWorker(), c.onWorker) << c.lines;
+        EXPECT_EQ(Bytes(), content) << c.lines;
+    }
+    QCoreApplication::removeTranslator(&messages);
+}
+
+TEST_F(EditCommands, ABigCopyAndPasteCountInTheLocalesDigitGrouping)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    WriteAll(path, Numbered(1024));
+    window.OpenFile(path);
+    Action("actSelectAll")->trigger();
+    Action("actCopy")->trigger();
+    EXPECT_EQ(Status(), "8,192 hues copied");
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    EXPECT_EQ(mime->data("application/x-tintbench-hues").size(), 8192 * 84);
+    EXPECT_EQ(mime->text().count('\n'), 8192);
+    ClickRow(0);
+    Action("actPaste")->trigger();
+    EXPECT_EQ(Status(), "8,192 hues pasted");
+    EXPECT_EQ(Action("actUndo")->text(), "Undo Paste 8,192 Hues");
+    EXPECT_EQ(window.Document()->Hue(8191).Colors[31], (8191 * 32 + 31) & 0x7fff); // bit 15 cleared
+    QLocale::setDefault(before);
 }
 
 TEST_F(EditCommands, GoToHueTakesDecimalOrHex)
