@@ -199,7 +199,7 @@ TEST(HueClipboard, ANameTheCodePageCannotHoldIsRefusedWithItsLineAndCharacter)
 
 TEST(HueClipboard, PastedNamesKeepTheTableBytesAfterTheirNul)
 {
-    const THueTable table = Named({"Old", "Old"});
+    const THueTable table = Named(QList<QByteArray> {"Old", "Old"});
     const QByteArray colours = QByteArray("0 ").repeated(31) + "0\t";
     TClipboardHues read = HuesFromText(colours + "Ab\n" + colours + "Twenty characters !!");
     KeepBytesAfterNames(read.Hues, table, 0);

@@ -878,7 +878,7 @@ void PrintTo(const JobStopCase &c, std::ostream *out)
 // moves long before the end.
 constexpr int JobBlocks = 37500;
 constexpr int JobHues = JobBlocks * 8;
-constexpr int GplFormat = 0; // the export dialog's first filter
+constexpr TPaletteFormat GplFormat = TPaletteFormat::Gpl;
 
 // A hex list of `hues` grey hues.
 QByteArray HexPalette(int hues)
