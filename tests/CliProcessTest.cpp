@@ -284,7 +284,7 @@ TEST_F(Cli, AnImportThatFailsChangesNothing)
     const CliResult tooMany = Run({"import", "sound.mul", "two.hex", "--at", "31", "-o", "out.mul"});
     EXPECT_EQ(tooMany.status, 2);
     EXPECT_EQ(tooMany.err,
-        "tintbench-cli: two.hex holds 2 hues, but only 1 fit from hue 31 to the end of the table\n");
+        "tintbench-cli: two.hex holds 2 hues, but only 1 fits from hue 31 to the end of the table\n");
     EXPECT_EQ(ReadAll(Path("sound.mul")), sound);
     EXPECT_FALSE(QFile::exists(Path("out.mul")));
 }
@@ -445,7 +445,7 @@ TEST_F(Cli, EveryDoorRefusesWhatIsNotARegularFileAtOnce)
         {{"export", "X", "--format", "hex", "-o", "out.hex"}, false},
         {{"import", "X", "in.gpl", "--at", "0", "-o", "out.mul"}, false},
         {{"import", "sound.mul", "X", "--at", "0", "-o", "out.mul"}, false},
-        {{"export", "sound.mul", "--format", "hex", "-o", "X"}, true},
+        {{"export", "sound.mul", "-o", "X"}, true},
         {{"import", "sound.mul", "in.gpl", "--at", "0", "-o", "X"}, true},
     };
     for (const auto &door : doors) {
@@ -485,12 +485,12 @@ TEST_F(Cli, NamesThatAreNotTextAreUsedExactly)
     WriteAll(Path("victim\xef\xbf\xbd.gpl"), "victim\n");
     const auto run = [&](const QByteArrayList &arguments) { return RunCliBytes(Path(""), arguments); };
     EXPECT_EQ(run({"export", "sound.mul", "--format", "gpl", "-o", "caf\xe9.gpl"}).status, 0);
-    EXPECT_EQ(run({"export", "sound.mul", "--format", "hex", "-o", "caf\xe8.gpl"}).status, 0);
-    EXPECT_EQ(run({"export", "sound.mul", "--format", "hex", "-o", "victim\xff.gpl"}).status, 0);
+    EXPECT_EQ(run({"export", "sound.mul", "--format", "gpl", "-o", "caf\xe8.gpl"}).status, 0);
+    EXPECT_EQ(run({"export", "sound.mul", "--format", "gpl", "-o", "victim\xff.gpl"}).status, 0);
     const THueTable table = TableOf(sound);
     const QList<THueValue> hues = ReadHueValues(table, 0, table.HueCount());
     EXPECT_EQ(ReadBytes(folder + "caf\xe9.gpl"), ExportPalette(TPaletteFormat::Gpl, hues, 0, "sound"));
-    EXPECT_EQ(ReadBytes(folder + "caf\xe8.gpl"), ExportPalette(TPaletteFormat::Hex, hues, 0, {}));
+    EXPECT_EQ(ReadBytes(folder + "caf\xe8.gpl"), ExportPalette(TPaletteFormat::Gpl, hues, 0, "sound"));
     EXPECT_EQ(ReadAll(Path("victim\xef\xbf\xbd.gpl")), "victim\n");
 
     WriteAll(Path("plain.mul"), sound);

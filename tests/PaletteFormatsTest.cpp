@@ -379,7 +379,7 @@ TEST(PaletteExchange, ImportIntoAHueFileChangesOnlyTheImportedHues)
     WriteAll(dir.Path("bad.hex"), "ffffff\n");
 
     EXPECT_EQ(ThrownMessage([&] { ImportPaletteIntoHueFile(hueFile, dir.Path("in.gpl"), 23, {}); }),
-        dir.Path("in.gpl") + " holds 2 hues, but only 1 fit from hue 23 to the end of the table");
+        dir.Path("in.gpl") + " holds 2 hues, but only 1 fits from hue 23 to the end of the table");
     EXPECT_EQ(ThrownMessage([&] { ImportPaletteIntoHueFile(hueFile, dir.Path("in.gpl"), 30, {}); }),
         dir.Path("in.gpl") + " holds 2 hues, but the table ends before hue 30: it has 24 hues");
     EXPECT_TRUE(ThrownMessage([&] {
