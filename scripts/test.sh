@@ -11,9 +11,9 @@ cd "$(dirname "$0")/.."
 started=$SECONDS
 stages=$(mktemp)
 stage() {
-    local begun=$SECONDS
+    local begun=$SECONDS what="$*"
     "$@"
-    printf '%5d s  %s\n' $((SECONDS - begun)) "${*:0:70}" >> "$stages"
+    printf '%5d s  %s\n' $((SECONDS - begun)) "${what:0:70}" >> "$stages"
 }
 trap 'echo "Stage times:"; cat "$stages"; echo "in all $((SECONDS - started)) s"; rm -f "$stages"' EXIT
 

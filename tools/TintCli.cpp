@@ -133,7 +133,9 @@ TintError CommandUsage(const char *usage)
 
 void WriteStdout(QByteArrayView bytes)
 {
-    std::fwrite(bytes.data(), 1, std::size_t(bytes.size()), stdout);
+    // An empty view may have no data at all, which fwrite must not be given.
+    if (!bytes.isEmpty())
+        std::fwrite(bytes.data(), 1, std::size_t(bytes.size()), stdout);
 }
 
 // Ends the output of a command: a write to stdout that failed, now or earlier (a full disk, say),
