@@ -388,8 +388,7 @@ TEST_F(EditCommands, ExportAndImportThroughTheMenuAreOneUndoStep)
         OnNextModal([file](QWidget *modal) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(file);
-            static_cast<QDialog *>(dialog)->accept();
+            ChooseInFileDialog(dialog, file);
         });
     };
     pick(palette);
@@ -424,8 +423,7 @@ void TypeIntoFileDialog(const QString &filter, const QString &file)
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         ASSERT_NE(dialog, nullptr);
         dialog->selectNameFilter(filter);
-        dialog->selectFile(file);
-        static_cast<QDialog *>(dialog)->accept();
+        ChooseInFileDialog(dialog, file);
     });
 }
 
@@ -502,8 +500,7 @@ TEST_F(EditCommands, ExportAsksBeforeReplacingTheFileItWrites)
         ASSERT_NE(dialog, nullptr);
         const auto no = AnswerNextBox("&No");
         dialog->selectNameFilter(QStringLiteral("JASC palette (*.pal)"));
-        dialog->selectFile(dir.Path("old"));
-        static_cast<QDialog *>(dialog)->accept();
+        ChooseInFileDialog(dialog, dir.Path("old"));
         OnNextModal([&asked, no, dialog](QWidget *again) {
             asked << no->text;
             EXPECT_EQ(qobject_cast<QFileDialog *>(again), dialog);
@@ -519,8 +516,7 @@ TEST_F(EditCommands, ExportAsksBeforeReplacingTheFileItWrites)
         ASSERT_NE(dialog, nullptr);
         AnswerNextBox("&Yes");
         dialog->selectNameFilter(QStringLiteral("GIMP palette (*.gpl)"));
-        dialog->selectFile(dir.Path("old.pal"));
-        static_cast<QDialog *>(dialog)->accept();
+        ChooseInFileDialog(dialog, dir.Path("old.pal"));
     });
     Action("actExport")->trigger();
     EXPECT_TRUE(ReadAll(dir.Path("old.pal")).startsWith("JASC-PAL"));

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
@@ -279,6 +281,16 @@ void SendMouseMove(QWidget *widget, QPoint p, Qt::MouseButtons buttons, Qt::Keyb
     QMouseEvent event(
         QEvent::MouseMove, QPointF(p), widget->mapToGlobal(QPointF(p)), Qt::NoButton, buttons, keys);
     QCoreApplication::sendEvent(widget, &event);
+}
+
+void ChooseInFileDialog(QFileDialog *dialog, const QString &file)
+{
+    dialog->selectFile(file);
+    // While its name field has the focus the dialog leaves the field alone, and a folder it has not
+    // read yet selects nothing: so the name is typed in as well, as a user does.
+    if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        name->setText(file);
+    static_cast<QDialog *>(dialog)->accept();
 }
 
 void TypeText(QWidget *widget, const QString &text)

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <type_traits>
 
+class QFileDialog;
 class QMessageBox;
 
 namespace tint::test {
@@ -90,6 +91,9 @@ template<class T = QWidget> T *Child(const QObject *parent, const QString &name)
         throw std::runtime_error("no child named " + name.toStdString());
     return child;
 }
+
+// Chooses file in an open file dialog and accepts it, as a user who types the name and presses Enter.
+void ChooseInFileDialog(QFileDialog *dialog, const QString &file);
 
 // Types text key by key. Unlike QTest::keyClicks it carries characters outside Latin-1 too.
 void TypeText(QWidget *widget, const QString &text);

@@ -221,8 +221,7 @@ std::function<void(QWidget *)> Pick(const QString &path)
     return [=](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         ASSERT_NE(dialog, nullptr);
-        dialog->selectFile(path);
-        static_cast<QDialog *>(dialog)->accept();
+        ChooseInFileDialog(dialog, path);
     };
 }
 
@@ -568,8 +567,7 @@ TEST_F(MainWindow, SaveAsAsksBeforeReplacingAnExistingFile)
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         ASSERT_NE(dialog, nullptr);
         InTurn({Answer("&No")});
-        dialog->selectFile(other);
-        static_cast<QDialog *>(dialog)->accept();
+        ChooseInFileDialog(dialog, other);
         // The answer No leaves the dialog open, to choose again.
         EXPECT_TRUE(dialog->isVisible());
         static_cast<QDialog *>(dialog)->reject();
@@ -641,8 +639,7 @@ TEST_F(MainWindow, OpenDialogIsSetUpForHueFiles)
         title = dialog->windowTitle();
         filters = dialog->nameFilters();
         suffix = dialog->defaultSuffix();
-        dialog->selectFile(path);
-        static_cast<QDialog *>(dialog)->accept();
+        ChooseInFileDialog(dialog, path);
     });
     Action(window, "actOpen")->trigger();
     EXPECT_EQ(title, "Select the Hue file to open.");
