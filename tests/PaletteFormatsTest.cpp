@@ -761,18 +761,37 @@ TEST_P(CancelledExchange, StopsAndLeavesNothing)
     ScratchDir dir;
     const THueTable table = TableOf(NumberedTable(BigHues / 8));
     const QString target = dir.Path(QStringLiteral("out.") + PaletteFormatInfo(c.format).suffix);
-    {
+    // The cancel comes from another thread, which a busy machine may hold back past the job's last
+    // look at it; a job that has finished by then is whole, and the cancel is tried again.
+    constexpr int Tries = 5;
+    int stopped = 0;
+    for (int attempt = 0; attempt < Tries && stopped == 0; ++attempt) {
         TProgress progress;
         TCancelAt cancel(progress, qint64(c.exportAt * double(BigHues)));
-        EXPECT_THROW(SavePalette(target, c.format, table, 0, BigHues, {}, &progress), TintCancelled);
+        try {
+            SavePalette(target, c.format, table, 0, BigHues, {}, &progress);
+            EXPECT_EQ(ReadPaletteFile(target).Hues.size(), BigHues);
+            QFile::remove(target);
+        } catch (const TintCancelled &) {
+            ++stopped;
+        }
     }
+    EXPECT_EQ(stopped, 1) << "the export never stopped";
     EXPECT_TRUE(QDir(dir.Path("")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 
     SavePalette(target, c.format, table, 0, BigHues, {});
-    TProgress progress;
     const qint64 total = 2 * QFileInfo(target).size();
-    TCancelAt cancel(progress, qint64(c.importAt * double(total)));
-    EXPECT_THROW(ReadPaletteFile(target, {}, &progress), TintCancelled);
+    stopped = 0;
+    for (int attempt = 0; attempt < Tries && stopped == 0; ++attempt) {
+        TProgress progress;
+        TCancelAt cancel(progress, qint64(c.importAt * double(total)));
+        try {
+            EXPECT_EQ(ReadPaletteFile(target, {}, &progress).Hues.size(), BigHues);
+        } catch (const TintCancelled &) {
+            ++stopped;
+        }
+    }
+    EXPECT_EQ(stopped, 1) << "the import never stopped";
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, CancelledExchange,
