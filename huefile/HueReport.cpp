@@ -178,12 +178,6 @@ void CompareOtherBytes(const char *a, const char *b, qint64 length, qint64 offse
     }
 }
 
-qint64 NameLengthOf(const char *field)
-{
-    const void *nul = std::memchr(field, 0, NameLength);
-    return nul ? static_cast<const char *>(nul) - field : NameLength;
-}
-
 void DiffEntry(const char *a, const char *b, qint64 offset, qint64 hue, THueFileDiff &diff)
 {
     THueDifference d;
@@ -193,8 +187,8 @@ void DiffEntry(const char *a, const char *b, qint64 offset, qint64 hue, THueFile
             d.colours |= 1u << i;
     }
     CompareOtherBytes(a + UnknownOffset, b + UnknownOffset, 4, offset + UnknownOffset, diff.otherBytes);
-    const qint64 lengthA = NameLengthOf(a + NameOffset);
-    const qint64 lengthB = NameLengthOf(b + NameOffset);
+    const qint64 lengthA = NameBytes(a + NameOffset).size();
+    const qint64 lengthB = NameBytes(b + NameOffset).size();
     d.namesDiffer
         = lengthA != lengthB || std::memcmp(a + NameOffset, b + NameOffset, std::size_t(lengthA)) != 0;
     // The name part ends after the longer name's NUL; what follows means nothing to either file.

@@ -2,6 +2,7 @@
 
 #include "Cp1252.h"
 #include "FileAccess.h"
+#include "HueValue.h"
 #include "Progress.h"
 #include "colour/TintError.h"
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <new>
 
@@ -154,9 +156,15 @@ void THueTable::Save(QIODevice &device, const QString &path, TProgress *progress
 
 QString ReadName(const char *field)
 {
-    const void *nul = std::memchr(field, 0, NameLength);
-    const qsizetype length = nul ? static_cast<const char *>(nul) - field : NameLength;
-    return DecodeCp1252(QByteArrayView(field, length));
+    return DecodeCp1252(NameBytes(field));
+}
+
+THueValue HueValueOf(const THueEntry &entry)
+{
+    THueValue value;
+    std::copy(std::begin(entry.Colors), std::end(entry.Colors), value.Colors.begin());
+    value.Name = ReadName(entry.Name);
+    return value;
 }
 
 void WriteName(char *field, const QString &name)

@@ -222,11 +222,8 @@ QString ImportSummary(const TPaletteImport &import, qint64 at)
 QList<THueValue> ReadHueValues(const THueTable &table, qint64 first, qint64 count)
 {
     QList<THueValue> hues(count);
-    for (qint64 i = 0; i < count; ++i) {
-        const THueEntry &entry = table.Entry(first + i);
-        std::copy(std::begin(entry.Colors), std::end(entry.Colors), hues[i].Colors.begin());
-        hues[i].Name = ReadName(entry.Name);
-    }
+    for (qint64 i = 0; i < count; ++i)
+        hues[i] = HueValueOf(table.Entry(first + i));
     return hues;
 }
 
