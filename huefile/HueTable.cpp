@@ -10,7 +10,6 @@
 #include <QFile>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -67,35 +66,20 @@ void ReadExactly(
     }
 }
 
-// The reason a write failed. Only the system's word that space ran out names a full disk.
-QString WriteFailureReason(const QIODevice &device, int code)
-{
-    const QString reason = device.errorString();
-    const bool full = code == ENOSPC || code == EFBIG
-#ifdef EDQUOT
-        || code == EDQUOT
-#endif
-        ;
-    if (full)
-        return tr("the disk may be full: %1").arg(reason);
-    return reason.isEmpty() ? tr("unknown error") : reason;
-}
-
 void WriteExactly(
     QIODevice &device, const char *data, qint64 size, TCount &count, const QString &path, TProgress *progress)
 {
+    const auto failure = [&](qint64 written, const QString &reason) {
+        return tr("Cannot write file %1: %2 of %3 bytes written (%4)")
+            .arg(path)
+            .arg(count.Moved + written)
+            .arg(count.Wanted)
+            .arg(reason);
+    };
     for (qint64 left = size; left > 0;) {
         CheckCancel(progress);
-        errno = 0;
-        const qint64 n = device.write(data, std::min(left, ChunkSize));
-        const int code = errno;
-        if (n <= 0) {
-            throw TintError(tr("Cannot write file %1: %2 of %3 bytes written (%4)")
-                                .arg(path)
-                                .arg(count.Moved)
-                                .arg(count.Wanted)
-                                .arg(WriteFailureReason(device, code)));
-        }
+        const qint64 n = std::min(left, ChunkSize);
+        WriteAll(device, QByteArrayView(data, n), failure);
         data += n;
         left -= n;
         count.Moved += n;
