@@ -363,6 +363,22 @@ QString WriteFailureReason(const QIODevice &device, int code)
 
 } // namespace
 
+void ReadExactly(QIODevice &device, char *data, qint64 size, const QString &path, qint64 moved, qint64 wanted)
+{
+    for (qint64 read = 0; read < size;) {
+        const qint64 n = device.read(data + read, size - read);
+        if (n < 0)
+            throw TintError(tr("Cannot read file %1: %2").arg(path, device.errorString()));
+        if (n == 0) {
+            throw TintError(tr("Cannot read file %1: it ended after %2 of %3 bytes")
+                                .arg(path)
+                                .arg(moved + read)
+                                .arg(wanted));
+        }
+        read += n;
+    }
+}
+
 void WriteAll(QIODevice &device, QByteArrayView bytes,
     const std::function<QString(qint64 written, const QString &reason)> &failure)
 {

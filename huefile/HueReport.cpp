@@ -58,15 +58,9 @@ public:
 private:
     QByteArrayView Read(qint64 wanted)
     {
-        const qint64 got = wanted == 0 ? 0 : m_device.read(m_buffer.get(), wanted);
-        if (got < 0)
-            throw TintError(tr("Cannot read file %1: %2").arg(m_path, m_device.errorString()));
-        m_read += got;
-        if (got != wanted) {
-            throw TintError(
-                tr("Cannot read file %1: it ended after %2 of %3 bytes").arg(m_path).arg(m_read).arg(m_size));
-        }
-        return QByteArrayView(m_buffer.get(), got);
+        ReadExactly(m_device, m_buffer.get(), wanted, m_path, m_read, m_size);
+        m_read += wanted;
+        return QByteArrayView(m_buffer.get(), wanted);
     }
 
     QIODevice &m_device;

@@ -44,21 +44,14 @@ struct TCount
     qint64 Wanted = 0;
 };
 
-// Reads exactly size bytes into data; throws on an error or a file that ended early.
-void ReadExactly(
+// Reads exactly size bytes into data, a piece at a time; throws on an error or a file that ended early.
+void ReadInPieces(
     QIODevice &device, char *data, qint64 size, TCount &count, const QString &path, TProgress *progress)
 {
     for (qint64 left = size; left > 0;) {
         CheckCancel(progress);
-        const qint64 n = device.read(data, std::min(left, ChunkSize));
-        if (n < 0)
-            throw TintError(tr("Cannot read file %1: %2").arg(path, device.errorString()));
-        if (n == 0) {
-            throw TintError(tr("Cannot read file %1: it ended after %2 of %3 bytes")
-                                .arg(path)
-                                .arg(count.Moved)
-                                .arg(count.Wanted));
-        }
+        const qint64 n = std::min(left, ChunkSize);
+        ReadExactly(device, data, n, path, count.Moved, count.Wanted);
         data += n;
         left -= n;
         count.Moved += n;
@@ -111,8 +104,8 @@ void THueTable::Load(QIODevice &device, const QString &path, TProgress *progress
     QByteArray tail(size % BlockSize, Qt::Uninitialized);
     StartProgress(progress, size);
     TCount read {0, size};
-    ReadExactly(device, reinterpret_cast<char *>(blocks.get()), count * BlockSize, read, path, progress);
-    ReadExactly(device, tail.data(), tail.size(), read, path, progress);
+    ReadInPieces(device, reinterpret_cast<char *>(blocks.get()), count * BlockSize, read, path, progress);
+    ReadInPieces(device, tail.data(), tail.size(), read, path, progress);
     m_blocks = std::move(blocks);
     m_blockCount = count;
     m_tail = std::move(tail);
