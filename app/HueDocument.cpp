@@ -4,7 +4,6 @@
 #include <QUndoStack>
 
 #include <algorithm>
-#include <iterator>
 #include <utility>
 
 namespace tint {
@@ -80,11 +79,7 @@ void THueDocument::SetModified(bool value)
 
 THueValue THueDocument::Hue(qint64 hue) const
 {
-    const THueEntry &entry = m_table.Entry(hue);
-    THueValue value;
-    std::copy(std::begin(entry.Colors), std::end(entry.Colors), value.Colors.begin());
-    value.Name = ReadName(entry.Name);
-    return value;
+    return HueValueOf(m_table.Entry(hue));
 }
 
 void THueDocument::EditHue(qint64 hue, const THueValue &value, const QString &text)

@@ -39,6 +39,8 @@
 #include <QToolTip>
 #include <QUndoStack>
 
+#include <initializer_list>
+
 namespace tint {
 
 namespace {
@@ -98,9 +100,34 @@ QString DroppedFile(const QMimeData *mime)
     return {};
 }
 
-QList<QKeySequence> Keys(QKeySequence::StandardKey key)
+// The platform's keys for a standard command, then each of the keys given that the platform's list
+// lacks, so that the keys of the usual Linux desktops work on every platform theme.
+QList<QKeySequence> Keys(QKeySequence::StandardKey key, std::initializer_list<QKeySequence> also = {})
 {
-    return QKeySequence::keyBindings(key);
+    QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+    for (const QKeySequence &extra : also) {
+        if (!keys.contains(extra))
+            keys << extra;
+    }
+    return keys;
+}
+
+// Some themes give Find Next and Find Previous the keys that Go to Hue has here; a key that two
+// commands share starts neither, so the standard ones yield it.
+QList<QKeySequence> Without(QList<QKeySequence> keys, const QKeySequence &taken)
+{
+    keys.removeAll(taken);
+    return keys;
+}
+
+// The format whose filter the export dialog shows as chosen; the first one when none matches.
+TPaletteFormat FormatOfFilter(const QString &filter)
+{
+    for (const TPaletteFormatInfo &info : PaletteFormatList()) {
+        if (PaletteFilter(info.format) == filter)
+            return info.format;
+    }
+    return PaletteFormatList().front().format;
 }
 
 } // namespace
@@ -159,7 +186,7 @@ void TfrmHues::BuildFileMenu()
     m_actSave = AddCommand(
         file, QStringLiteral("actSave"), tr("&Save"), Keys(QKeySequence::Save), [this] { Save(); });
     m_actSaveAs = AddCommand(file, QStringLiteral("actSaveAs"), tr("Save &As..."),
-        {QKeySequence(tr("Ctrl+Shift+S"))}, [this] { SaveAsCmd(); });
+        Keys(QKeySequence::SaveAs, {QKeySequence(tr("Ctrl+Shift+S"))}), [this] { SaveAsCmd(); });
     file->addSeparator();
     QAction *importAct
         = AddCommand(file, QStringLiteral("actImport"), tr("&Import..."), {}, [this] { ImportCmd(); });
@@ -167,8 +194,8 @@ void TfrmHues::BuildFileMenu()
         = AddCommand(file, QStringLiteral("actExport"), tr("&Export..."), {}, [this] { ExportCmd(); });
     m_tableActions << importAct << exportAct;
     file->addSeparator();
-    QAction *exit = AddCommand(
-        file, QStringLiteral("actExit"), tr("E&xit"), {QKeySequence(tr("Ctrl+Q"))}, [this] { close(); });
+    QAction *exit = AddCommand(file, QStringLiteral("actExit"), tr("E&xit"),
+        Keys(QKeySequence::Quit, {QKeySequence(tr("Ctrl+Q"))}), [this] { close(); });
     exit->setMenuRole(QAction::QuitRole);
     m_actSave->setEnabled(false);
     m_actSaveAs->setEnabled(false);
@@ -182,12 +209,8 @@ void TfrmHues::BuildEditMenu()
     undo->setShortcuts(Keys(QKeySequence::Undo));
     QAction *redo = m_doc->UndoStack()->createRedoAction(this);
     redo->setObjectName(QStringLiteral("actRedo"));
-    QList<QKeySequence> redoKeys = Keys(QKeySequence::Redo);
-    for (const QKeySequence &key : {QKeySequence(tr("Ctrl+Shift+Z")), QKeySequence(tr("Ctrl+Y"))}) {
-        if (!redoKeys.contains(key))
-            redoKeys << key;
-    }
-    redo->setShortcuts(redoKeys);
+    redo->setShortcuts(
+        Keys(QKeySequence::Redo, {QKeySequence(tr("Ctrl+Shift+Z")), QKeySequence(tr("Ctrl+Y"))}));
     edit->addAction(undo);
     edit->addAction(redo);
     edit->addSeparator();
@@ -200,12 +223,15 @@ void TfrmHues::BuildEditMenu()
     edit->addSeparator();
     QAction *find = AddCommand(
         edit, QStringLiteral("actFind"), tr("&Find..."), Keys(QKeySequence::Find), [this] { FindCmd(); });
+    const QKeySequence goKey(tr("Ctrl+G"));
     QAction *next = AddCommand(edit, QStringLiteral("actFindNext"), tr("Find &Next"),
-        {QKeySequence(Qt::Key_F3)}, [this] { FindAgainCmd(true); });
+        Without(Keys(QKeySequence::FindNext, {QKeySequence(Qt::Key_F3)}), goKey),
+        [this] { FindAgainCmd(true); });
     QAction *previous = AddCommand(edit, QStringLiteral("actFindPrevious"), tr("Find Pre&vious"),
-        {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, [this] { FindAgainCmd(false); });
-    QAction *go = AddCommand(edit, QStringLiteral("actGoToHue"), tr("&Go to Hue..."),
-        {QKeySequence(tr("Ctrl+G"))}, [this] { GoToHueCmd(); });
+        Keys(QKeySequence::FindPrevious, {QKeySequence(Qt::SHIFT | Qt::Key_F3)}),
+        [this] { FindAgainCmd(false); });
+    QAction *go = AddCommand(
+        edit, QStringLiteral("actGoToHue"), tr("&Go to Hue..."), {goKey}, [this] { GoToHueCmd(); });
     m_tableActions << m_actCopy << m_actPaste << all << find << next << previous << go;
     for (QAction *action : m_tableActions)
         action->setEnabled(false);
@@ -586,9 +612,8 @@ std::optional<TExportTarget> TfrmHues::ChooseExportTarget()
     for (;;) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
-        const qsizetype chosen = std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter()));
         const TExportTarget target = ExportTargetOf(
-            dialog.selectedFiles().constFirst(), PaletteFormatList()[std::size_t(chosen)].format);
+            dialog.selectedFiles().constFirst(), FormatOfFilter(dialog.selectedNameFilter()));
         if (!QFileInfo::exists(target.path) || ConfirmReplacing(target.path))
             return target;
     }

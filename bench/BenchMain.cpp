@@ -313,8 +313,6 @@ void PeakMemory(benchmark::State &state, const TChildRunner &runner, const TBenc
     state.counters["table_MiB"] = 1000000 / 8 * 708 / 1048576.0;
 }
 
-} // namespace
-
 // The memory that 10,000 Range Builder steps on the 1,000,000-hue table add: each keeps only the
 // hue it changed, never a copy of the table.
 void UndoMemory(benchmark::State &state, const TBenchData &data)
@@ -548,6 +546,8 @@ void CopyMemory1M(benchmark::State &state, const TBenchData &data)
     }
     QGuiApplication::clipboard()->clear();
 }
+
+} // namespace
 
 int main(int argc, char **argv)
 {

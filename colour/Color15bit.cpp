@@ -1,5 +1,6 @@
 #include "Color15bit.h"
 
+#include "Rounding.h"
 #include "TintError.h"
 
 #include <QCoreApplication>
@@ -51,18 +52,13 @@ QRgb HueToColor(qint16 h)
 
 namespace {
 
-long double RoundHalfEven(long double v)
-{
-    return std::nearbyint(v);
-}
-
 // Screen angle of a point seen from the centre, counter-clockwise with y up, in 1/16 degree as
 // QPainter::drawPie takes it.
 int SixteenthsOf(int dx, int dy)
 {
     const long double deg = std::atan2(static_cast<long double>(-dy), static_cast<long double>(dx)) * 180
         / std::numbers::pi_v<long double>;
-    return int(RoundHalfEven(deg * 16));
+    return RoundHalfEven(deg * 16);
 }
 
 // Box of an ellipse or pie whose outline must stay inside the pixels left..right-1, top..bottom-1:
@@ -87,10 +83,10 @@ void DrawHueWheel(QPainter &painter, int r, int m, QRgb background)
     for (int i = 0; i < HueSteps; ++i) {
         const long double a1 = 2 * i * pi / HueSteps;
         const long double a2 = (2 * i + 4) * pi / HueSteps;
-        const int x1 = int(RoundHalfEven(r * std::cos(a1))) + r;
-        const int y1 = int(RoundHalfEven(r * std::sin(a1))) + r;
-        const int x2 = int(RoundHalfEven(r * std::cos(a2))) + r;
-        const int y2 = int(RoundHalfEven(r * std::sin(a2))) + r;
+        const int x1 = RoundHalfEven(r * std::cos(a1)) + r;
+        const int y1 = RoundHalfEven(r * std::sin(a1)) + r;
+        const int x2 = RoundHalfEven(r * std::cos(a2)) + r;
+        const int y2 = RoundHalfEven(r * std::sin(a2)) + r;
         if (x1 == x2 && y1 == y2)
             continue;
         const QColor hue(HueToColor(qint16(i)));

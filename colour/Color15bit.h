@@ -3,6 +3,7 @@
 #include <QRgb>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
 
 class QPainter;
@@ -35,6 +36,13 @@ constexpr RGB5 SplitColor15(Color15 w)
 constexpr Color15 MakeColor15(int r, int g, int b)
 {
     return Color15(r * 1024 + g * 32 + b);
+}
+
+// The 5-bit channel nearest to an 8-bit one shown as 8 x channel: 4 and up round up, 252 and up
+// stay 31.
+constexpr int Channel5Of8(int v)
+{
+    return std::min(31, (v + 4) / 8);
 }
 
 // The display colour of three 5-bit channels: each channel times 8, so 31 shows as 248.

@@ -1,16 +1,13 @@
 #include "IntSatGeometry.h"
 
+#include "Rounding.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace tint {
 
 namespace {
-
-int RoundToInt(long double v)
-{
-    return int(std::nearbyint(v));
-}
 
 long double Levels(int bitsPerColor)
 {
@@ -24,9 +21,9 @@ TIntSatLevels LevelsAtPoint(int x, int y, int width, int height, int bitsPerColo
     const long double n = Levels(bitsPerColor);
     TIntSatLevels levels;
     levels.IntensityMax = int(n) - 1;
-    levels.Intensity = std::min(int(n) - 1, RoundToInt(y * (n / height)));
+    levels.Intensity = std::min(int(n) - 1, RoundHalfEven(y * (n / height)));
     levels.SaturationMax = levels.Intensity;
-    levels.Saturation = std::min(levels.Intensity, RoundToInt(x * (n / width)));
+    levels.Saturation = std::min(levels.Intensity, RoundHalfEven(x * (n / width)));
     return levels;
 }
 
@@ -36,7 +33,7 @@ TIntSatPick PickOfLevels(const TIntSatLevels &levels, qint16 hue, int width, int
     const long double sy = n / height;
     const long double sx = n / width;
     TIntSatPick pick;
-    pick.Point = QPoint(RoundToInt(levels.Saturation / sx), RoundToInt(levels.Intensity / sy));
+    pick.Point = QPoint(RoundHalfEven(levels.Saturation / sx), RoundHalfEven(levels.Intensity / sy));
     if (levels.IntensityMax == 0 || levels.SaturationMax == 0)
         return pick;
 
@@ -45,7 +42,7 @@ TIntSatPick PickOfLevels(const TIntSatLevels &levels, qint16 hue, int width, int
     // A channel of the hue scaled to the intensity, then moved towards the grey t by the saturation.
     const auto channel = [&](int c0) {
         const long double h = static_cast<long double>(c0 * levels.Intensity) / levels.IntensityMax;
-        return quint8(RoundToInt(levels.Saturation * (t - h) / levels.SaturationMax + h));
+        return quint8(RoundHalfEven(levels.Saturation * (t - h) / levels.SaturationMax + h));
     };
     pick.Color = {channel(full.r), channel(full.g), channel(full.b)};
     return pick;

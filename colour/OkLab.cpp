@@ -1,5 +1,7 @@
 #include "OkLab.h"
 
+#include "Rounding.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,8 +24,8 @@ long double ToEncoded(long double c)
 // import takes it.
 int Channel5(long double c)
 {
-    const int v = int(std::nearbyint(std::clamp(c, 0.0L, 1.0L) * 255));
-    return std::min(31, (v + 4) / 8);
+    const int v = RoundHalfEven(std::clamp(c, 0.0L, 1.0L) * 255);
+    return Channel5Of8(v);
 }
 
 TOkLab Mix(const TOkLab &from, const TOkLab &to, long double t)

@@ -1,5 +1,7 @@
 #include "ShadeFields.h"
 
+#include "Rounding.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -55,7 +57,7 @@ double Shade(TVec3 normal, const TMaterial &m)
 
 qint8 Quantised(double shade)
 {
-    return qint8(std::clamp(int(std::nearbyint(shade * (ShadeLevels - 1))), 0, ShadeLevels - 1));
+    return qint8(std::clamp(RoundHalfEven(shade * (ShadeLevels - 1)), 0, ShadeLevels - 1));
 }
 
 // The surface normal of a height field at a point, from central differences half a pixel apart.

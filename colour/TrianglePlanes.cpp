@@ -1,5 +1,7 @@
 #include "TrianglePlanes.h"
 
+#include "Rounding.h"
+
 #include <QImage>
 
 #include <algorithm>
@@ -11,7 +13,7 @@ quint8 TriangleChannel(int level, int x, int y, int height)
 {
     const long double grey = 256.0L * y / height;
     const long double start = 8.0L * level * y / height;
-    return quint8(std::min(255, int(std::nearbyint(start + x * (grey - start) / (y + 1)))));
+    return quint8(std::min(255, RoundHalfEven(start + x * (grey - start) / (y + 1))));
 }
 
 TTrianglePlanes::TTrianglePlanes(QSize size)

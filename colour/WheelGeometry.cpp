@@ -1,5 +1,7 @@
 #include "WheelGeometry.h"
 
+#include "Rounding.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -7,11 +9,6 @@
 namespace tint {
 
 namespace {
-
-int RoundToInt(long double v)
-{
-    return int(std::nearbyint(v));
-}
 
 // The colour arithmetic keeps its channel values, extremes and stretched values as 64-bit
 // doubles, while each expression is evaluated in extended precision.
@@ -36,7 +33,7 @@ qint16 PointToHue(int c, int x, int y)
     } else {
         deg = dy > 0 ? 90 : 270;
     }
-    int h = 185 - RoundToInt(deg * HueSteps / 360);
+    int h = 185 - RoundHalfEven(deg * HueSteps / 360);
     while (h >= HueSteps)
         h -= HueSteps;
     while (h < 0)
@@ -47,7 +44,7 @@ qint16 PointToHue(int c, int x, int y)
 QPoint HueMarkerOffset(qint16 h, int radius)
 {
     const long double a = 2 * h * std::numbers::pi_v<long double> / HueSteps;
-    return QPoint(RoundToInt(radius * std::cos(a)), RoundToInt(radius * std::sin(a)));
+    return QPoint(RoundHalfEven(radius * std::cos(a)), RoundHalfEven(radius * std::sin(a)));
 }
 
 THueIntSat DecomposeColor15(Color15 colour)
@@ -60,19 +57,19 @@ THueIntSat DecomposeColor15(Color15 colour)
     const double mn = std::min({255.0, r, g, b});
 
     THueIntSat result;
-    result.Intensity = RoundToInt(mx);
+    result.Intensity = RoundHalfEven(mx);
     if (mx != mn) {
         const auto stretch
             = [&](double v) { return Stored(static_cast<long double>(mx) * (v - mn) / (mx - mn)); };
         r = stretch(r);
         g = stretch(g);
         b = stretch(b);
-        result.Saturation = RoundToInt(mn);
+        result.Saturation = RoundHalfEven(mn);
     } else {
         result.Saturation = result.Intensity;
     }
     if (mx != 0) {
-        const auto full = [&](double v) { return quint8(RoundToInt(31.0L * v / mx)); };
+        const auto full = [&](double v) { return quint8(RoundHalfEven(31.0L * v / mx)); };
         result.Hue = RGBToHue(full(r), full(g), full(b));
     }
     return result;

@@ -335,7 +335,7 @@ void TdlgColorSelect::IntSatSelectIntSatChange(int x, int y, int r, int g, int b
     m_green = quint8(g);
     m_blue = quint8(b);
     const int before = m_resultColor;
-    m_resultColor = m_red * 1024 + m_green * 32 + m_blue;
+    m_resultColor = MakeColor15(m_red, m_green, m_blue);
     if (m_resultColor != before)
         emit WorkingColorChanged(ResultColor());
 }
@@ -345,7 +345,7 @@ void TdlgColorSelect::ShowReadouts(int r, int g, int b)
     m_edtRed->setText(QString::number(r));
     m_edtGreen->setText(QString::number(g));
     m_edtBlue->setText(QString::number(b));
-    m_edtHex->setText(QString::number(r * 1024 + g * 32 + b, 16).toUpper());
+    m_edtHex->setText(QString::number(MakeColor15(r, g, b), 16).toUpper());
     for (QLineEdit *edit : {m_edtRed, m_edtGreen, m_edtBlue, m_edtHex})
         MarkRefused(edit, false);
 }

@@ -5,7 +5,6 @@
 #include "widgets/LightnessPlot.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
@@ -21,11 +20,6 @@ namespace {
 
 constexpr int FrameMilliseconds = 16;
 constexpr int Zooms[] = {1, 2, 4};
-
-QSettings PreviewSettings()
-{
-    return QSettings(QCoreApplication::applicationName(), QCoreApplication::applicationName());
-}
 
 } // namespace
 
@@ -267,7 +261,7 @@ void TfrmPreview::hideEvent(QHideEvent *event)
 
 void TfrmPreview::RestoreSettings()
 {
-    QSettings settings = PreviewSettings();
+    QSettings settings;
     settings.beginGroup(QStringLiteral("PreviewWindow"));
     m_cmbBackground->setCurrentIndex(std::max(0, m_cmbBackground->findData(settings.value("background", 0))));
     m_cmbZoom->setCurrentIndex(std::max(0, m_cmbZoom->findData(settings.value("zoom", 2))));
@@ -280,7 +274,7 @@ void TfrmPreview::RestoreSettings()
 
 void TfrmPreview::SaveSettings() const
 {
-    QSettings settings = PreviewSettings();
+    QSettings settings;
     settings.beginGroup(QStringLiteral("PreviewWindow"));
     settings.setValue("background", m_cmbBackground->currentData());
     settings.setValue("zoom", m_cmbZoom->currentData());

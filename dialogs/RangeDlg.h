@@ -38,9 +38,9 @@ std::optional<THueValue> EditHueEntry(const THueValue &hue, QWidget *parent = nu
 // and Enter or Space opens the Colour Selector for the anchor swatch as a double-click does.
 //
 // Spread mixes the two end colours channel by channel. Shift+click on Spread (or Alt+Shift+S), or
-// "Spread evenly in
-// lightness" in the strip's context menu, mixes them in OKLab instead, so that the run's perceived
-// lightness changes by even steps. A right press opens that menu on the run as it is marked.
+// "Spread evenly in lightness" in the strip's context menu, mixes them in OKLab instead, so that the
+// run's perceived lightness changes by even steps. A right press opens that menu on the run as it is
+// marked.
 class TdlgRange : public QDialog
 {
     Q_OBJECT

@@ -345,6 +345,53 @@ QByteArray NativePath(const QString &path)
     return native;
 }
 
+namespace {
+
+// The reason a write failed. Only the system's word that space ran out names a full disk.
+QString WriteFailureReason(const QIODevice &device, int code)
+{
+    const QString reason = device.errorString();
+    const bool full = code == ENOSPC || code == EFBIG
+#ifdef EDQUOT
+        || code == EDQUOT
+#endif
+        ;
+    if (full)
+        return tr("the disk may be full: %1").arg(reason);
+    return reason.isEmpty() ? tr("unknown error") : reason;
+}
+
+} // namespace
+
+void ReadExactly(QIODevice &device, char *data, qint64 size, const QString &path, qint64 moved, qint64 wanted)
+{
+    for (qint64 read = 0; read < size;) {
+        const qint64 n = device.read(data + read, size - read);
+        if (n < 0)
+            throw TintError(tr("Cannot read file %1: %2").arg(path, device.errorString()));
+        if (n == 0) {
+            throw TintError(tr("Cannot read file %1: it ended after %2 of %3 bytes")
+                                .arg(path)
+                                .arg(moved + read)
+                                .arg(wanted));
+        }
+        read += n;
+    }
+}
+
+void WriteAll(QIODevice &device, QByteArrayView bytes,
+    const std::function<QString(qint64 written, const QString &reason)> &failure)
+{
+    for (qint64 written = 0; written < bytes.size();) {
+        errno = 0;
+        const qint64 n = device.write(bytes.data() + written, bytes.size() - written);
+        const int code = errno;
+        if (n <= 0)
+            throw TintError(failure(written, WriteFailureReason(device, code)));
+        written += n;
+    }
+}
+
 QString CreateFailure(const QString &path)
 {
     return tr("Cannot create file %1").arg(path);

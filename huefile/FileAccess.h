@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
 
@@ -20,6 +21,20 @@ QString CreateFailure(const QString &path);
 // file or a link to one, decided before anything opens it (RequireRegularFile). Throws
 // TintError("Cannot open file X: reason").
 void OpenForReading(QFile &file, const QString &path);
+
+// Reads exactly size bytes into data, going on after a short read: the one read loop for a file a
+// user named. moved and wanted place this read in a larger one for the message of a file that ends
+// early, TintError("Cannot read file <path>: it ended after <bytes> of <wanted> bytes"); an error
+// throws TintError("Cannot read file <path>: <reason>").
+void ReadExactly(
+    QIODevice &device, char *data, qint64 size, const QString &path, qint64 moved, qint64 wanted);
+
+// Writes all of bytes to device, going on after a short write, the one write loop for a file a user
+// named. When the device takes no more, throws TintError(failure(written, reason)): written counts
+// the bytes of this call that went down, and the reason names a full disk only when the system said
+// that space ran out.
+void WriteAll(QIODevice &device, QByteArrayView bytes,
+    const std::function<QString(qint64 written, const QString &reason)> &failure);
 
 // Throws TintError("<failure>: it is the same file as <input>, ...") when output and input name one
 // file, through links and hard links alike, so that a write cannot replace what it was made from.

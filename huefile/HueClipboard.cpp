@@ -69,16 +69,6 @@ constexpr std::array<qint8, 256> HexValues = MakeHexValues();
 // 32 words of four digits, each followed by a space or, the last, by the tab.
 constexpr qsizetype ColourTextSize = ColorsPerHue * 5;
 
-// A plain loop: names are short, and the library's string scans cost more to start than this does
-// to finish, twice for each of a million hues.
-QByteArrayView NameBytes(const char *field)
-{
-    qsizetype length = 0;
-    while (length < NameLength && field[length] != '\0')
-        ++length;
-    return QByteArrayView(field, length);
-}
-
 qsizetype TextLineSize(const THueEntry &entry)
 {
     qsizetype size = ColourTextSize + 1;

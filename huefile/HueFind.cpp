@@ -2,8 +2,6 @@
 
 #include "Cp1252.h"
 
-#include <cstring>
-
 namespace tint {
 
 const std::array<quint8, 256> &Cp1252CaseFold()
@@ -42,8 +40,7 @@ bool THueFinder::Matches(const char *field) const
 {
     if (m_impossible)
         return false;
-    const void *nul = std::memchr(field, 0, NameLength);
-    const qsizetype length = nul ? static_cast<const char *>(nul) - field : NameLength;
+    const qsizetype length = NameBytes(field).size();
     const qsizetype n = m_needle.size();
     const char *needle = m_needle.constData();
     for (qsizetype start = 0; start + n <= length; ++start) {

@@ -2,6 +2,7 @@
 
 #include "colour/Color15bit.h"
 
+#include <QByteArrayView>
 #include <QtEndian>
 #include <QtGlobal>
 
@@ -33,5 +34,16 @@ static_assert(offsetof(THueEntry, Name) == 68);
 static_assert(offsetof(THueBlock, Entries) == 4);
 
 constexpr qint64 BlockSize = sizeof(THueBlock);
+
+// The name in a 20-byte name field: its bytes up to the first NUL, or all 20. A plain loop: names
+// are short, and the library's string scans cost more to start than this does to finish, twice for
+// each of a million hues on the clipboard.
+inline QByteArrayView NameBytes(const char *field)
+{
+    qsizetype length = 0;
+    while (length < NameLength && field[length] != '\0')
+        ++length;
+    return QByteArrayView(field, length);
+}
 
 } // namespace tint

@@ -58,15 +58,9 @@ public:
 private:
     QByteArrayView Read(qint64 wanted)
     {
-        const qint64 got = wanted == 0 ? 0 : m_device.read(m_buffer.get(), wanted);
-        if (got < 0)
-            throw TintError(tr("Cannot read file %1: %2").arg(m_path, m_device.errorString()));
-        m_read += got;
-        if (got != wanted) {
-            throw TintError(
-                tr("Cannot read file %1: it ended after %2 of %3 bytes").arg(m_path).arg(m_read).arg(m_size));
-        }
-        return QByteArrayView(m_buffer.get(), got);
+        ReadExactly(m_device, m_buffer.get(), wanted, m_path, m_read, m_size);
+        m_read += wanted;
+        return QByteArrayView(m_buffer.get(), wanted);
     }
 
     QIODevice &m_device;
@@ -178,12 +172,6 @@ void CompareOtherBytes(const char *a, const char *b, qint64 length, qint64 offse
     }
 }
 
-qint64 NameLengthOf(const char *field)
-{
-    const void *nul = std::memchr(field, 0, NameLength);
-    return nul ? static_cast<const char *>(nul) - field : NameLength;
-}
-
 void DiffEntry(const char *a, const char *b, qint64 offset, qint64 hue, THueFileDiff &diff)
 {
     THueDifference d;
@@ -193,8 +181,8 @@ void DiffEntry(const char *a, const char *b, qint64 offset, qint64 hue, THueFile
             d.colours |= 1u << i;
     }
     CompareOtherBytes(a + UnknownOffset, b + UnknownOffset, 4, offset + UnknownOffset, diff.otherBytes);
-    const qint64 lengthA = NameLengthOf(a + NameOffset);
-    const qint64 lengthB = NameLengthOf(b + NameOffset);
+    const qint64 lengthA = NameBytes(a + NameOffset).size();
+    const qint64 lengthB = NameBytes(b + NameOffset).size();
     d.namesDiffer
         = lengthA != lengthB || std::memcmp(a + NameOffset, b + NameOffset, std::size_t(lengthA)) != 0;
     // The name part ends after the longer name's NUL; what follows means nothing to either file.

@@ -2,6 +2,7 @@
 
 #include "Cp1252.h"
 #include "FileAccess.h"
+#include "HueValue.h"
 #include "Progress.h"
 #include "colour/TintError.h"
 
@@ -9,8 +10,8 @@
 #include <QFile>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <new>
 
@@ -43,21 +44,14 @@ struct TCount
     qint64 Wanted = 0;
 };
 
-// Reads exactly size bytes into data; throws on an error or a file that ended early.
-void ReadExactly(
+// Reads exactly size bytes into data, a piece at a time; throws on an error or a file that ended early.
+void ReadInPieces(
     QIODevice &device, char *data, qint64 size, TCount &count, const QString &path, TProgress *progress)
 {
     for (qint64 left = size; left > 0;) {
         CheckCancel(progress);
-        const qint64 n = device.read(data, std::min(left, ChunkSize));
-        if (n < 0)
-            throw TintError(tr("Cannot read file %1: %2").arg(path, device.errorString()));
-        if (n == 0) {
-            throw TintError(tr("Cannot read file %1: it ended after %2 of %3 bytes")
-                                .arg(path)
-                                .arg(count.Moved)
-                                .arg(count.Wanted));
-        }
+        const qint64 n = std::min(left, ChunkSize);
+        ReadExactly(device, data, n, path, count.Moved, count.Wanted);
         data += n;
         left -= n;
         count.Moved += n;
@@ -65,35 +59,20 @@ void ReadExactly(
     }
 }
 
-// The reason a write failed. Only the system's word that space ran out names a full disk.
-QString WriteFailureReason(const QIODevice &device, int code)
-{
-    const QString reason = device.errorString();
-    const bool full = code == ENOSPC || code == EFBIG
-#ifdef EDQUOT
-        || code == EDQUOT
-#endif
-        ;
-    if (full)
-        return tr("the disk may be full: %1").arg(reason);
-    return reason.isEmpty() ? tr("unknown error") : reason;
-}
-
 void WriteExactly(
     QIODevice &device, const char *data, qint64 size, TCount &count, const QString &path, TProgress *progress)
 {
+    const auto failure = [&](qint64 written, const QString &reason) {
+        return tr("Cannot write file %1: %2 of %3 bytes written (%4)")
+            .arg(path)
+            .arg(count.Moved + written)
+            .arg(count.Wanted)
+            .arg(reason);
+    };
     for (qint64 left = size; left > 0;) {
         CheckCancel(progress);
-        errno = 0;
-        const qint64 n = device.write(data, std::min(left, ChunkSize));
-        const int code = errno;
-        if (n <= 0) {
-            throw TintError(tr("Cannot write file %1: %2 of %3 bytes written (%4)")
-                                .arg(path)
-                                .arg(count.Moved)
-                                .arg(count.Wanted)
-                                .arg(WriteFailureReason(device, code)));
-        }
+        const qint64 n = std::min(left, ChunkSize);
+        WriteAll(device, QByteArrayView(data, n), failure);
         data += n;
         left -= n;
         count.Moved += n;
@@ -125,8 +104,8 @@ void THueTable::Load(QIODevice &device, const QString &path, TProgress *progress
     QByteArray tail(size % BlockSize, Qt::Uninitialized);
     StartProgress(progress, size);
     TCount read {0, size};
-    ReadExactly(device, reinterpret_cast<char *>(blocks.get()), count * BlockSize, read, path, progress);
-    ReadExactly(device, tail.data(), tail.size(), read, path, progress);
+    ReadInPieces(device, reinterpret_cast<char *>(blocks.get()), count * BlockSize, read, path, progress);
+    ReadInPieces(device, tail.data(), tail.size(), read, path, progress);
     m_blocks = std::move(blocks);
     m_blockCount = count;
     m_tail = std::move(tail);
@@ -154,9 +133,15 @@ void THueTable::Save(QIODevice &device, const QString &path, TProgress *progress
 
 QString ReadName(const char *field)
 {
-    const void *nul = std::memchr(field, 0, NameLength);
-    const qsizetype length = nul ? static_cast<const char *>(nul) - field : NameLength;
-    return DecodeCp1252(QByteArrayView(field, length));
+    return DecodeCp1252(NameBytes(field));
+}
+
+THueValue HueValueOf(const THueEntry &entry)
+{
+    THueValue value;
+    std::copy(std::begin(entry.Colors), std::end(entry.Colors), value.Colors.begin());
+    value.Name = ReadName(entry.Name);
+    return value;
 }
 
 void WriteName(char *field, const QString &name)

@@ -20,6 +20,9 @@ struct THueValue
     friend bool operator==(const THueValue &, const THueValue &) = default;
 };
 
+// The hue that an entry of the table holds: its colours and its name up to the first NUL.
+THueValue HueValueOf(const THueEntry &entry);
+
 // A hue as a palette file brings it in: 32 colours, and a name only when the palette carries one for
 // this hue. Most palettes carry no names; a hue without one keeps its name field byte for byte.
 struct TPaletteHue

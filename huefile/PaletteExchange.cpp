@@ -48,20 +48,10 @@ bool IsText(TPaletteFormat format)
     return format == TPaletteFormat::Gpl || format == TPaletteFormat::Pal || format == TPaletteFormat::Hex;
 }
 
-QString WriteFailure(const QIODevice &device)
+void WriteToFile(QIODevice &device, const QString &path, QByteArrayView bytes)
 {
-    const QString reason = device.errorString();
-    return reason.isEmpty() || reason == QLatin1String("Unknown error") ? tr("the disk may be full") : reason;
-}
-
-void WriteAll(QIODevice &device, const QString &path, QByteArrayView bytes)
-{
-    while (!bytes.isEmpty()) {
-        const qint64 n = device.write(bytes.data(), bytes.size());
-        if (n <= 0)
-            throw TintError(tr("Cannot write file %1: %2").arg(path, WriteFailure(device)));
-        bytes = bytes.sliced(n);
-    }
+    WriteAll(device, bytes,
+        [&](qint64, const QString &reason) { return tr("Cannot write file %1: %2").arg(path, reason); });
 }
 
 // A palette image run by run, as the text formats are written, so that no second copy of a large
@@ -70,7 +60,7 @@ void WritePaletteImage(QIODevice &device, const QString &path, const THueTable &
     qint64 count, TProgress *progress)
 {
     StartProgress(progress, count);
-    TPaletteImageWriter writer(count, [&](QByteArrayView bytes) { WriteAll(device, path, bytes); });
+    TPaletteImageWriter writer(count, [&](QByteArrayView bytes) { WriteToFile(device, path, bytes); });
     for (qint64 done = 0; done < count; done += ExportRun) {
         CheckCancel(progress);
         const qint64 length = std::min(ExportRun, count - done);
@@ -222,11 +212,8 @@ QString ImportSummary(const TPaletteImport &import, qint64 at)
 QList<THueValue> ReadHueValues(const THueTable &table, qint64 first, qint64 count)
 {
     QList<THueValue> hues(count);
-    for (qint64 i = 0; i < count; ++i) {
-        const THueEntry &entry = table.Entry(first + i);
-        std::copy(std::begin(entry.Colors), std::end(entry.Colors), hues[i].Colors.begin());
-        hues[i].Name = ReadName(entry.Name);
-    }
+    for (qint64 i = 0; i < count; ++i)
+        hues[i] = HueValueOf(table.Entry(first + i));
     return hues;
 }
 
@@ -261,7 +248,7 @@ void WritePalette(QIODevice &device, const QString &path, TPaletteFormat format,
         const QList<THueValue> hues = ReadHueValues(table, first, count);
         CheckCancel(progress);
         const QByteArray bytes = ExportPalette(format, hues, first, title, progress);
-        WriteAll(device, path, bytes);
+        WriteToFile(device, path, bytes);
         Advance(progress, count);
         return;
     }
@@ -273,11 +260,11 @@ void WritePalette(QIODevice &device, const QString &path, TPaletteFormat format,
         const qint64 length = std::min(ExportRun, count - done);
         const QList<THueValue> run = ReadHueValues(table, first + done, length);
         AppendTextPaletteHues(text, run, first + done, out);
-        WriteAll(device, path, out);
+        WriteToFile(device, path, out);
         out.resize(0); // keeps the buffer for the next run
         Advance(progress, length);
     }
-    WriteAll(device, path, out);
+    WriteToFile(device, path, out);
 }
 
 TSaveWay SavePalette(const QString &path, TPaletteFormat format, const THueTable &table, qint64 first,

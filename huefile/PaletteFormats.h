@@ -26,8 +26,7 @@ enum class TTextPalette
 // exported colour comes back exactly. Bit 15 is clear.
 constexpr Color15 NearestColor15(int red, int green, int blue)
 {
-    const auto channel = [](int v) { return std::min(31, (v + 4) / 8); };
-    return MakeColor15(channel(red), channel(green), channel(blue));
+    return MakeColor15(Channel5Of8(red), Channel5Of8(green), Channel5Of8(blue));
 }
 
 // What a palette file brought in. Alpha, where a palette has it, is dropped; the colours that were

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 
 using namespace tint;
@@ -15,12 +16,15 @@ using namespace tint::test;
 
 namespace {
 
-// A device that accepts at most `room` bytes, like a disk that fills up.
+// A device that accepts at most `room` bytes, like a disk that fills up; then it fails with the
+// system's code and reason given.
 class FullDevice : public QBuffer
 {
 public:
-    explicit FullDevice(qint64 room)
+    explicit FullDevice(qint64 room, int code = 0, const QString &reason = "No space left on device")
         : m_room(room)
+        , m_code(code)
+        , m_reason(reason)
     { }
 
 protected:
@@ -28,7 +32,8 @@ protected:
     {
         const qint64 taken = std::min(len, m_room - pos());
         if (taken <= 0) {
-            setErrorString(QStringLiteral("No space left on device"));
+            setErrorString(m_reason);
+            errno = m_code;
             return -1;
         }
         return QBuffer::writeData(data, taken);
@@ -36,6 +41,8 @@ protected:
 
 private:
     qint64 m_room;
+    int m_code;
+    QString m_reason;
 };
 
 } // namespace
@@ -150,6 +157,40 @@ TEST(HueTable, SaveToADeviceThatFillsUpFails)
     device.open(QIODevice::WriteOnly);
     EXPECT_EQ(ThrownMessage([&] { table.Save(device, "f"); }),
         "Cannot write file f: 725 of 2124 bytes written (No space left on device)");
+}
+
+// The one write loop: a short write is followed by the rest, and only the system's word that space
+// ran out makes the reason a full disk.
+TEST(WriteAll, GoesOnAfterAShortWriteAndNamesAFullDiskOnlyWhenTheSystemSaysSo)
+{
+    const QByteArray bytes = RandomBytes(16, 6);
+    FullDevice roomy(16);
+    roomy.open(QIODevice::WriteOnly);
+    WriteAll(roomy, bytes, [](qint64, const QString &) { return QString("unexpected"); });
+    EXPECT_EQ(roomy.data(), bytes);
+
+    const struct
+    {
+        int code;
+        const char *reason;
+        const char *said;
+    } cases[] = {
+        {ENOSPC, "No space left on device", "10: the disk may be full: No space left on device"},
+        {EFBIG, "File too large", "10: the disk may be full: File too large"},
+        {EIO, "Input/output error", "10: Input/output error"},
+        {0, "", "10: Unknown error"}, // what Qt says of a device that gave no reason
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.said);
+        FullDevice device(10, c.code, c.reason);
+        device.open(QIODevice::WriteOnly);
+        EXPECT_EQ(ThrownMessage([&] {
+            WriteAll(device, bytes, [](qint64 written, const QString &reason) {
+                return QString::number(written) + ": " + reason;
+            });
+        }),
+            c.said);
+    }
 }
 
 // Names: what a field reads as, and what writing a name does to the bytes of the field.

@@ -106,6 +106,42 @@ TEST_F(MainWindow, StartsEmptyUnderItsPlainCaption)
         window.palette().color(QPalette::Base));
 }
 
+// Each command keeps the key Linux desktops give it, beside the platform's own ones, and no key
+// starts two commands: Qt starts neither of two that share one.
+TEST_F(MainWindow, CommandsHaveTheirStandardKeysAndNoKeyTwice)
+{
+    const struct
+    {
+        const char *action;
+        QKeySequence::StandardKey standard;
+        QKeySequence linuxKey;
+    } cases[] = {
+        {"actSaveAs", QKeySequence::SaveAs, QKeySequence("Ctrl+Shift+S")},
+        {"actExit", QKeySequence::Quit, QKeySequence("Ctrl+Q")},
+        {"actFindNext", QKeySequence::FindNext, QKeySequence(Qt::Key_F3)},
+        {"actFindPrevious", QKeySequence::FindPrevious, QKeySequence(Qt::SHIFT | Qt::Key_F3)},
+        {"actRedo", QKeySequence::Redo, QKeySequence("Ctrl+Y")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        const QList<QKeySequence> keys = Action(window, c.action)->shortcuts();
+        EXPECT_TRUE(keys.contains(c.linuxKey));
+        for (const QKeySequence &key : QKeySequence::keyBindings(c.standard)) {
+            if (key != QKeySequence("Ctrl+G")) {
+                EXPECT_TRUE(keys.contains(key)) << key.toString().toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(Action(window, "actGoToHue")->shortcuts(), QList<QKeySequence> {QKeySequence("Ctrl+G")});
+    QList<QKeySequence> seen;
+    for (const QAction *action : window.findChildren<QAction *>()) {
+        for (const QKeySequence &key : action->shortcuts()) {
+            EXPECT_FALSE(seen.contains(key)) << key.toString().toStdString();
+            seen << key;
+        }
+    }
+}
+
 TEST(HueRowNumbers, AreDecimalThenUpperCaseHex)
 {
     EXPECT_EQ(TfrmHues::RowNumberText(0), "0 (0x0)");

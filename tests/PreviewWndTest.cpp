@@ -335,6 +335,6 @@ TEST(PreviewSettings, PlaceSizeBackgroundAndZoomAreKeptForTheNextWindow)
     EXPECT_EQ(samples->Background(), TPreviewBackground::Checkered);
     EXPECT_EQ(samples->Zoom(), 1);
     EXPECT_EQ(again.geometry(), QRect(60, 70, 520, 480));
-    QSettings settings(QCoreApplication::applicationName(), QCoreApplication::applicationName());
+    QSettings settings;
     EXPECT_TRUE(settings.childGroups().contains("PreviewWindow"));
 }

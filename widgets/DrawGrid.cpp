@@ -105,7 +105,6 @@ void TDrawGrid::Select(qint64 first, qint64 last)
         viewport()->update();
     m_selFirst = first;
     m_selLast = last;
-    emit SelectionChanged();
 }
 
 void TDrawGrid::ScrollIntoView(qint64 row)

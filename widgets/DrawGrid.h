@@ -50,7 +50,6 @@ public:
 signals:
     void DrawCell(QPainter &painter, int col, qint64 row, const QRect &rect);
     void CurrentRowChanged(qint64 row);
-    void SelectionChanged();
     // A double-click on a row, which is then the current row, or Enter or F2 on the current row.
     void RowActivated(qint64 row);
     // The pointer moved onto another cell (col and row -1 when it is over none).
