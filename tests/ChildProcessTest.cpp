@@ -82,6 +82,7 @@ TEST(SaveKill, AKilledSaveLeavesTheOldOrTheNewFileWhole)
     std::mt19937 engine(7);
     std::uniform_int_distribution<long> delay(0, saveMicros * 6 / 5);
     int completed = 0;
+    int namedNotPlaced = 0;
     for (int round = 0; round < 60; ++round) {
         const int next = 1 - onDisk;
         // Every tenth save is left to finish, so the new content is seen whatever the machine's load.
@@ -91,11 +92,21 @@ TEST(SaveKill, AKilledSaveLeavesTheOldOrTheNewFileWhole)
         ASSERT_TRUE(now == contents[onDisk] || now == contents[next])
             << "round " << round << ": " << now.size() << " bytes";
         onDisk = now == contents[next] ? next : onDisk;
-        ASSERT_EQ(
-            QDir(dir.Path("")).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList {"HUES.MUL"})
-            << "round " << round;
+        // Between naming the whole new file and moving it into the target's place there is one
+        // moment where a kill leaves that name behind; a small file's save is hit there often enough
+        // to see it. Nothing else may be left beside the target.
+        QStringList beside = QDir(dir.Path("")).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        ASSERT_TRUE(beside.removeOne("HUES.MUL")) << "round " << round;
+        ASSERT_LE(beside.size(), 1) << "round " << round;
+        if (!beside.isEmpty()) {
+            ASSERT_TRUE(beside[0].startsWith(".tintbench-") && ReadAll(dir.Path(beside[0])) == contents[next])
+                << "round " << round << ": " << beside[0].toStdString();
+            QFile::remove(dir.Path(beside[0]));
+            ++namedNotPlaced;
+        }
     }
     RecordProperty("saves_completed_before_the_kill", completed);
+    RecordProperty("whole_new_files_left_named_beside_it", namedNotPlaced);
 }
 
 // A save that hits the file-size limit after `room` bytes, in a child process so the limit binds
