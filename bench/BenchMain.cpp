@@ -43,9 +43,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 using namespace tint;
 using namespace tint::bench;
@@ -547,12 +549,24 @@ void CopyMemory1M(benchmark::State &state, const TBenchData &data)
     QGuiApplication::clipboard()->clear();
 }
 
+// Whether --quick was given, taken out of the arguments. The quick run, as ctest makes it, leaves out
+// the two slowest cases, the 1 GB load and the 100,000-hue copy and paste: there no time can fail,
+// and the run only shows that every benchmark still builds and runs.
+bool TakeQuickFlag(int &argc, char **argv)
+{
+    const auto end = std::remove(argv + 1, argv + argc, std::string_view("--quick"));
+    const bool quick = end != argv + argc;
+    argc = int(end - argv);
+    return quick;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool quick = TakeQuickFlag(argc, argv);
     // Forked first, while this process is still small.
     const TChildRunner runner;
     QApplication app(argc, argv);
@@ -567,7 +581,8 @@ int main(int argc, char **argv)
     RegisterBenchmark("LoadFloor", LoadFloor, std::cref(data))->Unit(ms);
     RegisterBenchmark("ReadInRunsFloor", ReadInRunsFloor, std::cref(data))->Unit(ms);
     RegisterBenchmark("Save", Save, std::cref(data))->Unit(ms);
-    RegisterBenchmark("LoadGap1G", LoadGap1G, std::cref(data))->Unit(ms)->Iterations(1);
+    if (!quick)
+        RegisterBenchmark("LoadGap1G", LoadGap1G, std::cref(data))->Unit(ms)->Iterations(1);
     const std::size_t tableBytes = 1000000 / 8 * 708;
     RegisterBenchmark("SaveFloor", WriteFloor, data.Scratch("floor.mul"), tableBytes)->Unit(ms);
     RegisterBenchmark("GridPaint1k", GridPaint, data.Hues1k())->Unit(benchmark::kMicrosecond);
@@ -581,8 +596,10 @@ int main(int argc, char **argv)
     RegisterBenchmark("UndoMemory", UndoMemory, std::cref(data))->Unit(ms)->Iterations(1);
     RegisterBenchmark("FindLast", FindLast, std::cref(data))->Unit(ms);
     RegisterBenchmark("FindFloor", FindFloor, std::cref(data))->Unit(ms);
-    RegisterBenchmark("CopyPaste100k", CopyPaste100k, std::cref(data))->Unit(ms);
-    RegisterBenchmark("CopyPasteFloor", CopyPasteFloor, std::cref(data))->Unit(ms);
+    if (!quick) {
+        RegisterBenchmark("CopyPaste100k", CopyPaste100k, std::cref(data))->Unit(ms);
+        RegisterBenchmark("CopyPasteFloor", CopyPasteFloor, std::cref(data))->Unit(ms);
+    }
     // Fresh memory costs these very unevenly from one run to the next: the median of five stands.
     using Run = void (*)(benchmark::State &, const TBenchData &);
     const std::pair<const char *, Run> clipboardText[] = {{"FormatText1M", FormatText1M},

@@ -63,17 +63,19 @@ SaveEnd SaveAndKill(const THueTable &table, const QString &target, long delayMic
 } // namespace
 
 // A save killed at any moment leaves the old content or the new one, whole, and nothing beside it.
+// The kills fall anywhere in a save timed here just before, child process and all, so a file of a
+// few megabytes is hit at every stage of its save as a larger one would be, in a fraction of the time.
 TEST(SaveKill, AKilledSaveLeavesTheOldOrTheNewFileWhole)
 {
     ScratchDir dir;
     const QString target = dir.Path("HUES.MUL");
-    const QByteArray contents[2] = {RandomBytes(708 * 45000, 21), RandomBytes(708 * 45000, 22)};
+    const QByteArray contents[2] = {RandomBytes(708 * 4500, 21), RandomBytes(708 * 4500, 22)};
     const THueTable tables[2] = {TableOf(contents[0]), TableOf(contents[1])};
     WriteAll(target, contents[0]);
 
     QElapsedTimer timer;
     timer.start();
-    tables[1].Save(target);
+    ASSERT_EQ(SaveAndKill(tables[1], target, -1), Replaced);
     const long saveMicros = long(timer.nsecsElapsed() / 1000);
     int onDisk = 1;
 
