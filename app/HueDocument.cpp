@@ -1,5 +1,6 @@
 #include "HueDocument.h"
 
+#include <QFileInfo>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -45,6 +46,36 @@ THueDocument::~THueDocument() = default;
 bool THueDocument::Modified() const
 {
     return !m_undo->isClean();
+}
+
+bool THueDocument::Open(const QString &path, const TJobRunner &run)
+{
+    THueTable table;
+    TReadStamp read;
+    run(tr("Opening %1...").arg(QFileInfo(path).fileName()),
+        [&](TProgress &progress) { read = table.Load(path, &progress); });
+    Adopt(std::move(table), path, read.Before);
+    return read.Changed;
+}
+
+TSaveWay THueDocument::Save(const TJobRunner &run)
+{
+    return SaveAs(m_fileName, run);
+}
+
+TSaveWay THueDocument::SaveAs(const QString &path, const TJobRunner &run)
+{
+    TSaveWay way = TSaveWay::Replaced;
+    run(tr("Saving %1...").arg(QFileInfo(path).fileName()),
+        [&](TProgress &progress) { way = m_table.Save(path, &progress); });
+    MarkSaved(path);
+    return way;
+}
+
+bool THueDocument::ChangedOnDisk() const
+{
+    const TFileStamp now = StampOf(m_fileName);
+    return now.Size >= 0 && now != m_stamp;
 }
 
 void THueDocument::Adopt(THueTable &&table, const QString &path, const TFileStamp &stamp)

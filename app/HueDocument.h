@@ -3,6 +3,7 @@
 #include "huefile/FileAccess.h"
 #include "huefile/HueTable.h"
 #include "huefile/HueValue.h"
+#include "huefile/Progress.h"
 
 #include <QObject>
 #include <QString>
@@ -17,7 +18,8 @@ namespace tint {
 // One open hue file: the table with the bytes after its last whole block, the file's name and how
 // the file looked when last read or written, and the history of edits. "Modified" is the history
 // not being at its clean point, so undoing back to the last Open or Save clears it. Only this
-// object writes the table; every edit is one undo step.
+// object reads, writes and saves the table; every edit is one undo step. Its windows ask the user
+// the questions and give it the runner that shows the progress.
 class THueDocument : public QObject
 {
     Q_OBJECT
@@ -33,11 +35,21 @@ public:
     bool Modified() const;
     QUndoStack *UndoStack() const { return m_undo; }
 
+    // Reads path through run into a table of its own, then takes it as the document's with a new
+    // history; a failed or cancelled read throws and changes nothing. Returns whether the file changed
+    // while it was read: the stamp kept is then the one from before the read, so that the next Save
+    // sees an outside change.
+    bool Open(const QString &path, const TJobRunner &run = RunHere);
+    // Writes the table to the document's file, or to path, through run; the document is then named
+    // after the file written and clean. Throws TintError or TintCancelled, changing nothing.
+    TSaveWay Save(const TJobRunner &run = RunHere);
+    TSaveWay SaveAs(const QString &path, const TJobRunner &run = RunHere);
+    // Whether another program has changed the file since the last Open or Save; not when it is gone.
+    bool ChangedOnDisk() const;
+
     // Takes a freshly read table as the document's, under path, with the stamp the file had when
     // the read began; the history starts anew.
     void Adopt(THueTable &&table, const QString &path, const TFileStamp &stamp);
-    // After the table was written to path: the document is named after it and clean.
-    void MarkSaved(const QString &path);
     // Marks the document modified without an edit (true), or clean (false).
     void SetModified(bool value);
 
@@ -61,6 +73,9 @@ signals:
     void ModifiedChanged(bool modified);
 
 private:
+    // After the table was written to path: the document is named after it and clean.
+    void MarkSaved(const QString &path);
+
     THueTable m_table;
     bool m_loaded = false;
     QString m_fileName;

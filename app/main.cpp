@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "FileCommands.h"
 #include "FirstPaintQuit.h"
 #include "Hues.h"
 #include "platform/Application.h"
@@ -29,7 +30,8 @@ int main(int argc, char *argv[])
     window.show();
     if (const QString path = commandLine.File(); !path.isEmpty()) {
         // Opens the file named on the command line from the event loop, as the Open command would.
-        QTimer::singleShot(0, &window, [&window, path] { tint::Guarded([&] { window.OpenFile(path); }); });
+        QTimer::singleShot(
+            0, &window, [&window, path] { tint::Guarded([&] { window.Files().OpenFile(path); }); });
     }
     return app.exec();
 }

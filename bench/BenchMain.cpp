@@ -4,6 +4,7 @@
 #include "ChildRunner.h"
 #include "RatioReporter.h"
 
+#include "app/FileCommands.h"
 #include "app/HueDocument.h"
 #include "app/Hues.h"
 #include "colour/Gradient.h"
@@ -158,7 +159,7 @@ void GridPaint(benchmark::State &state, const QString &path)
 {
     TfrmHues window;
     window.show();
-    window.OpenFile(path);
+    window.Files().OpenFile(path);
     window.findChild<TDrawGrid *>("HuesGrid")->SetRow(window.Document()->Table().HueCount() / 2);
     QCoreApplication::processEvents();
     for (auto _ : state)
@@ -523,7 +524,7 @@ void CopyMemory1M(benchmark::State &state, const TBenchData &data)
 {
     TfrmHues window;
     window.show();
-    window.OpenFile(data.Hues1M());
+    window.Files().OpenFile(data.Hues1M());
     QCoreApplication::processEvents();
     window.findChild<QAction *>(QStringLiteral("actSelectAll"))->trigger();
     for (auto _ : state) {

@@ -2,9 +2,11 @@
 
 #include "colour/TintError.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <atomic>
+#include <functional>
 
 namespace tint {
 
@@ -39,6 +41,19 @@ inline void Advance(TProgress *progress, qint64 amount)
 {
     if (progress)
         progress->Done.fetch_add(amount, std::memory_order_relaxed);
+}
+
+// Runs a job that reports its progress and may be cancelled, under a label that says what it does:
+// on a worker thread behind a progress dialog in the editor (platform/ProgressRun), at once where
+// nobody watches. It returns once the job has ended and rethrows what the job threw.
+using TJobRunner
+    = std::function<void(const QString &label, const std::function<void(TProgress &progress)> &job)>;
+
+// The runner for callers without a window: the job runs on the calling thread and nobody cancels it.
+inline void RunHere(const QString & /*label*/, const std::function<void(TProgress &progress)> &job)
+{
+    TProgress progress;
+    job(progress);
 }
 
 } // namespace tint

@@ -169,6 +169,13 @@ void RunWithProgress(
         std::rethrow_exception(failure);
 }
 
+TJobRunner ProgressRunnerFor(QWidget *parent)
+{
+    return [parent](const QString &label, const std::function<void(TProgress &)> &job) {
+        RunWithProgress(parent, label, job);
+    };
+}
+
 void RunWhenNoWork(QWidget *widget, std::function<void()> command)
 {
     if (TWorkWatch *watch = TWorkWatch::Of(widget))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "huefile/Progress.h"
+
 #include <QString>
 
 #include <functional>
@@ -7,8 +9,6 @@
 class QWidget;
 
 namespace tint {
-
-struct TProgress;
 
 // Runs work on a worker thread while the GUI thread goes on painting. User input waits until the
 // work ends; work that takes longer than about half a second gets a modal progress dialog whose
@@ -18,6 +18,9 @@ struct TProgress;
 // rethrows whatever it threw (TintCancelled for a cancelled run). work must not touch widgets.
 void RunWithProgress(
     QWidget *parent, const QString &label, const std::function<void(TProgress &progress)> &work);
+
+// The runner that gives each job to RunWithProgress for parent's window.
+TJobRunner ProgressRunnerFor(QWidget *parent);
 
 // Runs command at once, or, while RunWithProgress runs work for widget's window, from the event loop
 // once that work has ended. A timer or a drop can deliver a command while the work runs, and no

@@ -4,8 +4,11 @@
 #include "GuiTestSupport.h"
 #include "TestFiles.h"
 
+#include "app/ExchangeCommands.h"
+#include "app/FileCommands.h"
 #include "app/HueDocument.h"
 #include "app/Hues.h"
+#include "app/HuesGrid.h"
 #include "dialogs/RangeDlg.h"
 #include "platform/ErrorBox.h"
 #include "widgets/DrawGrid.h"
@@ -57,7 +60,7 @@ protected:
         WriteAll(path, content);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        window.OpenFile(path);
+        window.Files().OpenFile(path);
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
@@ -131,7 +134,7 @@ TEST_F(EditCommands, UndoAndRedoFollowTheCleanPoint)
     EXPECT_EQ(Bytes(), content);
 
     // Opening a file starts the history anew.
-    window.OpenFile(path);
+    window.Files().OpenFile(path);
     EXPECT_FALSE(window.Document()->UndoStack()->canUndo());
 }
 
@@ -276,7 +279,7 @@ private:
 TEST_F(EditCommands, ABigPasteIsReadOnAWorkerAndItsBadLastLineChangesNothing)
 {
     WriteAll(path, Numbered(1024)); // 8,192 hues
-    window.OpenFile(path);
+    window.Files().OpenFile(path);
     content = Bytes();
     TMessageThreads messages;
     QCoreApplication::installTranslator(&messages);
@@ -302,7 +305,7 @@ TEST_F(EditCommands, ABigCopyAndPasteCountInTheLocalesDigitGrouping)
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     WriteAll(path, Numbered(1024));
-    window.OpenFile(path);
+    window.Files().OpenFile(path);
     Action("actSelectAll")->trigger();
     Action("actCopy")->trigger();
     EXPECT_EQ(Status(), "8,192 hues copied");
@@ -319,12 +322,12 @@ TEST_F(EditCommands, ABigCopyAndPasteCountInTheLocalesDigitGrouping)
 
 TEST_F(EditCommands, GoToHueTakesDecimalOrHex)
 {
-    window.GoToHue("12");
+    window.Grid().GoToHue("12");
     EXPECT_EQ(Grid()->Row(), 12);
-    window.GoToHue(" 0xA ");
+    window.Grid().GoToHue(" 0xA ");
     EXPECT_EQ(Grid()->Row(), 10);
     for (const char *bad : {"16", "0x10", "-1", "twelve", ""}) {
-        const QString message = ThrownMessage([&] { window.GoToHue(bad); });
+        const QString message = ThrownMessage([&] { window.Grid().GoToHue(bad); });
         EXPECT_TRUE(message.endsWith("the table holds hues 0 to 15")) << bad;
         EXPECT_EQ(Grid()->Row(), 10);
     }
@@ -335,13 +338,13 @@ TEST_F(EditCommands, FindWrapsAndSaysWhenNothingMatches)
     Rename(3, "Deep sea");
     Rename(12, "SEA shore");
     ClickRow(5);
-    window.FindHue("sea", true);
+    window.Grid().FindHue("sea", true);
     EXPECT_EQ(Grid()->Row(), 12);
     Action("actFindNext")->trigger(); // wraps round to 3
     EXPECT_EQ(Grid()->Row(), 3);
     Action("actFindPrevious")->trigger();
     EXPECT_EQ(Grid()->Row(), 12);
-    window.FindHue("coral", true);
+    window.Grid().FindHue("coral", true);
     EXPECT_EQ(Grid()->Row(), 12);
     EXPECT_EQ(Status(), "\"coral\" not found");
 }
@@ -354,7 +357,7 @@ TEST_F(EditCommands, DropAndRecentFilesAskAboutUnsavedChanges)
 
     // Cancel keeps everything; No opens.
     AnswerNextBox("Cancel");
-    window.OpenWithCheck(other);
+    window.Files().OpenWithCheck(other);
     EXPECT_EQ(window.FileName(), path);
     AnswerNextBox("&No");
     QMimeData mime;
@@ -409,7 +412,7 @@ TEST_F(EditCommands, ExportAndImportThroughTheMenuAreOneUndoStep)
 
     // More hues than fit below the current row change nothing.
     Grid()->SetRow(15);
-    EXPECT_EQ(ErrorOf([&] { Guarded([&] { window.ImportHues(palette); }); }),
+    EXPECT_EQ(ErrorOf([&] { Guarded([&] { window.Exchange().ImportHues(palette); }); }),
         palette + " holds 2 hues, but only 1 fits from hue 15 to the end of the table.");
     EXPECT_EQ(Bytes(), content);
 }
@@ -530,7 +533,7 @@ TEST_F(EditCommands, ANamelessImportKeepsEveryNameByte)
     QByteArray named = content;
     std::memcpy(named.data() + EntryOffset(5) + 68, "\x81\xfe no NUL in here!!!", 20);
     WriteAll(path, named);
-    window.OpenFile(path);
+    window.Files().OpenFile(path);
     QByteArray pal = "JASC-PAL\r\n0100\r\n32\r\n";
     QByteArray hex;
     QByteArray gpl = "GIMP Palette\nName: Elsewhere\n#\n";
@@ -563,7 +566,7 @@ TEST_F(EditCommands, ANamelessImportKeepsEveryNameByte)
     for (const auto &p : palettes) {
         WriteAll(dir.Path(p.file), p.bytes);
         Grid()->SetRow(5);
-        window.ImportHues(dir.Path(p.file));
+        window.Exchange().ImportHues(dir.Path(p.file));
         EXPECT_EQ(Bytes(), expected) << p.file;
         EXPECT_EQ(Status(), p.status);
         Action("actUndo")->trigger();

@@ -5,8 +5,10 @@
 #include "GuiTestSupport.h"
 #include "TestFiles.h"
 
+#include "app/FileCommands.h"
 #include "app/HueDocument.h"
 #include "app/Hues.h"
+#include "app/HuesGrid.h"
 #include "dialogs/RangeDlg.h"
 #include "widgets/DrawGrid.h"
 
@@ -49,7 +51,7 @@ protected:
     void Open(const QByteArray &bytes)
     {
         WriteAll(dir.Path("a.mul"), bytes);
-        window.OpenFile(dir.Path("a.mul"));
+        window.Files().OpenFile(dir.Path("a.mul"));
     }
     TDrawGrid *Grid() const { return Child<TDrawGrid>(&window, "HuesGrid"); }
 
@@ -62,13 +64,14 @@ protected:
 TEST(NumberColumn, WidensOnlyWhenTheLargestNumberNeedsIt)
 {
     const QFontMetrics metrics(QApplication::font());
-    EXPECT_EQ(TfrmHues::NumberColumnWidth(metrics, 1000), 80);
+    EXPECT_EQ(THuesGrid::NumberColumnWidth(metrics, 1000), 80);
     for (const qint64 hues : {qint64(1000000), qint64(100000000)}) {
-        const int width = TfrmHues::NumberColumnWidth(metrics, hues);
-        EXPECT_GE(width, metrics.horizontalAdvance(TfrmHues::RowNumberText(hues - 1)) + 2) << hues;
-        EXPECT_LT(width, metrics.horizontalAdvance(TfrmHues::RowNumberText(hues - 1)) + 10) << hues;
+        const int width = THuesGrid::NumberColumnWidth(metrics, hues);
+        EXPECT_GE(width, metrics.horizontalAdvance(THuesGrid::RowNumberText(hues - 1)) + 2) << hues;
+        EXPECT_LT(width, metrics.horizontalAdvance(THuesGrid::RowNumberText(hues - 1)) + 10) << hues;
     }
-    EXPECT_GT(TfrmHues::NumberColumnWidth(metrics, 100000000), TfrmHues::NumberColumnWidth(metrics, 1000000));
+    EXPECT_GT(
+        THuesGrid::NumberColumnWidth(metrics, 100000000), THuesGrid::NumberColumnWidth(metrics, 1000000));
 }
 
 TEST_F(GridView, TheHelpLineShowsUntilAFileIsOpen)
@@ -124,7 +127,7 @@ TEST_F(GridView, AfterAWheelScrollTheStatusBarNamesTheCellNowUnderThePointer)
     const auto described = [&] { return cell->text().toStdString(); };
     const auto underPointer = [&] {
         const qint64 row = Grid()->RowAt(at.y());
-        return TfrmHues::tr("Hue %1").arg(TfrmHues::RowNumberText(row)).toStdString();
+        return TfrmHues::tr("Hue %1").arg(THuesGrid::RowNumberText(row)).toStdString();
     };
 
     SendMouseMove(viewport, at, Qt::NoButton);

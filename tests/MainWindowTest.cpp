@@ -1,8 +1,11 @@
 #include "GuiTestSupport.h"
 #include "TestFiles.h"
 
+#include "app/ExchangeCommands.h"
+#include "app/FileCommands.h"
 #include "app/HueDocument.h"
 #include "app/Hues.h"
+#include "app/HuesGrid.h"
 #include "colour/Color15bit.h"
 #include "colour/TintError.h"
 #include "dialogs/ColorDlg.h"
@@ -144,14 +147,14 @@ TEST_F(MainWindow, CommandsHaveTheirStandardKeysAndNoKeyTwice)
 
 TEST(HueRowNumbers, AreDecimalThenUpperCaseHex)
 {
-    EXPECT_EQ(TfrmHues::RowNumberText(0), "0 (0x0)");
-    EXPECT_EQ(TfrmHues::RowNumberText(26), "26 (0x1A)");
-    EXPECT_EQ(TfrmHues::RowNumberText(999999), "999999 (0xF423F)");
+    EXPECT_EQ(THuesGrid::RowNumberText(0), "0 (0x0)");
+    EXPECT_EQ(THuesGrid::RowNumberText(26), "26 (0x1A)");
+    EXPECT_EQ(THuesGrid::RowNumberText(999999), "999999 (0xF423F)");
 }
 
 TEST_F(MainWindow, OpenShowsEightRowsPerBlock)
 {
-    window.OpenFile(MakeFile("three.mul", NumberedTable(3)));
+    window.Files().OpenFile(MakeFile("three.mul", NumberedTable(3)));
     EXPECT_EQ(Caption(window), "Hues - three.mul");
     EXPECT_EQ(Grid(window)->RowCount(), 24);
     EXPECT_EQ(Grid(window)->Row(), 0);
@@ -162,7 +165,7 @@ TEST_F(MainWindow, OpenShowsEightRowsPerBlock)
 
 TEST_F(MainWindow, PaintsSwatchesAndHighlightsOnlyTheCurrentRowsTextCells)
 {
-    window.OpenFile(MakeFile("three.mul", NumberedTable(3)));
+    window.Files().OpenFile(MakeFile("three.mul", NumberedTable(3)));
     TDrawGrid *grid = Grid(window);
     grid->SetRow(1);
     QWidget *view = grid->viewport();
@@ -189,11 +192,11 @@ TEST_F(MainWindow, PaintsSwatchesAndHighlightsOnlyTheCurrentRowsTextCells)
 
 TEST_F(MainWindow, AZeroBlockFileShowsNoRows)
 {
-    window.OpenFile(MakeFile("short.mul", QByteArray(700, 'x')));
+    window.Files().OpenFile(MakeFile("short.mul", QByteArray(700, 'x')));
     EXPECT_EQ(Grid(window)->RowCount(), 0);
     Grab(&window);
     QTest::mouseDClick(Grid(window)->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-    window.Save();
+    window.Files().Save();
     // The bytes that make no whole block are written back as they were.
     EXPECT_EQ(ReadAll(window.FileName()), QByteArray(700, 'x'));
 }
@@ -201,8 +204,8 @@ TEST_F(MainWindow, AZeroBlockFileShowsNoRows)
 TEST_F(MainWindow, SaveAsRightAfterOpenWritesTheTableUnderTheNewName)
 {
     const QByteArray content = NumberedTable(2);
-    window.OpenFile(MakeFile("a.mul", content));
-    window.SaveAsFile(dir.Path("b.mul"));
+    window.Files().OpenFile(MakeFile("a.mul", content));
+    window.Files().SaveAsFile(dir.Path("b.mul"));
     EXPECT_EQ(ReadAll(dir.Path("b.mul")), content);
     EXPECT_EQ(Caption(window), "Hues - b.mul");
     EXPECT_FALSE(Action(window, "actSave")->isEnabled());
@@ -210,7 +213,7 @@ TEST_F(MainWindow, SaveAsRightAfterOpenWritesTheTableUnderTheNewName)
 
 TEST_F(MainWindow, ModifiedMarkComesWithAnEditAndGoesWithSave)
 {
-    window.OpenFile(MakeFile("a.mul", NumberedTable(1)));
+    window.Files().OpenFile(MakeFile("a.mul", NumberedTable(1)));
     window.SetModified(true);
     EXPECT_EQ(Caption(window), "Hues - a.mul*");
     EXPECT_TRUE(Action(window, "actSave")->isEnabled());
@@ -289,7 +292,7 @@ TEST_P(MainWindowOpenCheck, OpenAsksBeforeLosingChanges)
 {
     const OpenCheckCase c = GetParam();
     const QString a = MakeFile("a.mul", NumberedTable(1));
-    window.OpenFile(a);
+    window.Files().OpenFile(a);
     WriteAll(a, "");
     const TFileStamp emptied = StampOf(a);
     window.SetModified(true);
@@ -318,9 +321,9 @@ INSTANTIATE_TEST_SUITE_P(Answers, MainWindowOpenCheck,
 
 TEST_F(MainWindow, AFailedSaveInTheOpenCheckCancelsTheOpen)
 {
-    window.OpenFile(MakeFile("a.mul", NumberedTable(1)));
+    window.Files().OpenFile(MakeFile("a.mul", NumberedTable(1)));
     QDir(dir.Path("")).mkdir("gone");
-    window.SaveAsFile(dir.Path("gone/a.mul"));
+    window.Files().SaveAsFile(dir.Path("gone/a.mul"));
     QDir(dir.Path("gone")).removeRecursively();
     window.SetModified(true);
     QStringList texts;
@@ -355,7 +358,7 @@ TEST_F(MainWindow, AFailedOpenChangesNothing)
     huge.close();
 
     for (const QString &path : paths) {
-        const QString message = ThrownMessage([&] { window.OpenFile(path); });
+        const QString message = ThrownMessage([&] { window.Files().OpenFile(path); });
         EXPECT_TRUE(message.startsWith("Cannot open file " + path + ": ")
             || message == "Not enough memory to load file " + path)
             << message.toStdString();
@@ -365,10 +368,10 @@ TEST_F(MainWindow, AFailedOpenChangesNothing)
     }
 
     const QByteArray content = NumberedTable(1);
-    window.OpenFile(MakeFile("a.mul", content));
+    window.Files().OpenFile(MakeFile("a.mul", content));
     window.SetModified(true);
     for (const QString &path : paths) {
-        EXPECT_FALSE(ThrownMessage([&] { window.OpenFile(path); }).isEmpty());
+        EXPECT_FALSE(ThrownMessage([&] { window.Files().OpenFile(path); }).isEmpty());
         EXPECT_EQ(Caption(window), "Hues - a.mul*");
         EXPECT_EQ(window.FileName(), dir.Path("a.mul"));
         EXPECT_TRUE(Action(window, "actSave")->isEnabled());
@@ -386,7 +389,7 @@ TEST_F(MainWindow, EveryDoorRefusesWhatIsNotARegularFileAtOnce)
     const Deadline deadline(60);
     const QByteArray content = NumberedTable(1);
     const QString a = MakeFile("a.mul", content);
-    window.OpenFile(a);
+    window.Files().OpenFile(a);
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir.Path("fifo.gpl")).constData(), 0644), 0);
     ASSERT_TRUE(QFile::link("/dev/zero", dir.Path("zero.gpl")));
     ASSERT_TRUE(QDir(dir.Path("")).mkdir("folder.gpl"));
@@ -415,10 +418,11 @@ TEST_F(MainWindow, EveryDoorRefusesWhatIsNotARegularFileAtOnce)
         const QString opening = "Cannot open file " + path + ": " + kind.reason;
         const QString creating
             = kind.writable ? QString() : "Cannot create file " + path + ": " + kind.reason;
-        EXPECT_EQ(ThrownMessage([&] { window.ImportHues(path); }), opening);
-        EXPECT_EQ(ThrownMessage([&] { window.ExportHues(path, TPaletteFormat::Gpl, 0, 8); }), creating);
-        EXPECT_EQ(ThrownMessage([&] { window.SaveAsFile(path); }), creating);
-        window.SaveAsFile(a);
+        EXPECT_EQ(ThrownMessage([&] { window.Exchange().ImportHues(path); }), opening);
+        EXPECT_EQ(
+            ThrownMessage([&] { window.Exchange().ExportHues(path, TPaletteFormat::Gpl, 0, 8); }), creating);
+        EXPECT_EQ(ThrownMessage([&] { window.Files().SaveAsFile(path); }), creating);
+        window.Files().SaveAsFile(a);
         EXPECT_EQ(window.FileName(), a);
         EXPECT_EQ(TableBytes(window), content);
     }
@@ -429,8 +433,8 @@ TEST_F(MainWindow, EveryDoorRefusesWhatIsNotARegularFileAtOnce)
     ASSERT_TRUE(QFile::remove(a));
     ASSERT_EQ(::mkfifo(QFile::encodeName(a).constData(), 0644), 0);
     const auto box = AnswerNextBox("&Yes");
-    EXPECT_EQ(
-        ThrownMessage([&] { window.Save(); }), "Cannot create file " + a + ": it is not a regular file");
+    EXPECT_EQ(ThrownMessage([&] { window.Files().Save(); }),
+        "Cannot create file " + a + ": it is not a regular file");
 }
 #endif
 
@@ -439,8 +443,8 @@ TEST_F(MainWindow, ExportNeverReplacesTheOpenFile)
 {
     const QByteArray content = NumberedTable(1);
     const QString a = MakeFile("a.mul", content);
-    window.OpenFile(a);
-    EXPECT_EQ(ThrownMessage([&] { window.ExportHues(a, TPaletteFormat::Gpl, 0, 8); }),
+    window.Files().OpenFile(a);
+    EXPECT_EQ(ThrownMessage([&] { window.Exchange().ExportHues(a, TPaletteFormat::Gpl, 0, 8); }),
         "Cannot create file " + a + ": it is the same file as " + a + ", which it would replace");
     EXPECT_EQ(ReadAll(a), content);
 }
@@ -448,7 +452,7 @@ TEST_F(MainWindow, ExportNeverReplacesTheOpenFile)
 // A message may quote a file: the box shows its controls escaped and takes no markup from it.
 TEST_F(MainWindow, TheErrorBoxShowsTextFromAFileEscapedAndPlain)
 {
-    window.OpenFile(MakeFile("a.mul", NumberedTable(1)));
+    window.Files().OpenFile(MakeFile("a.mul", NumberedTable(1)));
     const QString palette = MakeFile("evil.gpl", "GIMP Palette\n<b>\x1b]0;owned\x07</b>\n");
     QString text;
     Qt::TextFormat format = Qt::AutoText;
@@ -459,7 +463,7 @@ TEST_F(MainWindow, TheErrorBoxShowsTextFromAFileEscapedAndPlain)
         format = box->textFormat();
         box->accept();
     });
-    Guarded([&] { window.ImportHues(palette); });
+    Guarded([&] { window.Exchange().ImportHues(palette); });
     EXPECT_EQ(text, palette + ", line 2: not a colour: \"<b>\\x1b]0;owned\\x07</b>\"");
     EXPECT_EQ(format, Qt::PlainText);
 }
@@ -469,13 +473,13 @@ TEST_F(MainWindow, TheErrorBoxShowsTextFromAFileEscapedAndPlain)
 TEST_F(MainWindow, AfterAFailedOpenSaveWritesTheOpenFile)
 {
     const QString a = MakeFile("a.mul", NumberedTable(1));
-    window.OpenFile(a);
+    window.Files().OpenFile(a);
     WriteAll(a, "");
-    window.OpenFile(a);
+    window.Files().OpenFile(a);
     window.SetModified(true);
     const QString b = dir.Path("gone/b.mul");
-    EXPECT_FALSE(ThrownMessage([&] { window.OpenFile(b); }).isEmpty());
-    ASSERT_TRUE(window.Save());
+    EXPECT_FALSE(ThrownMessage([&] { window.Files().OpenFile(b); }).isEmpty());
+    ASSERT_TRUE(window.Files().Save());
     EXPECT_EQ(ReadAll(a).size(), 0);
     EXPECT_FALSE(QFileInfo::exists(b));
 }
@@ -497,7 +501,7 @@ TEST_F(MainWindow, OpenSaysWhatTheGridCannotShow)
         {708 * 2 + 12, 16, "12 bytes after the last whole block are kept as they are"},
     };
     for (const NoticeCase &c : cases) {
-        window.OpenFile(MakeFile("odd.mul", RandomBytes(c.size, quint32(c.size))));
+        window.Files().OpenFile(MakeFile("odd.mul", RandomBytes(c.size, quint32(c.size))));
         EXPECT_EQ(Grid(window)->RowCount(), c.rows) << c.size;
         EXPECT_EQ(window.statusBar()->currentMessage(), c.notice) << c.size;
     }
@@ -507,31 +511,31 @@ TEST_F(MainWindow, AnEditedFileKeepsTheBytesAfterItsLastBlock)
 {
     QByteArray content = NumberedTable(1) + QByteArray("\x01tail", 5);
     const QString path = MakeFile("tail.mul", content);
-    window.OpenFile(path);
+    window.Files().OpenFile(path);
     window.SetModified(true);
-    ASSERT_TRUE(window.Save());
+    ASSERT_TRUE(window.Files().Save());
     EXPECT_EQ(ReadAll(path), content);
 }
 
 TEST_F(MainWindow, SaveAsksBeforeReplacingAFileChangedOnDisk)
 {
     const QString path = MakeFile("a.mul", NumberedTable(1));
-    window.OpenFile(path);
+    window.Files().OpenFile(path);
     window.SetModified(true);
     WriteAll(path, "another program's");
     QStringList texts;
     InTurn({Answer("&No", &texts)});
-    EXPECT_FALSE(window.Save());
+    EXPECT_FALSE(window.Files().Save());
     EXPECT_EQ(texts, QStringList {"a.mul has changed on disk since it was opened. Replace it?"});
     EXPECT_EQ(ReadAll(path), "another program's");
     EXPECT_TRUE(window.Modified());
 
     InTurn({Answer("&Yes")});
-    EXPECT_TRUE(window.Save());
+    EXPECT_TRUE(window.Files().Save());
     EXPECT_EQ(ReadAll(path), NumberedTable(1));
     // Once saved, the file is ours again: the next save does not ask.
     window.SetModified(true);
-    EXPECT_TRUE(window.Save());
+    EXPECT_TRUE(window.Files().Save());
 }
 
 #ifdef Q_OS_UNIX
@@ -541,14 +545,14 @@ TEST_F(MainWindow, SaveSaysWhenItWroteTheFileInPlace)
 {
     CacheFolder cache;
     const QString path = MakeHardLinked(dir, "a.mul", "b.mul", NumberedTable(2));
-    window.OpenFile(path);
+    window.Files().OpenFile(path);
     window.Document()->ReplaceHues(3, {THueValue {{}, "Written over"}}, "Edit");
-    ASSERT_TRUE(window.Save());
+    ASSERT_TRUE(window.Files().Save());
     EXPECT_EQ(window.statusBar()->currentMessage(), "saved in place");
     EXPECT_EQ(ReadAll(dir.Path("b.mul")), ReadAll(path));
     EXPECT_EQ(ReadName(ReadAll(dir.Path("b.mul")).constData() + EntryOffset(3) + 68), "Written over");
 
-    window.SaveAsFile(dir.Path("c.mul"));
+    window.Files().SaveAsFile(dir.Path("c.mul"));
     EXPECT_EQ(window.statusBar()->currentMessage(), "");
 }
 
@@ -557,8 +561,8 @@ TEST_F(MainWindow, SaveSaysWhenItWroteTheFileInPlace)
 TEST_F(MainWindow, SaveOnAFullDiskKeepsTheTableModifiedAndTheOldFile)
 {
     const QString path = dir.Path("a.mul");
-    window.OpenFile(MakeFile("b.mul", NumberedTable(4)));
-    window.SaveAsFile(path);
+    window.Files().OpenFile(MakeFile("b.mul", NumberedTable(4)));
+    window.Files().SaveAsFile(path);
     const QByteArray old = ReadAll(path);
     window.SetModified(true);
     for (const rlim_t room : {rlim_t(0), rlim_t(708 * 2), rlim_t(708 * 4 - 1)}) {
@@ -568,7 +572,7 @@ TEST_F(MainWindow, SaveOnAFullDiskKeepsTheTableModifiedAndTheOldFile)
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit {room, room};
             setrlimit(RLIMIT_FSIZE, &limit);
-            const QString message = ThrownMessage([&] { window.Save(); });
+            const QString message = ThrownMessage([&] { window.Files().Save(); });
             _exit(message.startsWith("Cannot write file " + path) && window.Modified()
                         && Action(window, "actSave")->isEnabled()
                     ? 0
@@ -584,10 +588,10 @@ TEST_F(MainWindow, SaveOnAFullDiskKeepsTheTableModifiedAndTheOldFile)
 
 TEST_F(MainWindow, AFailedSaveAsChangesNothing)
 {
-    window.OpenFile(MakeFile("a.mul", NumberedTable(1)));
+    window.Files().OpenFile(MakeFile("a.mul", NumberedTable(1)));
     window.SetModified(true);
     const QString bad = dir.Path("gone/b.mul");
-    EXPECT_EQ(ThrownMessage([&] { window.SaveAsFile(bad); }),
+    EXPECT_EQ(ThrownMessage([&] { window.Files().SaveAsFile(bad); }),
         "Cannot create file " + bad + ": No such file or directory");
     EXPECT_EQ(window.FileName(), dir.Path("a.mul"));
     EXPECT_EQ(Caption(window), "Hues - a.mul*");
@@ -597,7 +601,7 @@ TEST_F(MainWindow, AFailedSaveAsChangesNothing)
 
 TEST_F(MainWindow, SaveAsAsksBeforeReplacingAnExistingFile)
 {
-    window.OpenFile(MakeFile("a.mul", NumberedTable(1)));
+    window.Files().OpenFile(MakeFile("a.mul", NumberedTable(1)));
     const QString other = MakeFile("other.mul", "keep me");
     InTurn({[&](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
@@ -655,7 +659,7 @@ TEST_F(MainWindow, CommandErrorsShowInTheErrorBoxWithAFullStop)
 {
     const QString missing = dir.Path("gone/HUES.MUL");
     const auto box = AnswerNextBox("OK");
-    Guarded([&] { window.OpenFile(missing); });
+    Guarded([&] { window.Files().OpenFile(missing); });
     EXPECT_EQ(box->title, "Tintbench");
     EXPECT_EQ(box->text, "Cannot open file " + missing + ": No such file or directory.");
     EXPECT_EQ(box->icon, QMessageBox::Critical);
@@ -707,7 +711,7 @@ TEST_P(MainWindowClose, AsksBeforeLosingChanges)
     const CloseCase c = GetParam();
     const QByteArray content = NumberedTable(1);
     const QString path = MakeFile("a.mul", content);
-    window.OpenFile(path);
+    window.Files().OpenFile(path);
     WriteAll(path, "changed on disk");
     window.SetModified(true);
 
@@ -729,7 +733,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, MainWindowClose,
 
 TEST_F(MainWindow, ClosesWithoutAskingWhenNothingChanged)
 {
-    window.OpenFile(MakeFile("a.mul", NumberedTable(1)));
+    window.Files().OpenFile(MakeFile("a.mul", NumberedTable(1)));
     EXPECT_TRUE(window.close());
 }
 
@@ -771,7 +775,7 @@ TEST_F(MainWindow, AnEditTravelsFromTheGridToTheSavedFile)
     content[hue1 + 8] = char(0x00); // colour 4: pure red, 31 << 10
     content[hue1 + 9] = char(0x7c);
     const QString path = MakeFile("road.mul", content);
-    window.OpenFile(path);
+    window.Files().OpenFile(path);
 
     Color15 picked = 0;
     EditRow(window, 1, [&](TdlgRange *dialog) {
@@ -811,7 +815,7 @@ TEST_F(MainWindow, AnEditTravelsFromTheGridToTheSavedFile)
 
 TEST_F(MainWindow, OkMarksTheTableModifiedEvenWithoutAChangeWhileCancelDoesNot)
 {
-    window.OpenFile(MakeFile("a.mul", NumberedTable(1)));
+    window.Files().OpenFile(MakeFile("a.mul", NumberedTable(1)));
     EditRow(window, 3, [](TdlgRange *dialog) { Child<QPushButton>(dialog, "btnCancel")->click(); });
     EXPECT_FALSE(window.Modified());
     EditRow(window, 3, [](TdlgRange *dialog) { Child<QPushButton>(dialog, "btnOK")->click(); });
@@ -821,10 +825,10 @@ TEST_F(MainWindow, OkMarksTheTableModifiedEvenWithoutAChangeWhileCancelDoesNot)
 
 TEST_F(MainWindow, AFailedSaveInTheCloseCheckKeepsTheWindowOpen)
 {
-    window.OpenFile(MakeFile("a.mul", NumberedTable(1)));
+    window.Files().OpenFile(MakeFile("a.mul", NumberedTable(1)));
     // The file's folder goes away while it is open.
     QDir(dir.Path("")).mkdir("gone");
-    window.SaveAsFile(dir.Path("gone/b.mul"));
+    window.Files().SaveAsFile(dir.Path("gone/b.mul"));
     QDir(dir.Path("gone")).removeRecursively();
     window.SetModified(true);
     QString errorText;
@@ -859,7 +863,7 @@ TEST_F(MainWindow, ThePreviewFollowsTheCurrentHueAndTheRangeBuilder)
     QByteArray content = NumberedTable(1);
     content[4 + 88 * 3] = char(0xff); // hue 3 starts at white, so that a spread changes its run
     content[4 + 88 * 3 + 1] = char(0x7f);
-    window.OpenFile(MakeFile("a.mul", content));
+    window.Files().OpenFile(MakeFile("a.mul", content));
     Action(window, "actPreview")->trigger();
     auto *preview = Child<TfrmPreview>(&window, "frmPreview");
     ASSERT_TRUE(preview->isVisible());
@@ -950,9 +954,9 @@ protected:
     void RunJob(TJob job, const QString &palette)
     {
         if (job == TJob::Import)
-            window.ImportHues(palette);
+            window.Exchange().ImportHues(palette);
         else
-            window.ExportHues(palette, GplFormat, 0, JobHues);
+            window.Exchange().ExportHues(palette, GplFormat, 0, JobHues);
     }
 
     QObject context; // ends the dialog watch with the test
@@ -968,7 +972,7 @@ TEST_P(MainWindowJob, AStoppedJobChangesNothingAndOpenAndQuitWaitForIt)
     const QByteArray content = NumberedTable(JobBlocks);
     const QString big = MakeFile("big.mul", content);
     const QString other = MakeFile("other.mul", NumberedTable(2));
-    window.OpenFile(big);
+    window.Files().OpenFile(big);
     const QString palette
         = c.job == TJob::Import ? MakeFile("big.hex", HexPalette(JobHues)) : dir.Path("big.gpl");
 
@@ -1016,11 +1020,11 @@ INSTANTIATE_TEST_SUITE_P(Stops, MainWindowJob,
 // Closing during a job stops it first; then the window asks about the unsaved changes as always.
 TEST_F(MainWindow, ClosingDuringAJobStopsItThenAsksAboutUnsavedChanges)
 {
-    window.OpenFile(MakeFile("big.mul", NumberedTable(JobBlocks)));
+    window.Files().OpenFile(MakeFile("big.mul", NumberedTable(JobBlocks)));
     window.SetModified(true);
     QObject context;
     QTimer::singleShot(100, &context, [&] { window.close(); });
-    EXPECT_THROW(window.ExportHues(dir.Path("big.gpl"), GplFormat, 0, JobHues), TintCancelled);
+    EXPECT_THROW(window.Exchange().ExportHues(dir.Path("big.gpl"), GplFormat, 0, JobHues), TintCancelled);
     EXPECT_TRUE(window.isVisible());
     const auto box = AnswerNextBox("&No");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000));

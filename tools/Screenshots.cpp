@@ -2,6 +2,7 @@
 // the Range Builder on its first hue and the Colour Selector on one of that hue's colours. It runs
 // on the offscreen platform, so no display is needed and the pictures come out the same anywhere.
 
+#include "app/FileCommands.h"
 #include "app/HueDocument.h"
 #include "app/Hues.h"
 #include "colour/TintError.h"
@@ -32,7 +33,7 @@ void ShootAll(const QString &table, const QDir &folder)
     TfrmHues window;
     // Opened once shown, as from the command line: the first show starts the grid empty.
     window.show();
-    window.OpenFile(table);
+    window.Files().OpenFile(table);
     Shoot(window, folder, QStringLiteral("main-window.png"));
 
     const THueValue hue = window.Document()->Hue(0);

@@ -1,0 +1,182 @@
+#include "FileCommands.h"
+
+#include "Commands.h"
+#include "HueDocument.h"
+#include "RecentFiles.h"
+#include "huefile/CountText.h"
+#include "platform/ProgressRun.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace tint {
+
+namespace {
+
+// Files without an extension are common outside Windows, where "*.*" would hide them.
+QString AllFilesFilter()
+{
+#ifdef Q_OS_WIN
+    return QObject::tr("All Files (*.*)");
+#else
+    return QObject::tr("All Files (*)");
+#endif
+}
+
+// Runs a file dialog for hue files, starting at file; returns the chosen path, or "" when cancelled.
+QString ChooseHueFile(
+    QWidget *parent, const QString &title, QFileDialog::AcceptMode mode, const QString &file)
+{
+    QFileDialog dialog(parent, title);
+    dialog.setAcceptMode(mode);
+    // Open takes a typed name that does not exist yet; Save asks before replacing a file.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({QObject::tr("MUL Files (*.mul)"), AllFilesFilter()});
+    dialog.setDefaultSuffix(QStringLiteral("MUL"));
+    dialog.selectFile(file);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+TFileCommands::TFileCommands(THueDocument &document, QWidget *window)
+    : QObject(window)
+    , m_doc(document)
+    , m_window(window)
+    , m_recentMenu(new QMenu(tr("Open &Recent"), window))
+    , m_recent(new TRecentFiles(m_recentMenu, this))
+{
+    m_recentMenu->setObjectName(QStringLiteral("mnuRecent"));
+    connect(m_recent, &TRecentFiles::Chosen, this,
+        [this](const QString &path) { RunCommand(m_window, [this, path] { OpenWithCheck(path); }); });
+    connect(&m_doc, &THueDocument::ModifiedChanged, this, [this](bool modified) {
+        if (m_actSave)
+            m_actSave->setEnabled(modified);
+    });
+    connect(&m_doc, &THueDocument::TableReplaced, this, [this] {
+        if (m_actSaveAs)
+            m_actSaveAs->setEnabled(true);
+    });
+}
+
+TFileCommands::~TFileCommands() = default;
+
+void TFileCommands::AddTo(QMenu *menu)
+{
+    AddCommand(menu, m_window, QStringLiteral("actOpen"), tr("&Open..."), Keys(QKeySequence::Open),
+        [this] { OpenCmd(); });
+    menu->addMenu(m_recentMenu);
+    m_actSave = AddCommand(
+        menu, m_window, QStringLiteral("actSave"), tr("&Save"), Keys(QKeySequence::Save), [this] { Save(); });
+    m_actSaveAs = AddCommand(menu, m_window, QStringLiteral("actSaveAs"), tr("Save &As..."),
+        Keys(QKeySequence::SaveAs, {QKeySequence(tr("Ctrl+Shift+S"))}), [this] { SaveAsCmd(); });
+    m_actSave->setEnabled(m_doc.Modified());
+    m_actSaveAs->setEnabled(m_doc.Loaded());
+}
+
+void TFileCommands::OpenCmd()
+{
+    if (!CloseCheck())
+        return;
+    const QString path = ChooseHueFile(
+        m_window, tr("Select the Hue file to open."), QFileDialog::AcceptOpen, m_openDialogFile);
+    if (path.isEmpty())
+        return;
+    m_openDialogFile = path;
+    OpenFile(path);
+}
+
+void TFileCommands::OpenWithCheck(const QString &path)
+{
+    if (CloseCheck())
+        OpenFile(path);
+}
+
+void TFileCommands::OpenFile(const QString &path)
+{
+    const bool changedWhileRead = m_doc.Open(path, ProgressRunnerFor(m_window));
+    m_recent->Add(path);
+    ShowLoadNotice(changedWhileRead);
+}
+
+// Says what the grid cannot show: a file changed by another program while it was read (what is shown
+// may mix old and new bytes), a file with no whole block, or bytes after the last one.
+void TFileCommands::ShowLoadNotice(bool changedWhileRead)
+{
+    const qint64 tail = m_doc.Table().Tail().size();
+    const QString name = QFileInfo(m_doc.FileName()).fileName();
+    QString notice;
+    if (changedWhileRead)
+        notice = tr("%1 changed while it was being read").arg(name);
+    else if (m_doc.Table().BlockCount() == 0)
+        notice = tr("%1 holds no whole hue block").arg(name);
+    else if (tail > 0)
+        notice = CountText(tail, tr("%1 byte after the last whole block is kept as it is"),
+            tr("%1 bytes after the last whole block are kept as they are"));
+    emit StatusMessage(notice);
+}
+
+bool TFileCommands::Save()
+{
+    if (!ConfirmReplacingOutsideChange())
+        return false;
+    ShowSaved(m_doc.Save(ProgressRunnerFor(m_window)) == TSaveWay::InPlace);
+    return true;
+}
+
+bool TFileCommands::ConfirmReplacingOutsideChange()
+{
+    if (!m_doc.ChangedOnDisk())
+        return true;
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
+        tr("%1 has changed on disk since it was opened. Replace it?")
+            .arg(QFileInfo(m_doc.FileName()).fileName()),
+        QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void TFileCommands::ShowSaved(bool inPlace)
+{
+    emit StatusMessage(inPlace ? tr("saved in place") : QString());
+}
+
+void TFileCommands::SaveAsCmd()
+{
+    const QString path = ChooseHueFile(
+        m_window, tr("Select where to save the file."), QFileDialog::AcceptSave, m_doc.FileName());
+    if (!path.isEmpty())
+        SaveAsFile(path);
+}
+
+void TFileCommands::SaveAsFile(const QString &path)
+{
+    ShowSaved(m_doc.SaveAs(path, ProgressRunnerFor(m_window)) == TSaveWay::InPlace);
+    m_recent->Add(path);
+}
+
+bool TFileCommands::CloseCheck()
+{
+    if (!m_doc.Modified())
+        return true;
+    QMessageBox box(QMessageBox::Question, tr("Confirm"), tr("Would you like to save your changes?"));
+    QPushButton *yes = box.addButton(tr("&Yes"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(tr("&No"), QMessageBox::NoRole);
+    QPushButton *cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return Save();
+    return box.clickedButton() == no;
+}
+
+} // namespace tint

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace tint {
+
+class THueDocument;
+class TRecentFiles;
+
+// The File menu's commands on the hue file itself: Open, Open Recent, Save and Save As, and the
+// question asked before unsaved changes are dropped. The document reads and writes; these ask the
+// user, show the progress in window and say in the status bar what happened. Commands throw
+// TintError or TintCancelled on failure, and the document then stays as it was.
+class TFileCommands : public QObject
+{
+    Q_OBJECT
+public:
+    TFileCommands(THueDocument &document, QWidget *window);
+    ~TFileCommands() override;
+
+    // Adds Open, Open Recent, Save and Save As to menu.
+    void AddTo(QMenu *menu);
+
+    // Open without the dialog and without asking about unsaved changes: the steps that follow
+    // choosing a path. Throws TintError when the file cannot be read, or TintCancelled; the table,
+    // the file name and every other state then stay as they were.
+    void OpenFile(const QString &path);
+    // Asks about unsaved changes as closing does, then opens path; every way of opening a file
+    // but the start-up one goes through here.
+    void OpenWithCheck(const QString &path);
+    // Writes the table to its file, asking first when another program has changed the file since
+    // it was opened or saved. False when the user chose not to replace it; the table then stays
+    // modified. Throws TintError or TintCancelled, and the table then stays modified too.
+    bool Save();
+    // Save As without the dialog: writes the table to path, then names the window after it. When
+    // the write fails nothing changes.
+    void SaveAsFile(const QString &path);
+    // Asks to save unsaved changes; false when closing (or opening another file) is to be cancelled.
+    // Throws when Save fails.
+    bool CloseCheck();
+
+signals:
+    void StatusMessage(const QString &text);
+
+private:
+    void OpenCmd();
+    void SaveAsCmd();
+    bool ConfirmReplacingOutsideChange();
+    void ShowLoadNotice(bool changedWhileRead);
+    void ShowSaved(bool inPlace);
+
+    THueDocument &m_doc;
+    QWidget *m_window;
+    QMenu *m_recentMenu;
+    TRecentFiles *m_recent;
+    QString m_openDialogFile = QStringLiteral("HUES.MUL");
+    QAction *m_actSave = nullptr;
+    QAction *m_actSaveAs = nullptr;
+};
+
+} // namespace tint

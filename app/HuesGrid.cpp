@@ -1,0 +1,241 @@
+#include "HuesGrid.h"
+
+#include "Commands.h"
+#include "HueDocument.h"
+#include "colour/Color15bit.h"
+#include "colour/TintError.h"
+#include "huefile/HueFind.h"
+#include "platform/SystemLook.h"
+
+#include <QAction>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QToolTip>
+
+namespace tint {
+
+namespace {
+
+constexpr int ColCount = 34;
+constexpr int FirstSwatchCol = 2;
+constexpr int UnloadedRows = 1024;
+constexpr int NameColWidth = 100;
+constexpr int TextPadding = 2;
+// The help line spans the window's standard width, less the scroll bar.
+constexpr int HelpWidth = 541;
+
+// A lighter highlight for the selected rows other than the current one.
+QColor SelectionBack(const QPalette &palette)
+{
+    const QColor high = syslook::Highlight(palette);
+    const QColor base = syslook::Window(palette);
+    const auto mix = [](int a, int b) { return (a + 2 * b) / 3; };
+    return QColor(
+        mix(high.red(), base.red()), mix(high.green(), base.green()), mix(high.blue(), base.blue()));
+}
+
+} // namespace
+
+THuesGrid::THuesGrid(THueDocument &document, QWidget *parent)
+    : TDrawGrid(parent)
+    , m_doc(document)
+{
+    setObjectName(QStringLiteral("HuesGrid"));
+    SetColCount(ColCount, 10);
+    SetRowHeight(20);
+    SetRowCount(UnloadedRows);
+    connect(this, &TDrawGrid::DrawCell, this, &THuesGrid::HuesGridDrawCell);
+    connect(this, &TDrawGrid::CellHovered, this, &THuesGrid::HuesGridCellHovered);
+    connect(this, &TDrawGrid::CellToolTip, this, &THuesGrid::HuesGridCellToolTip);
+    connect(&m_doc, &THueDocument::HuesChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(&m_doc, &THueDocument::TableReplaced, this, &THuesGrid::ShowTable);
+    m_lblHelp = new QLabel(tr("Open a hue file with File > Open, or drop one here"), viewport());
+    m_lblHelp->setObjectName(QStringLiteral("lblHelp"));
+    m_lblHelp->setAlignment(Qt::AlignCenter);
+    m_lblHelp->setAutoFillBackground(true);
+    m_lblHelp->setGeometry(0, 40, HelpWidth, 24);
+}
+
+void THuesGrid::AddFindTo(QMenu *menu)
+{
+    QWidget *window = this->window();
+    QAction *find = AddCommand(menu, window, QStringLiteral("actFind"), tr("&Find..."),
+        Keys(QKeySequence::Find), [this] { FindCmd(); });
+    const QKeySequence goKey(tr("Ctrl+G"));
+    QAction *next = AddCommand(menu, window, QStringLiteral("actFindNext"), tr("Find &Next"),
+        Without(Keys(QKeySequence::FindNext, {QKeySequence(Qt::Key_F3)}), goKey),
+        [this] { FindAgainCmd(true); });
+    QAction *previous = AddCommand(menu, window, QStringLiteral("actFindPrevious"), tr("Find Pre&vious"),
+        Keys(QKeySequence::FindPrevious, {QKeySequence(Qt::SHIFT | Qt::Key_F3)}),
+        [this] { FindAgainCmd(false); });
+    QAction *go = AddCommand(
+        menu, window, QStringLiteral("actGoToHue"), tr("&Go to Hue..."), {goKey}, [this] { GoToHueCmd(); });
+    m_actions = {find, next, previous, go};
+    SetEnabled(m_actions, m_doc.Loaded());
+}
+
+void THuesGrid::ShowTable()
+{
+    m_lblHelp->hide();
+    SetRowCount(m_doc.Table().HueCount());
+    FitNumberColumn();
+    SetRow(0);
+    viewport()->update();
+    SetEnabled(m_actions, true);
+}
+
+void THuesGrid::showEvent(QShowEvent *event)
+{
+    TDrawGrid::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    SetColWidth(1, NameColWidth);
+    FitNumberColumn();
+}
+
+int THuesGrid::NumberColumnWidth(const QFontMetrics &metrics, qint64 hueCount)
+{
+    const QString largest = RowNumberText(std::max<qint64>(0, hueCount - 1));
+    return std::max(NumberColWidth, metrics.horizontalAdvance(largest) + 2 * TextPadding);
+}
+
+void THuesGrid::FitNumberColumn()
+{
+    const int width = NumberColumnWidth(fontMetrics(), m_doc.Loaded() ? m_doc.Table().HueCount() : 0);
+    SetColWidth(0, width);
+    emit NumberColumnFitted(width);
+}
+
+QString THuesGrid::RowNumberText(qint64 row)
+{
+    return QString::asprintf("%lld (0x%llX)", row, row);
+}
+
+bool THuesGrid::HasHue(qint64 row) const
+{
+    return m_doc.Loaded() && row >= 0 && row < m_doc.Table().HueCount();
+}
+
+void THuesGrid::GoToHue(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    const bool hex = trimmed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
+    const qint64 hue = hex ? trimmed.mid(2).toLongLong(&ok, 16) : trimmed.toLongLong(&ok, 10);
+    const qint64 count = m_doc.Table().HueCount();
+    if (!ok || hue < 0 || hue >= count)
+        throw TintError(tr("There is no hue %1: the table holds hues 0 to %2").arg(trimmed).arg(count - 1));
+    SetRow(hue);
+}
+
+void THuesGrid::GoToHueCmd()
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(this, tr("Go to Hue"),
+        tr("Hue number (decimal, or hexadecimal after 0x):"), QLineEdit::Normal, {}, &ok);
+    if (ok)
+        GoToHue(text);
+}
+
+void THuesGrid::FindHue(const QString &text, bool forward)
+{
+    m_findText = text;
+    const qint64 from = Row() + (forward ? 1 : -1);
+    const qint64 hue = THueFinder(text).Next(m_doc.Table(), from, forward);
+    if (hue < 0) {
+        emit StatusMessage(tr("\"%1\" not found").arg(text));
+        return;
+    }
+    emit StatusMessage({});
+    SetRow(hue);
+}
+
+void THuesGrid::FindCmd()
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(
+        this, tr("Find"), tr("Find a hue whose name holds:"), QLineEdit::Normal, m_findText, &ok);
+    if (ok && !text.isEmpty())
+        FindHue(text, true);
+}
+
+void THuesGrid::FindAgainCmd(bool forward)
+{
+    if (m_findText.isEmpty())
+        FindCmd();
+    else
+        FindHue(m_findText, forward);
+}
+
+void THuesGrid::HuesGridDrawCell(QPainter &painter, int col, qint64 row, const QRect &rect)
+{
+    if (!HasHue(row))
+        return;
+    if (col < FirstSwatchCol)
+        DrawTextCell(painter, col, row, rect);
+    else
+        painter.fillRect(rect, QColor(Color15ToColor(m_doc.Table().Entry(row).Colors[col - FirstSwatchCol])));
+
+    // The current row's number cell is repainted together with the one of the row it replaced.
+    if (row == Row() && row != m_lastRow) {
+        InvalidateCell(0, row);
+        InvalidateCell(0, m_lastRow);
+        m_lastRow = row;
+    }
+}
+
+void THuesGrid::DrawTextCell(QPainter &painter, int col, qint64 row, const QRect &rect)
+{
+    const bool current = row == Row();
+    const bool selected = !current && IsSelected(row);
+    const QColor back = current ? syslook::Highlight(palette())
+        : selected              ? SelectionBack(palette())
+                                : syslook::Window(palette());
+    const QColor text = current ? syslook::HighlightText(palette()) : syslook::WindowText(palette());
+    painter.setPen(Qt::NoPen);
+    painter.fillRect(rect, back);
+    painter.setPen(text);
+    painter.setFont(font());
+    // Hue names are data, drawn as they are: an "&" is a character, not a mnemonic marker.
+    const int flags = Qt::TextSingleLine | Qt::AlignVCenter;
+    if (col == 0) {
+        painter.drawText(rect, flags | Qt::AlignHCenter, RowNumberText(row));
+    } else {
+        const QRect room = rect.adjusted(TextPadding, 0, 0, 0);
+        const QString name = ReadName(m_doc.Table().Entry(row).Name);
+        painter.drawText(room, flags | Qt::AlignLeft,
+            painter.fontMetrics().elidedText(name, Qt::ElideRight, room.width()));
+    }
+}
+
+void THuesGrid::HuesGridCellHovered(int col, qint64 row)
+{
+    if (!HasHue(row)) {
+        emit CellDescribed({});
+        return;
+    }
+    QString text = tr("Hue %1").arg(RowNumberText(row));
+    if (col >= FirstSwatchCol) {
+        const int swatch = col - FirstSwatchCol;
+        const Color15 word = m_doc.Table().Entry(row).Colors[swatch];
+        text += tr(" \u00b7 swatch %1 \u00b7 %2 \u00b7 %3")
+                    .arg(swatch)
+                    .arg(QString::asprintf("%04X", unsigned(word)))
+                    .arg(QColor(Color15ToColor(word)).name().toUpper());
+    }
+    emit CellDescribed(text);
+}
+
+void THuesGrid::HuesGridCellToolTip(int col, qint64 row, const QPoint &at)
+{
+    const QString name = HasHue(row) ? ReadName(m_doc.Table().Entry(row).Name) : QString();
+    if (col < 0 || name.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(at, name, viewport());
+}
+
+} // namespace tint

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "widgets/DrawGrid.h"
+
+class QFontMetrics;
+class QLabel;
+class QMenu;
+
+namespace tint {
+
+class THueDocument;
+
+// The main window's grid: one row per hue of the document, its number, its name and its 32 swatches,
+// with the commands that move about it (Find, Find Next and Previous, Go to Hue). Before a table is
+// loaded it shows blank rows under a line of help.
+class THuesGrid : public TDrawGrid
+{
+    Q_OBJECT
+public:
+    static constexpr int NumberColWidth = 80;
+
+    THuesGrid(THueDocument &document, QWidget *parent);
+
+    // Adds Find, Find Next, Find Previous and Go to Hue to menu.
+    void AddFindTo(QMenu *menu);
+
+    // Makes hue `text` (decimal, or hexadecimal after 0x) current; throws TintError when the table
+    // has no such hue or the text is no number.
+    void GoToHue(const QString &text);
+    // Finds the next (or previous) hue whose name holds text, from the current row on, wrapping.
+    void FindHue(const QString &text, bool forward);
+
+    // The text of a row's number cell: decimal, then upper-case hexadecimal, "26 (0x1A)".
+    static QString RowNumberText(qint64 row);
+    // The width of the number column for a table of hueCount hues: 80 pixels, or what the largest
+    // hue number needs in full.
+    static int NumberColumnWidth(const QFontMetrics &metrics, qint64 hueCount);
+
+signals:
+    // The number column was fitted to the table's largest hue number; the window widens with it.
+    void NumberColumnFitted(int width);
+    // Says where the pointer is: the hue, and the swatch's word and colour; "" off the table.
+    void CellDescribed(const QString &text);
+    void StatusMessage(const QString &text);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void ShowTable();
+    void FitNumberColumn();
+    bool HasHue(qint64 row) const;
+    void FindCmd();
+    void FindAgainCmd(bool forward);
+    void GoToHueCmd();
+    void HuesGridDrawCell(QPainter &painter, int col, qint64 row, const QRect &rect);
+    void DrawTextCell(QPainter &painter, int col, qint64 row, const QRect &rect);
+    void HuesGridCellHovered(int col, qint64 row);
+    void HuesGridCellToolTip(int col, qint64 row, const QPoint &at);
+
+    THueDocument &m_doc;
+    qint64 m_lastRow = 0;
+    QString m_findText;
+    bool m_shown = false;
+    QList<QAction *> m_actions; // enabled once a table is loaded
+    QLabel *m_lblHelp = nullptr;
+};
+
+} // namespace tint
