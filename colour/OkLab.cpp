@@ -69,7 +69,7 @@ TOkLab DisplayToOkLab(QRgb display)
     return SrgbToOkLab({qRed(display) / 255.0L, qGreen(display) / 255.0L, qBlue(display) / 255.0L});
 }
 
-std::array<long double, ColorsPerHue> HueLightness(const std::array<Color15, ColorsPerHue> &colours)
+std::array<long double, ColorsPerHue> HueLightness(std::span<const Color15, ColorsPerHue> colours)
 {
     std::array<long double, ColorsPerHue> lightness {};
     std::transform(colours.begin(), colours.end(), lightness.begin(),
@@ -94,7 +94,7 @@ TLightnessRun RunOf(const std::array<long double, ColorsPerHue> &lightness)
 
 } // namespace
 
-TLightnessTrend LightnessTrend(const std::array<Color15, ColorsPerHue> &colours)
+TLightnessTrend LightnessTrend(std::span<const Color15, ColorsPerHue> colours)
 {
     const auto lightness = HueLightness(colours);
     TLightnessTrend trend;
@@ -108,7 +108,7 @@ TLightnessTrend LightnessTrend(const std::array<Color15, ColorsPerHue> &colours)
     return trend;
 }
 
-std::array<Color15, ColorsPerHue> SpreadInLightness(std::array<Color15, ColorsPerHue> colours, int lo, int hi)
+void SpreadInLightness(std::span<Color15, ColorsPerHue> colours, int lo, int hi)
 {
     const TOkLab from = DisplayToOkLab(Color15ToColor(colours[std::size_t(lo)]));
     const TOkLab to = DisplayToOkLab(Color15ToColor(colours[std::size_t(hi)]));
@@ -117,7 +117,6 @@ std::array<Color15, ColorsPerHue> SpreadInLightness(std::array<Color15, ColorsPe
         const TSrgb c = OkLabToSrgb(Mix(from, to, (long double)(k) / steps));
         colours[std::size_t(lo + k)] = MakeColor15(Channel5(c.r), Channel5(c.g), Channel5(c.b));
     }
-    return colours;
 }
 
 } // namespace tint

@@ -3,6 +3,7 @@
 #include "Color15bit.h"
 
 #include <array>
+#include <span>
 #include <vector>
 
 namespace tint {
@@ -31,7 +32,7 @@ TSrgb OkLabToSrgb(const TOkLab &colour);
 TOkLab DisplayToOkLab(QRgb display);
 
 // The OKLab lightness of each of a hue's 32 display colours.
-std::array<long double, ColorsPerHue> HueLightness(const std::array<Color15, ColorsPerHue> &colours);
+std::array<long double, ColorsPerHue> HueLightness(std::span<const Color15, ColorsPerHue> colours);
 
 // Which way a hue's lightness runs, judged by its two ends alone.
 enum class TLightnessRun
@@ -55,13 +56,12 @@ struct TLightnessTrend
     bool operator==(const TLightnessTrend &) const = default;
 };
 
-TLightnessTrend LightnessTrend(const std::array<Color15, ColorsPerHue> &colours);
+TLightnessTrend LightnessTrend(std::span<const Color15, ColorsPerHue> colours);
 
-// The colours with the run lo..hi (lo < hi) replaced by a gradient that is straight in OKLab: colour
-// lo + k is the mix at k / (hi - lo) of the two end colours, brought back to sRGB, clamped to 0..255
-// and stored as the nearest 5-bit channel, min(31, (v + 4) div 8). The ends keep their colour; every
-// word of the run has bit 15 clear, and the colours outside it are returned as they were.
-std::array<Color15, ColorsPerHue> SpreadInLightness(
-    std::array<Color15, ColorsPerHue> colours, int lo, int hi);
+// Replaces the run lo..hi (lo < hi) of a hue's colours by a gradient that is straight in OKLab: colour
+// lo + k becomes the mix at k / (hi - lo) of the two end colours, brought back to sRGB, clamped to
+// 0..255 and stored as the nearest 5-bit channel, min(31, (v + 4) div 8). The ends keep their colour;
+// every word of the run has bit 15 clear, and the colours outside it stay as they were.
+void SpreadInLightness(std::span<Color15, ColorsPerHue> colours, int lo, int hi);
 
 } // namespace tint

@@ -378,7 +378,9 @@ void TdlgRange::btnFillClick()
 
 void TdlgRange::SpreadEvenlyInLightness()
 {
-    SetColours(tint::SpreadInLightness(m_colours, RunLow(), RunHigh()));
+    TRamp colours = m_colours;
+    SpreadInLightness(colours, RunLow(), RunHigh());
+    SetColours(colours);
 }
 
 void TdlgRange::imgSpreadContextPopup(QPoint p)

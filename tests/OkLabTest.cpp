@@ -9,6 +9,13 @@ using namespace tint;
 
 namespace {
 
+// The spread as a value, to compare whole ramps.
+TRamp SpreadCopy(TRamp colours, int lo, int hi)
+{
+    SpreadInLightness(colours, lo, hi);
+    return colours;
+}
+
 using Swatches = std::array<Color15, ColorsPerHue>;
 
 Swatches Greys()
@@ -66,7 +73,7 @@ TEST(OkLab, EveryDisplayColourComesBackToItsOwnWord)
         Swatches colours {};
         colours[0] = Color15(word);
         colours[1] = Color15(0x7fff - word);
-        ASSERT_EQ(SpreadInLightness(colours, 0, 1), colours) << word;
+        ASSERT_EQ(SpreadCopy(colours, 0, 1), colours) << word;
     }
 }
 
@@ -146,7 +153,7 @@ TEST(OkLab, SpreadInLightnessMixesTheEndsInOkLab)
         Swatches colours = Greys();
         colours[std::size_t(c.lo)] = MakeColor15(c.from.r, c.from.g, c.from.b);
         colours[std::size_t(c.hi)] = MakeColor15(c.to.r, c.to.g, c.to.b);
-        EXPECT_EQ(RunOf(SpreadInLightness(colours, c.lo, c.hi), c.lo, c.hi), c.run) << c.what;
+        EXPECT_EQ(RunOf(SpreadCopy(colours, c.lo, c.hi), c.lo, c.hi), c.run) << c.what;
     }
 }
 
@@ -155,7 +162,7 @@ TEST(OkLab, SpreadInLightnessClearsBit15OnlyInTheRun)
     Swatches colours {};
     for (int i = 0; i < ColorsPerHue; ++i)
         colours[std::size_t(i)] = Color15(0x8000 | MakeColor15(i, 31 - i, 9));
-    const Swatches spread = SpreadInLightness(colours, 4, 20);
+    const Swatches spread = SpreadCopy(colours, 4, 20);
     for (int i = 0; i < ColorsPerHue; ++i) {
         const bool inRun = i >= 4 && i <= 20;
         EXPECT_EQ(spread[std::size_t(i)] & 0x8000, inRun ? 0 : 0x8000) << i;
@@ -164,6 +171,5 @@ TEST(OkLab, SpreadInLightnessClearsBit15OnlyInTheRun)
         }
     }
     // The lightness of the run rises evenly enough that it never turns back.
-    EXPECT_EQ(
-        LightnessTrend(SpreadInLightness(Greys(), 0, 31)), (TLightnessTrend {TLightnessRun::Rising, {}}));
+    EXPECT_EQ(LightnessTrend(SpreadCopy(Greys(), 0, 31)), (TLightnessTrend {TLightnessRun::Rising, {}}));
 }

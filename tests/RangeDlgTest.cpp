@@ -512,7 +512,8 @@ TEST_F(RangeBuilder, ShiftClickOrTheStripMenuSpreadsEvenlyInLightness)
     start[31] = MakeColor15(31, 31, 31);
     Swatches plain = start;
     SpreadColours(plain.data(), 0, 31);
-    const Swatches even = SpreadInLightness(start, 0, 31);
+    Swatches even = start;
+    SpreadInLightness(even, 0, 31);
     ASSERT_NE(plain, even);
 
     struct Case
@@ -564,7 +565,9 @@ TEST_F(RangeBuilder, ARightPressOpensTheSpreadMenuOnTheMarkedRun)
     ASSERT_TRUE(even->isEnabled());
     even->trigger();
     menu->hide();
-    EXPECT_EQ(Colours(), SpreadInLightness(Ramp(), 4, 20));
+    TRamp expected = Ramp();
+    SpreadInLightness(expected, 4, 20);
+    EXPECT_EQ(Colours(), expected);
 }
 
 TEST(EditHueEntry, ReturnsTheEditedHueOnOkAndNothingOnCancel)

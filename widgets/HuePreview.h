@@ -2,7 +2,6 @@
 
 #include "colour/Color15bit.h"
 #include "colour/ShadeFields.h"
-#include "huefile/HueRecords.h"
 
 #include <QImage>
 #include <QWidget>
@@ -40,7 +39,7 @@ public:
     explicit THuePreview(QWidget *parent = nullptr);
 
     // The hue's colours, or none for no hue: the background alone.
-    void SetColours(const std::optional<std::array<Color15, ColorsPerHue>> &colours);
+    void SetColours(const std::optional<TRamp> &colours);
     // Zoom is 1, 2 or 4.
     void SetZoom(int zoom);
     int Zoom() const { return m_zoom; }
@@ -67,7 +66,7 @@ private:
     // The samples at zoom 1 in the current colours, transparent around the objects; made again at
     // the first paint after the colours change.
     std::array<QImage, SampleCount> m_samples;
-    std::optional<std::array<Color15, ColorsPerHue>> m_colours;
+    std::optional<TRamp> m_colours;
     bool m_samplesStale = true;
     int m_zoom = 2;
     TPreviewBackground m_background = TPreviewBackground::Light;

@@ -2,7 +2,6 @@
 
 #include "colour/Color15bit.h"
 #include "colour/OkLab.h"
-#include "huefile/HueRecords.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -24,7 +23,7 @@ public:
     explicit TLightnessPlot(QWidget *parent = nullptr);
 
     // The hue's colours, or none for no hue: the scale alone.
-    void SetColours(const std::optional<std::array<Color15, ColorsPerHue>> &colours);
+    void SetColours(const std::optional<TRamp> &colours);
     // Which way the lightness runs and where it turns against that; empty for no hue.
     const TLightnessTrend &Trend() const { return m_trend; }
 
@@ -63,7 +62,7 @@ private:
 
     bool IsReversal(int i) const;
 
-    std::optional<std::array<Color15, ColorsPerHue>> m_colours;
+    std::optional<TRamp> m_colours;
     std::array<long double, ColorsPerHue> m_lightness {};
     TLightnessTrend m_trend;
     QPixmap m_grid;
