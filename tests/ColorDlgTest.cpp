@@ -96,6 +96,7 @@ TEST(ColorSelector, SetsUpFromBlackWhiteAndRed)
 
 TEST(ColorSelector, ControlsSitWhereTheLayoutPutsThem)
 {
+    const TApplicationFont design(DesignSizedFont());
     TdlgColorSelect dialog;
     const auto at = [&](const char *name) { return Child(&dialog, name)->geometry(); };
     EXPECT_EQ(at("pnlClient").size(), QSize(481, 337));
@@ -116,6 +117,48 @@ TEST(ColorSelector, ControlsSitWhereTheLayoutPutsThem)
         EXPECT_NE(Child<QLabel>(&dialog, label)->buddy(), nullptr) << label;
 }
 
+// The highest and the lowest row of an image area in which some pixel is none of the given colours.
+std::pair<int, int> InkRows(const QImage &image, const QRect &area, std::initializer_list<QRgb> background)
+{
+    int top = -1;
+    int bottom = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (std::find(background.begin(), background.end(), image.pixel(x, y)) == background.end()) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    return {top, bottom};
+}
+
+// At the desktop's font, however large, every text shows whole: the controls' texts and the painted
+// title. The pictures keep their pixels, as a larger wheel would show nothing more.
+TEST(ColorSelector, ShowsEveryTextWholeAtTheApplicationsFont)
+{
+    for (const int points : {0, 8, 11, 14, 20}) {
+        const TApplicationFont applied(ApplicationFontAt(points));
+        TdlgColorSelect dialog;
+        dialog.LoadColor(0x7fff);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        SCOPED_TRACE(points);
+        ExpectTextsShowWhole(dialog);
+        EXPECT_EQ(Child(&dialog, "imgHue")->size(), QSize(300, 300));
+        EXPECT_EQ(Child(&dialog, "IntSatSelect")->size(), QSize(128, 128));
+
+        const QWidget *client = Child(&dialog, "pnlClient");
+        const QRect title(0, 0, client->x() + client->width(), client->y());
+        const QRgb band = syslook::InactiveCaption().rgb();
+        const QRgb shadow = syslook::ButtonShadow(dialog.palette()).rgb();
+        const auto [top, bottom] = InkRows(Grab(&dialog), title, {band, shadow, qRgb(0, 0, 0)});
+        const QRect tight = dialog.fontMetrics().tightBoundingRect(dialog.windowTitle());
+        EXPECT_GE(bottom - top + 1, tight.height()) << "the title is cut";
+    }
+}
+
 class ColorSelectorShown : public ::testing::Test
 {
 protected:
@@ -134,6 +177,8 @@ protected:
 
     template<class T = QWidget> T *Find(const char *name) { return Child<T>(&dialog, name); }
 
+    // The pixels these tests look at are those of the design.
+    const TApplicationFont designFont {DesignSizedFont()};
     TdlgColorSelect dialog;
     TPaintBox *imgHue = Child<TPaintBox>(&dialog, "imgHue");
     TIntSatSelect *triangle = Child<TIntSatSelect>(&dialog, "IntSatSelect");
