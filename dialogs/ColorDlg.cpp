@@ -34,6 +34,7 @@ constexpr int MarkerRadius = 135;
 // and the client and the title bar with it.
 constexpr QSize ClientSize(481, 337);
 constexpr int ColumnLeft = 312;
+constexpr QPoint WheelAt(8, 5);
 constexpr QSize ReadoutSize(100, 21);
 constexpr QRect Bevel2Rect(312, 82, 161, 5);
 constexpr QRect ColorPanelRect(314, 210, 87, 120);
@@ -141,7 +142,7 @@ void TdlgColorSelect::BuildControls()
     // Created in drawing order: later siblings are drawn over earlier ones.
     m_imgHue = new TPaintBox(m_client);
     m_imgHue->setObjectName(QStringLiteral("imgHue"));
-    m_imgHue->setGeometry(8, 5, 300, 300);
+    m_imgHue->setGeometry(QRect(WheelAt, QSize(300, 300)));
     m_imgHue->setFocusPolicy(Qt::TabFocus);
     m_imgHue->SetOnPaint([this](QPainter &painter) { imgHuePaint(painter); });
     connect(m_imgHue, &TPaintBox::MouseDown, this,
@@ -236,7 +237,8 @@ QLineEdit *TdlgColorSelect::AddReadout(const QString &name, const QString &patte
 }
 
 // Lays out the column of texts, the client area and the title bar for the font the dialog shows.
-// The column starts where it does in the design, right of the wheel, and grows right and down.
+// The column starts where it does in the design, right of the wheel, and grows right and down; the
+// pictures keep their size, as a larger wheel would show nothing more.
 void TdlgColorSelect::PlaceTexts()
 {
     const TFontScale scale = TFontScale::Of(*this);
@@ -262,6 +264,11 @@ void TdlgColorSelect::PlaceTexts()
     const QSize client(ColumnLeft + scale.X(ClientSize.width() - ColumnLeft), scale.Y(ClientSize.height()));
     m_client->setGeometry(
         QRect(QPoint(syslook::SizingFrameWidth, syslook::SizingFrameHeight + m_captionHeight), client));
+    // The pictures stand in the middle of the height the texts take.
+    const QPoint shift = WheelAt + QPoint(0, (client.height() - ClientSize.height()) / 2) - m_imgHue->pos();
+    for (QWidget *picture :
+        std::initializer_list<QWidget *> {m_imgHue, m_intSatSelect, m_imgHueTag, m_imgIntTag})
+        picture->move(picture->pos() + shift);
     setFixedSize(
         client + QSize(2 * syslook::SizingFrameWidth, 2 * syslook::SizingFrameHeight + m_captionHeight));
 }

@@ -76,6 +76,7 @@ TEST(ColorSelector, SetsUpFromBlackWhiteAndRed)
         {0x7fff, 155, 31, 31, {"31", "31", "31", "7FFF"}, {82 + 124, 87 + 124}},
         {0x7c00, 0, 31, 0, {"31", "0", "0", "7C00"}, {82, 87 + 124}},
     };
+    const TApplicationFont design(DesignSizedFont());
     for (const Case &c : cases) {
         TdlgColorSelect dialog;
         dialog.LoadColor(c.colour);
@@ -135,19 +136,27 @@ std::pair<int, int> InkRows(const QImage &image, const QRect &area, std::initial
 }
 
 // At the desktop's font, however large, every text shows whole: the controls' texts and the painted
-// title. The pictures keep their pixels, as a larger wheel would show nothing more.
+// title, also when the font changes while the dialog is open. The pictures keep their pixels, as a
+// larger wheel would show nothing more.
 TEST(ColorSelector, ShowsEveryTextWholeAtTheApplicationsFont)
 {
+    TdlgColorSelect dialog;
+    dialog.LoadColor(0x7fff);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     for (const int points : {0, 8, 11, 14, 20}) {
         const TApplicationFont applied(ApplicationFontAt(points));
-        TdlgColorSelect dialog;
-        dialog.LoadColor(0x7fff);
-        dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QCoreApplication::processEvents();
         SCOPED_TRACE(points);
         ExpectTextsShowWhole(dialog);
-        EXPECT_EQ(Child(&dialog, "imgHue")->size(), QSize(300, 300));
-        EXPECT_EQ(Child(&dialog, "IntSatSelect")->size(), QSize(128, 128));
+        const QRect wheel = Child(&dialog, "imgHue")->geometry();
+        const QRect triangle = Child(&dialog, "IntSatSelect")->geometry();
+        EXPECT_EQ(wheel.size(), QSize(300, 300));
+        EXPECT_EQ(triangle.size(), QSize(128, 128));
+        // The markers go where the pictures go: on the ring at hue 155, on the triangle's white corner.
+        EXPECT_EQ(Child(&dialog, "imgHueTag")->pos(),
+            wheel.topLeft() + QPoint(150, 150) + HueMarkerOffset(155, 135) - QPoint(4, 4));
+        EXPECT_EQ(Child(&dialog, "imgIntTag")->pos(), triangle.topLeft() + QPoint(120, 120));
 
         const QWidget *client = Child(&dialog, "pnlClient");
         const QRect title(0, 0, client->x() + client->width(), client->y());
