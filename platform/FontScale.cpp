@@ -31,8 +31,8 @@ int TFontScale::Y(int designY) const
 
 QRect TFontScale::Rect(const QRect &design) const
 {
-    return QRect(Point(design.topLeft()), Point(design.topLeft() + QPoint(design.width(), design.height())))
-        .adjusted(0, 0, -1, -1);
+    const QPoint end = Point(design.topLeft() + QPoint(design.width(), design.height()));
+    return QRect(Point(design.topLeft()), end - QPoint(1, 1));
 }
 
 } // namespace tint
