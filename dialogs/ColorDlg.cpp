@@ -492,7 +492,11 @@ void TdlgColorSelect::PaintFrame(QPainter &painter) const
 
     const QRect band = RectLTRB(fx + 3, fy + 3, w - fx - 3, fy + cap - 2);
     painter.fillRect(band, m_active ? syslook::ActiveCaption() : syslook::InactiveCaption());
-    painter.setFont(font());
+    // The title is written in the dialog's font, always upright and of normal weight.
+    QFont title = font();
+    title.setBold(false);
+    title.setItalic(false);
+    painter.setFont(title);
     painter.setPen(m_active ? syslook::CaptionText() : syslook::InactiveCaptionText());
     const QString caption = m_move->Moving()
         ? tr("%1 - arrow keys move it, Enter or Esc ends").arg(m_captionText)
