@@ -2,6 +2,7 @@
 
 #include "colour/WheelGeometry.h"
 #include "platform/Canvas.h"
+#include "platform/FontScale.h"
 #include "platform/KeyboardMove.h"
 #include "platform/SystemLook.h"
 #include "widgets/IntSatSelect.h"
@@ -28,7 +29,17 @@ namespace {
 constexpr int WheelRadius = 150;
 constexpr int WheelRing = 30;
 constexpr int MarkerRadius = 135;
+// The design of the client area, for the design font. The pictures (the wheel, the triangle and the
+// markers) keep their pixels at any font; the column of texts right of the wheel grows with the font,
+// and the client and the title bar with it.
 constexpr QSize ClientSize(481, 337);
+constexpr int ColumnLeft = 312;
+constexpr QPoint WheelAt(8, 5);
+constexpr QSize ReadoutSize(100, 21);
+constexpr QRect Bevel2Rect(312, 82, 161, 5);
+constexpr QRect ColorPanelRect(314, 210, 87, 120);
+constexpr QRect OkRect(408, 240, 67, 25);
+constexpr QRect CancelRect(408, 272, 67, 25);
 constexpr QRgb Silver = qRgb(192, 192, 192);
 constexpr QRgb Refused = qRgb(255, 64, 64);
 
@@ -113,16 +124,12 @@ TdlgColorSelect::TdlgColorSelect(QWidget *parent)
 {
     setObjectName(QStringLiteral("dlgColorSelect"));
     setWindowTitle(tr("Color Selector"));
-    setFont(syslook::DialogFont());
     SetColor(this, QPalette::Window, Qt::black);
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("pnlClient"));
     m_client->setAutoFillBackground(true);
-    m_client->setGeometry(QRect(
-        QPoint(syslook::SizingFrameWidth, syslook::SizingFrameHeight + syslook::CaptionHeight), ClientSize));
-    setFixedSize(ClientSize
-        + QSize(2 * syslook::SizingFrameWidth, 2 * syslook::SizingFrameHeight + syslook::CaptionHeight));
     BuildControls();
+    PlaceTexts();
     m_move = new TKeyboardMove(this);
     connect(m_move, &TKeyboardMove::MovingChanged, this, [this] { update(); });
     m_edtRed->setFocus();
@@ -135,7 +142,7 @@ void TdlgColorSelect::BuildControls()
     // Created in drawing order: later siblings are drawn over earlier ones.
     m_imgHue = new TPaintBox(m_client);
     m_imgHue->setObjectName(QStringLiteral("imgHue"));
-    m_imgHue->setGeometry(8, 5, 300, 300);
+    m_imgHue->setGeometry(QRect(WheelAt, QSize(300, 300)));
     m_imgHue->setFocusPolicy(Qt::TabFocus);
     m_imgHue->SetOnPaint([this](QPainter &painter) { imgHuePaint(painter); });
     connect(m_imgHue, &TPaintBox::MouseDown, this,
@@ -160,15 +167,12 @@ void TdlgColorSelect::BuildControls()
     m_pnlColor->setLineWidth(1);
     SetColor(m_pnlColor, QPalette::WindowText, syslook::ButtonShadow(palette()));
     m_pnlColor->setAutoFillBackground(true);
-    m_pnlColor->setGeometry(314, 210, 87, 120);
     m_btnOK = new QPushButton(tr("O&K"), m_client);
     m_btnOK->setObjectName(QStringLiteral("btnOK"));
-    m_btnOK->setGeometry(408, 240, 67, 25);
     m_btnOK->setDefault(true);
     connect(m_btnOK, &QPushButton::clicked, this, &QDialog::accept);
     m_btnCancel = new QPushButton(tr("&Cancel"), m_client);
     m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    m_btnCancel->setGeometry(408, 272, 67, 25);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     setTabOrder(m_edtRed, m_edtGreen);
@@ -183,10 +187,10 @@ void TdlgColorSelect::BuildControls()
 void TdlgColorSelect::BuildReadouts()
 {
     const QString channel = QStringLiteral("[0-9]{0,2}");
-    m_edtRed = AddReadout(QStringLiteral("edtRed"), {370, 10}, channel);
-    m_edtGreen = AddReadout(QStringLiteral("edtGreen"), {370, 34}, channel);
-    m_edtBlue = AddReadout(QStringLiteral("edtBlue"), {370, 58}, channel);
-    m_edtHex = AddReadout(QStringLiteral("edtHex"), {370, 90}, QStringLiteral("[0-9A-Fa-f]{0,4}"));
+    m_edtRed = AddReadout(QStringLiteral("edtRed"), channel);
+    m_edtGreen = AddReadout(QStringLiteral("edtGreen"), channel);
+    m_edtBlue = AddReadout(QStringLiteral("edtBlue"), channel);
+    m_edtHex = AddReadout(QStringLiteral("edtHex"), QStringLiteral("[0-9A-Fa-f]{0,4}"));
     // The range goes with every readout, so that a value shown in red says what it should have been.
     for (QLineEdit *edit : {m_edtRed, m_edtGreen, m_edtBlue})
         edit->setToolTip(tr("0 to 31"));
@@ -197,31 +201,27 @@ void TdlgColorSelect::BuildReadouts()
     AddLabel(tr("&Blue"), m_edtBlue)->setObjectName(QStringLiteral("lblBlue"));
     m_imgHueTag = AddMarker(m_client, QStringLiteral("imgHueTag"), HueTagRows, {48, 32});
     m_imgIntTag = AddMarker(m_client, QStringLiteral("imgIntTag"), IntTagRows, {156, 184});
-    auto *bevel2 = new QFrame(m_client);
-    bevel2->setObjectName(QStringLiteral("Bevel2"));
-    bevel2->setFrameShape(QFrame::HLine);
-    bevel2->setFrameShadow(QFrame::Sunken);
-    bevel2->setGeometry(312, 82, 161, 5);
+    m_bevel2 = new QFrame(m_client);
+    m_bevel2->setObjectName(QStringLiteral("Bevel2"));
+    m_bevel2->setFrameShape(QFrame::HLine);
+    m_bevel2->setFrameShadow(QFrame::Sunken);
     AddLabel(tr("He&x"), m_edtHex)->setObjectName(QStringLiteral("lblHex"));
     for (QLineEdit *edit : {m_edtRed, m_edtGreen, m_edtBlue, m_edtHex})
         edit->raise();
 }
 
-// A label to the left of its readout, with its text on the readout's baseline. Both texts are set at
-// the top, in whole logical pixels, so that no centring rounds differently in the two controls at
-// fractional scales; a line edit keeps a one-pixel margin above its line, so the label starts one
-// pixel lower.
+// Both texts of a label and its readout are set at the top, in whole logical pixels, so that no
+// centring rounds differently in the two controls at fractional scales.
 QLabel *TdlgColorSelect::AddLabel(const QString &text, QLineEdit *buddy)
 {
     auto *label = new QLabel(text, m_client);
     SetColor(label, QPalette::WindowText, QColor(Silver));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setGeometry(312, buddy->y() + 1, buddy->x() - 312, buddy->height() - 1);
     label->setBuddy(buddy);
     return label;
 }
 
-QLineEdit *TdlgColorSelect::AddReadout(const QString &name, QPoint at, const QString &pattern)
+QLineEdit *TdlgColorSelect::AddReadout(const QString &name, const QString &pattern)
 {
     auto *edit = new QLineEdit(m_client);
     edit->setObjectName(name);
@@ -230,11 +230,47 @@ QLineEdit *TdlgColorSelect::AddReadout(const QString &name, QPoint at, const QSt
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
     SetColor(edit, QPalette::Base, Qt::black);
     SetColor(edit, QPalette::Text, Qt::white);
-    edit->setGeometry(QRect(at, QSize(100, 21)));
     edit->installEventFilter(this);
     // A refused value stays marked until it is edited or the colour changes.
     connect(edit, &QLineEdit::textEdited, edit, [edit] { MarkRefused(edit, false); });
     return edit;
+}
+
+// Lays out the column of texts, the client area and the title bar for the font the dialog shows.
+// The column starts where it does in the design, right of the wheel, and grows right and down; the
+// pictures keep their size, as a larger wheel would show nothing more.
+void TdlgColorSelect::PlaceTexts()
+{
+    const TFontScale scale = TFontScale::Of(*this);
+    const auto inColumn = [&](const QRect &design) {
+        return scale.Rect(design.translated(-ColumnLeft, 0)).translated(ColumnLeft, 0);
+    };
+    const std::pair<QLineEdit *, int> readouts[]
+        = {{m_edtRed, 10}, {m_edtGreen, 34}, {m_edtBlue, 58}, {m_edtHex, 90}};
+    for (const auto &[edit, top] : readouts)
+        edit->setGeometry(inColumn(QRect(QPoint(370, top), ReadoutSize)));
+    // A label stands left of its readout, its text on the readout's baseline: a line edit keeps a
+    // one-pixel margin above its line, so the label starts one pixel lower.
+    for (QLabel *label : m_client->findChildren<QLabel *>()) {
+        const QRect buddy = label->buddy()->geometry();
+        label->setGeometry(ColumnLeft, buddy.y() + 1, buddy.x() - ColumnLeft, buddy.height() - 1);
+    }
+    m_bevel2->setGeometry(inColumn(Bevel2Rect));
+    m_pnlColor->setGeometry(inColumn(ColorPanelRect));
+    m_btnOK->setGeometry(inColumn(OkRect));
+    m_btnCancel->setGeometry(inColumn(CancelRect));
+
+    m_captionHeight = scale.Y(syslook::CaptionHeight);
+    const QSize client(ColumnLeft + scale.X(ClientSize.width() - ColumnLeft), scale.Y(ClientSize.height()));
+    m_client->setGeometry(
+        QRect(QPoint(syslook::SizingFrameWidth, syslook::SizingFrameHeight + m_captionHeight), client));
+    // The pictures stand in the middle of the height the texts take.
+    const QPoint shift = WheelAt + QPoint(0, (client.height() - ClientSize.height()) / 2) - m_imgHue->pos();
+    for (QWidget *picture :
+        std::initializer_list<QWidget *> {m_imgHue, m_intSatSelect, m_imgHueTag, m_imgIntTag})
+        picture->move(picture->pos() + shift);
+    setFixedSize(
+        client + QSize(2 * syslook::SizingFrameWidth, 2 * syslook::SizingFrameHeight + m_captionHeight));
 }
 
 void TdlgColorSelect::LoadColor(Color15 colour)
@@ -424,6 +460,8 @@ void TdlgColorSelect::changeEvent(QEvent *event)
     if (event->type() == QEvent::ActivationChange) {
         m_active = isActiveWindow();
         repaint();
+    } else if (event->type() == QEvent::FontChange && m_btnCancel) {
+        PlaceTexts();
     }
 }
 
@@ -437,7 +475,7 @@ void TdlgColorSelect::PaintFrame(QPainter &painter) const
 {
     const int fx = syslook::SizingFrameWidth;
     const int fy = syslook::SizingFrameHeight;
-    const int cap = syslook::CaptionHeight;
+    const int cap = m_captionHeight;
     const int w = m_windowWidth;
     const int h = m_windowHeight;
     for (const QRect &r :
@@ -454,10 +492,11 @@ void TdlgColorSelect::PaintFrame(QPainter &painter) const
 
     const QRect band = RectLTRB(fx + 3, fy + 3, w - fx - 3, fy + cap - 2);
     painter.fillRect(band, m_active ? syslook::ActiveCaption() : syslook::InactiveCaption());
-    QFont font = syslook::DialogFont();
-    font.setBold(false);
-    font.setItalic(false);
-    painter.setFont(font);
+    // The title is written in the dialog's font, always upright and of normal weight.
+    QFont title = font();
+    title.setBold(false);
+    title.setItalic(false);
+    painter.setFont(title);
     painter.setPen(m_active ? syslook::CaptionText() : syslook::InactiveCaptionText());
     const QString caption = m_move->Moving()
         ? tr("%1 - arrow keys move it, Enter or Esc ends").arg(m_captionText)
@@ -470,8 +509,7 @@ void TdlgColorSelect::mousePressEvent(QMouseEvent *event)
 {
     // The system no longer draws a title bar, so dragging the painted one moves the window.
     const int y = event->position().toPoint().y();
-    const bool onTitle
-        = y >= syslook::SizingFrameHeight && y < syslook::SizingFrameHeight + syslook::CaptionHeight;
+    const bool onTitle = y >= syslook::SizingFrameHeight && y < syslook::SizingFrameHeight + m_captionHeight;
     if (event->button() == Qt::LeftButton && onTitle && windowHandle())
         windowHandle()->startSystemMove();
     QDialog::mousePressEvent(event);

@@ -67,7 +67,8 @@ private:
     void BuildControls();
     void BuildReadouts();
     QLabel *AddLabel(const QString &text, QLineEdit *buddy);
-    QLineEdit *AddReadout(const QString &name, QPoint at, const QString &pattern);
+    QLineEdit *AddReadout(const QString &name, const QString &pattern);
+    void PlaceTexts();
     void imgHuePaint(QPainter &painter);
     void imgHueMouseDown(Qt::MouseButton button, QPoint p);
     void imgHueMouseMove(Qt::MouseButtons buttons, QPoint p);
@@ -88,6 +89,7 @@ private:
     bool m_active = false;
     int m_windowWidth = 0;
     int m_windowHeight = 0;
+    int m_captionHeight = 0;
     QString m_captionText;
     quint8 m_red = 0;
     quint8 m_green = 0;
@@ -105,6 +107,7 @@ private:
     QLineEdit *m_edtGreen = nullptr;
     QLineEdit *m_edtBlue = nullptr;
     QLineEdit *m_edtHex = nullptr;
+    QFrame *m_bevel2 = nullptr;
     QFrame *m_pnlColor = nullptr;
     QPushButton *m_btnOK = nullptr;
     QPushButton *m_btnCancel = nullptr;

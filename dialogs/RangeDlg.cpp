@@ -5,6 +5,7 @@
 #include "colour/OkLab.h"
 #include "huefile/Cp1252.h"
 #include "platform/Canvas.h"
+#include "platform/FontScale.h"
 #include "platform/SystemLook.h"
 #include "widgets/PaintBox.h"
 
@@ -27,6 +28,21 @@ namespace {
 
 constexpr int SwatchWidth = 10;
 constexpr int StripWidth = SwatchWidth * ColorsPerHue;
+constexpr int StripHeight = 49;
+
+// The design of the dialog, for the design font; the strip is a picture and keeps its pixels.
+constexpr int DesignWidth = 337;
+constexpr QPoint NameLabelAt(8, 4);
+constexpr QRect NameRect(48, 0, 281, 21);
+constexpr QRect NameHintRect(48, 21, 281, 17);
+constexpr int StripTop = 24;
+constexpr int Gap = 4;
+constexpr int MemoLeft = 8;
+constexpr int MemoWidth = 321;
+constexpr int MemoHeight = 41;
+constexpr int ButtonsTop = 128;
+constexpr QSize ButtonSize(75, 25);
+constexpr int BottomMargin = 9;
 
 // True when the file's code page has a byte for the character: it encodes to something other than
 // the '?' that stands for characters it cannot hold.
@@ -82,7 +98,6 @@ TdlgRange::TdlgRange(QWidget *parent)
 {
     setObjectName(QStringLiteral("dlgRange"));
     setWindowTitle(tr("Range Builder"));
-    setFont(syslook::DialogFont());
     QPalette face = palette();
     face.setColor(QPalette::Window, syslook::ButtonFace(face));
     setPalette(face);
@@ -95,7 +110,6 @@ void TdlgRange::BuildControls()
 {
     m_imgSpread = new TPaintBox(this);
     m_imgSpread->setObjectName(QStringLiteral("imgSpread"));
-    m_imgSpread->setGeometry(8, 24, StripWidth, 49);
     m_imgSpread->setFocusPolicy(Qt::TabFocus);
     m_imgSpread->SetOnPaint([this](QPainter &painter) { imgSpreadPaint(painter); });
     connect(m_imgSpread, &TPaintBox::MouseDown, this,
@@ -118,7 +132,7 @@ void TdlgRange::BuildControls()
     actSpreadLightness->setObjectName(QStringLiteral("actSpreadLightness"));
 
     BuildName();
-    m_btnFill = AddButton(QStringLiteral("btnFill"), tr("&Spread"), {8, 128});
+    m_btnFill = AddButton(QStringLiteral("btnFill"), tr("&Spread"));
     m_btnFill->setEnabled(false);
     m_btnFill->setToolTip(tr("Shift+click or Alt+Shift+S to spread evenly in lightness"));
     // Alt+S is the button's own; with Shift it spreads evenly, as Shift+click does.
@@ -134,12 +148,13 @@ void TdlgRange::BuildControls()
         else
             btnFillClick();
     });
-    m_btnOK = AddButton(QStringLiteral("btnOK"), tr("O&K"), {176, 128});
+    m_btnOK = AddButton(QStringLiteral("btnOK"), tr("O&K"));
     m_btnOK->setDefault(true);
     connect(m_btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    m_btnCancel = AddButton(QStringLiteral("btnCancel"), tr("&Cancel"), {256, 128});
+    m_btnCancel = AddButton(QStringLiteral("btnCancel"), tr("&Cancel"));
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     BuildMemo();
+    PlaceControls();
     // The hint is shown over the top of the strip, so it comes last.
     m_lblNameHint->raise();
 
@@ -152,19 +167,16 @@ void TdlgRange::BuildControls()
 
 void TdlgRange::BuildName()
 {
-    auto *lblName = new QLabel(tr("&Name"), this);
-    lblName->setObjectName(QStringLiteral("lblName"));
-    lblName->move(8, 4);
-    lblName->adjustSize();
+    m_lblName = new QLabel(tr("&Name"), this);
+    m_lblName->setObjectName(QStringLiteral("lblName"));
 
     m_edtName = new QLineEdit(this);
     m_edtName->setObjectName(QStringLiteral("edtName"));
-    m_edtName->setGeometry(48, 0, 281, 21);
     m_edtName->setMaxLength(NameLength);
     m_nameValidator = new TNameValidator(m_edtName);
     m_edtName->setValidator(m_nameValidator);
     m_edtName->installEventFilter(this);
-    lblName->setBuddy(m_edtName);
+    m_lblName->setBuddy(m_edtName);
     connect(m_edtName, &QLineEdit::inputRejected, this, &TdlgRange::edtNameInputRejected);
     connect(m_edtName, &QLineEdit::textEdited, this, [this] { emit WorkingHueChanged(WorkingHue()); });
 
@@ -178,7 +190,6 @@ void TdlgRange::BuildName()
     m_lblNameHint->setAutoFillBackground(true);
     m_lblNameHint->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_lblNameHint->setIndent(2);
-    m_lblNameHint->setGeometry(48, 21, 281, 17);
     m_lblNameHint->hide();
 }
 
@@ -198,42 +209,52 @@ void TdlgRange::BuildMemo()
     m_memo1->setPlainText(tr("To spread a range from one color to another, click the starting color ")
         + QLatin1Char('\n') + tr("and drag the mouse to the ending color; then click Spread.  To ")
         + QLatin1Char('\n') + tr("change a color, double click on it."));
-    FitMemoToItsText();
 }
 
-// The help text's lines take what the face needs, which with larger faces, or the same face on
-// another system, is more than the 41 pixels first planned for them: the memo grows to hold every
-// line, and where it then reaches the buttons they move down and the dialog grows with them.
-void TdlgRange::FitMemoToItsText()
+// Lays the dialog out for the font it shows: the design grows with a font larger than the design
+// font. The help text's lines take what the face needs, which with larger faces, or the same face on
+// another system, can be more than the design gives them: the memo grows to hold every line, and
+// where it then reaches the buttons they move down and the dialog grows with them.
+void TdlgRange::PlaceControls()
 {
-    constexpr int Top = 77;
-    constexpr int Width = 321;
-    constexpr int ButtonsTop = 128;
-    constexpr int Gap = 4;
+    const TFontScale scale = TFontScale::Of(*this);
+    const int width = scale.X(DesignWidth);
+    m_lblName->move(scale.Point(NameLabelAt));
+    m_lblName->adjustSize();
+    m_edtName->setGeometry(scale.Rect(NameRect));
+    m_lblNameHint->setGeometry(scale.Rect(NameHintRect));
+    const int stripTop = scale.Y(StripTop);
+    m_imgSpread->setGeometry((width - StripWidth) / 2, stripTop, StripWidth, StripHeight);
+
     // The help text was laid out for a narrow face; a condensed one keeps its lines short here too.
     QFont narrow = font();
     narrow.setStretch(QFont::SemiCondensed);
     m_memo1->setFont(narrow);
-    // Measured a little narrower than the memo, as its text leaves room for the cursor at line ends,
-    // and at the face's full line spacing, which is at least what the memo gives each line.
-    const int wrapWidth = Width - m_memo1->cursorWidth() - 1;
-    const int textHeight
-        = QFontMetrics(narrow)
-              .boundingRect(QRect(0, 0, wrapWidth, QWIDGETSIZE_MAX), Qt::TextWordWrap, m_memo1->toPlainText())
-              .height();
-    const int height = std::max(41, textHeight + 1);
-    m_memo1->setGeometry(8, Top, Width, height);
-    const int extra = std::max(0, Top + height + Gap - ButtonsTop);
-    for (QPushButton *button : {m_btnFill, m_btnOK, m_btnCancel})
-        button->move(button->x(), ButtonsTop + extra);
-    setFixedSize(337, 162 + extra);
+    const int memoTop = stripTop + StripHeight + scale.Y(Gap);
+    const int memoHeight = std::max(scale.Y(MemoHeight), HelpTextHeight(scale.X(MemoWidth)));
+    m_memo1->setGeometry(scale.X(MemoLeft), memoTop, scale.X(MemoWidth), memoHeight);
+    const int buttonsTop = std::max(scale.Y(ButtonsTop), memoTop + memoHeight + scale.Y(Gap));
+    const std::pair<QPushButton *, int> buttons[] = {{m_btnFill, 8}, {m_btnOK, 176}, {m_btnCancel, 256}};
+    for (const auto &[button, left] : buttons)
+        button->setGeometry(QRect(QPoint(scale.X(left), buttonsTop), scale.Size(ButtonSize)));
+    setFixedSize(width, buttonsTop + scale.Y(ButtonSize.height() + BottomMargin));
 }
 
-QPushButton *TdlgRange::AddButton(const QString &name, const QString &text, QPoint at)
+// The height the help text takes in a memo of this width, in the memo's face: measured a little
+// narrower than the memo, as its text leaves room for the cursor at line ends, and at the face's full
+// line spacing, which is at least what the memo gives each line.
+int TdlgRange::HelpTextHeight(int memoWidth) const
+{
+    const int wrapWidth = memoWidth - m_memo1->cursorWidth() - 1;
+    const QRect wrapped = m_memo1->fontMetrics().boundingRect(
+        QRect(0, 0, wrapWidth, QWIDGETSIZE_MAX), Qt::TextWordWrap, m_memo1->toPlainText());
+    return wrapped.height() + 1;
+}
+
+QPushButton *TdlgRange::AddButton(const QString &name, const QString &text)
 {
     auto *button = new QPushButton(text, this);
     button->setObjectName(name);
-    button->setGeometry(QRect(at, QSize(75, 25)));
     return button;
 }
 
@@ -403,7 +424,7 @@ void TdlgRange::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::FontChange && m_memo1)
-        FitMemoToItsText();
+        PlaceControls();
 }
 
 bool TdlgRange::eventFilter(QObject *watched, QEvent *event)

@@ -70,8 +70,9 @@ private:
     void BuildControls();
     void BuildName();
     void BuildMemo();
-    void FitMemoToItsText();
-    QPushButton *AddButton(const QString &name, const QString &text, QPoint at);
+    void PlaceControls();
+    int HelpTextHeight(int memoWidth) const;
+    QPushButton *AddButton(const QString &name, const QString &text);
     int RunLow() const { return std::min(m_anchor, m_endIndex); }
     int RunHigh() const { return std::max(m_anchor, m_endIndex); }
     void imgSpreadPaint(QPainter &painter) const;
@@ -94,6 +95,7 @@ private:
     Qt::KeyboardModifiers m_fillKeys;
 
     TPaintBox *m_imgSpread = nullptr;
+    QLabel *m_lblName = nullptr;
     QLineEdit *m_edtName = nullptr;
     TNameValidator *m_nameValidator = nullptr;
     QLabel *m_lblNameHint = nullptr;

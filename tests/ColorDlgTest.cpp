@@ -76,6 +76,7 @@ TEST(ColorSelector, SetsUpFromBlackWhiteAndRed)
         {0x7fff, 155, 31, 31, {"31", "31", "31", "7FFF"}, {82 + 124, 87 + 124}},
         {0x7c00, 0, 31, 0, {"31", "0", "0", "7C00"}, {82, 87 + 124}},
     };
+    const TApplicationFont design(DesignSizedFont());
     for (const Case &c : cases) {
         TdlgColorSelect dialog;
         dialog.LoadColor(c.colour);
@@ -96,6 +97,7 @@ TEST(ColorSelector, SetsUpFromBlackWhiteAndRed)
 
 TEST(ColorSelector, ControlsSitWhereTheLayoutPutsThem)
 {
+    const TApplicationFont design(DesignSizedFont());
     TdlgColorSelect dialog;
     const auto at = [&](const char *name) { return Child(&dialog, name)->geometry(); };
     EXPECT_EQ(at("pnlClient").size(), QSize(481, 337));
@@ -116,6 +118,56 @@ TEST(ColorSelector, ControlsSitWhereTheLayoutPutsThem)
         EXPECT_NE(Child<QLabel>(&dialog, label)->buddy(), nullptr) << label;
 }
 
+// The highest and the lowest row of an image area in which some pixel is none of the given colours.
+std::pair<int, int> InkRows(const QImage &image, const QRect &area, std::initializer_list<QRgb> background)
+{
+    int top = -1;
+    int bottom = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (std::find(background.begin(), background.end(), image.pixel(x, y)) == background.end()) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    return {top, bottom};
+}
+
+// At the desktop's font, however large, every text shows whole: the controls' texts and the painted
+// title, also when the font changes while the dialog is open. The pictures keep their pixels, as a
+// larger wheel would show nothing more.
+TEST(ColorSelector, ShowsEveryTextWholeAtTheApplicationsFont)
+{
+    TdlgColorSelect dialog;
+    dialog.LoadColor(0x7fff);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (const int points : {0, 8, 11, 14, 20}) {
+        const TApplicationFont applied(ApplicationFontAt(points));
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(points);
+        ExpectTextsShowWhole(dialog);
+        const QRect wheel = Child(&dialog, "imgHue")->geometry();
+        const QRect triangle = Child(&dialog, "IntSatSelect")->geometry();
+        EXPECT_EQ(wheel.size(), QSize(300, 300));
+        EXPECT_EQ(triangle.size(), QSize(128, 128));
+        // The markers go where the pictures go: on the ring at hue 155, on the triangle's white corner.
+        EXPECT_EQ(Child(&dialog, "imgHueTag")->pos(),
+            wheel.topLeft() + QPoint(150, 150) + HueMarkerOffset(155, 135) - QPoint(4, 4));
+        EXPECT_EQ(Child(&dialog, "imgIntTag")->pos(), triangle.topLeft() + QPoint(120, 120));
+
+        const QWidget *client = Child(&dialog, "pnlClient");
+        const QRect title(0, 0, client->x() + client->width(), client->y());
+        const QRgb band = syslook::InactiveCaption().rgb();
+        const QRgb shadow = syslook::ButtonShadow(dialog.palette()).rgb();
+        const auto [top, bottom] = InkRows(Grab(&dialog), title, {band, shadow, qRgb(0, 0, 0)});
+        const QRect tight = dialog.fontMetrics().tightBoundingRect(dialog.windowTitle());
+        EXPECT_GE(bottom - top + 1, tight.height()) << "the title is cut";
+    }
+}
+
 class ColorSelectorShown : public ::testing::Test
 {
 protected:
@@ -134,6 +186,8 @@ protected:
 
     template<class T = QWidget> T *Find(const char *name) { return Child<T>(&dialog, name); }
 
+    // The pixels these tests look at are those of the design.
+    const TApplicationFont designFont {DesignSizedFont()};
     TdlgColorSelect dialog;
     TPaintBox *imgHue = Child<TPaintBox>(&dialog, "imgHue");
     TIntSatSelect *triangle = Child<TIntSatSelect>(&dialog, "IntSatSelect");

@@ -1,14 +1,20 @@
 #include "GuiTestSupport.h"
 
+#include "platform/FontScale.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTimer>
 
@@ -17,6 +23,7 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tint::test {
@@ -323,6 +330,117 @@ QImage Grab(QWidget *widget)
 QColor PixelOf(QWidget *widget, int x, int y)
 {
     return Grab(widget).pixelColor(x, y);
+}
+
+TApplicationFont::TApplicationFont(const QFont &font)
+    : m_before(QApplication::font())
+{
+    QApplication::setFont(font);
+}
+
+TApplicationFont::~TApplicationFont()
+{
+    QApplication::setFont(m_before);
+}
+
+QFont ApplicationFontAt(int points)
+{
+    QFont font = QApplication::font();
+    if (points > 0)
+        font.setPointSize(points);
+    return font;
+}
+
+QFont DesignSizedFont()
+{
+    QFont font = QApplication::font();
+    for (int pixels = TFontScale::DesignHeight; pixels > 1; --pixels) {
+        font.setPixelSize(pixels);
+        const QFontMetrics metrics(font);
+        if (metrics.averageCharWidth() <= TFontScale::DesignCharWidth
+            && metrics.height() <= TFontScale::DesignHeight)
+            return font;
+    }
+    throw std::runtime_error("no size of the application's face fits the design font");
+}
+
+namespace {
+
+// A control's text as it is shown: an accelerator's & is not, a doubled one shows once.
+QString ShownText(const QString &text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+struct TextPlace
+{
+    QString text;
+    QRect area; // where the control draws its text, in its own coordinates
+};
+
+QRect LabelTextArea(const QLabel &label)
+{
+    const int m = label.margin();
+    return label.contentsRect().adjusted(m + std::max(0, label.indent()), m, -m, -m);
+}
+
+QRect ButtonTextArea(const QPushButton &button)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    return button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+}
+
+// A line edit keeps two pixels either side of its text, inside its frame and text margins.
+QRect EditTextArea(const QLineEdit &edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.lineWidth
+        = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+    const QRect contents = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
+    return contents.marginsRemoved(edit.textMargins()).adjusted(2, 0, -2, 0);
+}
+
+std::optional<TextPlace> TextOf(const QWidget &widget)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(&widget))
+        return TextPlace {ShownText(label->text()), LabelTextArea(*label)};
+    if (const auto *button = qobject_cast<const QPushButton *>(&widget))
+        return TextPlace {ShownText(button->text()), ButtonTextArea(*button)};
+    if (const auto *edit = qobject_cast<const QLineEdit *>(&widget))
+        return TextPlace {edit->text(), EditTextArea(*edit)};
+    return std::nullopt;
+}
+
+} // namespace
+
+void ExpectTextsShowWhole(const QWidget &window)
+{
+    std::vector<std::pair<const QWidget *, QRect>> texts;
+    for (const QWidget *child : window.findChildren<QWidget *>()) {
+        if (child->isWindow() || !child->isVisibleTo(&window))
+            continue;
+        const QRect at(child->mapTo(&window, QPoint(0, 0)), child->size());
+        const std::string name = child->objectName().toStdString();
+        EXPECT_TRUE(window.rect().contains(at)) << name;
+        const std::optional<TextPlace> text = TextOf(*child);
+        if (!text)
+            continue;
+        const QFontMetrics metrics = child->fontMetrics();
+        EXPECT_LE(metrics.horizontalAdvance(text->text), text->area.width()) << name;
+        EXPECT_LE(metrics.height(), text->area.height()) << name;
+        for (const auto &[other, otherAt] : texts)
+            EXPECT_FALSE(at.intersects(otherAt)) << name << " overlaps " << other->objectName().toStdString();
+        texts.emplace_back(child, at);
+    }
 }
 
 } // namespace tint::test

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QEvent>
+#include <QFont>
 #include <QImage>
 #include <QObject>
 #include <QPoint>
@@ -116,6 +117,30 @@ protected:
         return false;
     }
 };
+
+// Sets the application's font while it lives, and puts back the one before.
+class TApplicationFont
+{
+public:
+    explicit TApplicationFont(const QFont &font);
+    ~TApplicationFont();
+    TApplicationFont(const TApplicationFont &) = delete;
+    TApplicationFont &operator=(const TApplicationFont &) = delete;
+
+private:
+    QFont m_before;
+};
+
+// The application's font at this point size; at 0 as it is.
+QFont ApplicationFontAt(int points);
+
+// The application's face at the largest size that the layouts drawn for the design font take pixel
+// for pixel: no wider on average and no taller than the design font.
+QFont DesignSizedFont();
+
+// Checks that every label, button and line edit of window shows its whole text in its font, that no
+// two of them overlap and that every child lies inside the window.
+void ExpectTextsShowWhole(const QWidget &window);
 
 // The pixel at (x, y) of what the widget paints.
 QColor PixelOf(QWidget *widget, int x, int y);

@@ -87,6 +87,8 @@ protected:
 
     Swatches Colours() const { return dialog.WorkingHue().Colors; }
 
+    // The pixels these tests look at are those of the design.
+    const TApplicationFont designFont {DesignSizedFont()};
     TdlgRange dialog;
     TPaintBox *strip = Child<TPaintBox>(&dialog, "imgSpread");
     QLineEdit *edtName = Child<QLineEdit>(&dialog, "edtName");
@@ -112,16 +114,14 @@ TEST_F(RangeBuilder, OpensOnSwatchZeroWithSpreadDisabledAndTheNameSelected)
 }
 
 // Every line of the help text lies within the memo as its document lays it out, and the memo lies
-// above the buttons, inside the dialog: at the dialog's own face and at larger ones.
+// above the buttons, inside the dialog: at the design font and at larger application fonts the open
+// dialog is changed to.
 TEST_F(RangeBuilder, TheHelpTextShowsAllItsLinesWhole)
 {
     auto *memo = Child<QPlainTextEdit>(&dialog, "Memo1");
+    int tallest = 0;
     for (const int points : {0, 12, 16, 24}) {
-        if (points > 0) {
-            QFont larger = syslook::DialogFont();
-            larger.setPointSize(points);
-            dialog.setFont(larger);
-        }
+        const TApplicationFont applied(ApplicationFontAt(points));
         QCoreApplication::processEvents();
         QTextDocument *document = memo->document();
         qreal textHeight = 0;
@@ -136,8 +136,29 @@ TEST_F(RangeBuilder, TheHelpTextShowsAllItsLinesWhole)
             EXPECT_TRUE(dialog.rect().contains(at)) << points << " " << button;
         }
         EXPECT_GT(memo->geometry().top(), strip->geometry().bottom()) << points;
+        tallest = std::max(tallest, dialog.height());
     }
-    EXPECT_GT(dialog.height(), 162) << "the dialog grows for a large face";
+    EXPECT_GT(tallest, 162) << "the dialog grows for a large face";
+}
+
+// At the desktop's font, however large, every text shows whole: the longest name, the longer hint
+// and the buttons. The strip keeps its pixels, one swatch ten pixels wide.
+TEST(RangeBuilderFont, ShowsEveryTextWholeAtTheApplicationsFont)
+{
+    for (const int points : {0, 8, 11, 14, 20}) {
+        const TApplicationFont applied(ApplicationFontAt(points));
+        TdlgRange dialog;
+        dialog.SetWorkingHue({Ramp(), QString(NameLength, QLatin1Char('W'))});
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        auto *name = Child<QLineEdit>(&dialog, "edtName");
+        name->end(false);
+        TypeText(name, "W");
+        ASSERT_TRUE(Child(&dialog, "lblNameHint")->isVisible());
+        SCOPED_TRACE(points);
+        ExpectTextsShowWhole(dialog);
+        EXPECT_EQ(Child(&dialog, "imgSpread")->size(), QSize(320, 49));
+    }
 }
 
 TEST_F(RangeBuilder, DraggingBackMarksTheRunFromBothEnds)
