@@ -52,6 +52,9 @@ bool PlatformChosen(int argc, char **argv)
 TEditorCommandLine::TEditorCommandLine()
 {
     m_parser.setApplicationDescription(tr("Editor for hue files: tables of named 32-colour ramps."));
+    // Qt's own options are words after one dash (-style, -stylesheet, -reverse); read as bundles of
+    // letters they would hold -h or -v and answer with the usage or the version.
+    m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     m_parser.addHelpOption();
     m_parser.addVersionOption();
     m_parser.addPositionalArgument(

@@ -9,7 +9,7 @@
 #include "dialogs/PreviewWnd.h"
 #include "dialogs/RangeDlg.h"
 #include "platform/ErrorBox.h"
-#include "platform/SystemLook.h"
+#include "platform/FontScale.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -30,6 +30,7 @@ namespace tint {
 namespace {
 
 constexpr int WindowWidth = 561;
+constexpr int WindowHeight = 265;
 
 // The first local file a drag carries, or "".
 QString DroppedFile(const QMimeData *mime)
@@ -52,7 +53,6 @@ TfrmHues::TfrmHues(QWidget *parent)
     , m_files(new TFileCommands(*m_doc, this))
     , m_exchange(new TExchangeCommands(*m_doc, *m_grid, this))
 {
-    setFont(syslook::DialogFont());
     setWindowTitle(tr("Hues"));
     setAcceptDrops(true);
     setCentralWidget(m_grid);
@@ -64,7 +64,7 @@ TfrmHues::TfrmHues(QWidget *parent)
     BuildStatusBar();
     ConnectDocument();
     move(265, 142);
-    resize(WindowWidth, 265);
+    resize(WindowWidth, TFontScale::Of(*this).Y(WindowHeight));
     setFixedWidth(WindowWidth);
 }
 
@@ -129,12 +129,12 @@ void TfrmHues::ConnectDocument()
     connect(m_doc, &THueDocument::FileNameChanged, this, &TfrmHues::UpdateCaption);
     connect(m_grid, &TDrawGrid::RowActivated, this,
         [this](qint64 row) { RunCommand(this, [this, row] { HuesGridDblClick(row); }); });
-    connect(m_grid, &THuesGrid::NumberColumnFitted, this, &TfrmHues::FitWidth);
+    connect(m_grid, &THuesGrid::ColumnsFitted, this, &TfrmHues::FitWidth);
 }
 
-void TfrmHues::FitWidth(int numberColumnWidth)
+void TfrmHues::FitWidth(int extraWidth)
 {
-    setFixedWidth(WindowWidth + numberColumnWidth - THuesGrid::NumberColWidth);
+    setFixedWidth(WindowWidth + extraWidth);
 }
 
 void TfrmHues::ShowPreview()

@@ -52,7 +52,7 @@ private:
     void FollowInPreview(TdlgRange &dialog);
     void AboutCmd();
     void HuesGridDblClick(qint64 row);
-    void FitWidth(int numberColumnWidth);
+    void FitWidth(int extraWidth);
 
     THueDocument *m_doc;
     THuesGrid *m_grid;

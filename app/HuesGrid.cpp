@@ -5,9 +5,11 @@
 #include "colour/Color15bit.h"
 #include "colour/TintError.h"
 #include "huefile/HueFind.h"
+#include "platform/FontScale.h"
 #include "platform/SystemLook.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
@@ -22,9 +24,12 @@ constexpr int ColCount = 34;
 constexpr int FirstSwatchCol = 2;
 constexpr int UnloadedRows = 1024;
 constexpr int NameColWidth = 100;
+constexpr int DesignRowHeight = 20;
 constexpr int TextPadding = 2;
 // The help line spans the window's standard width, less the scroll bar.
 constexpr int HelpWidth = 541;
+constexpr int HelpTop = 40;
+constexpr int HelpHeight = 24;
 
 // A lighter highlight for the selected rows other than the current one.
 QColor SelectionBack(const QPalette &palette)
@@ -44,7 +49,6 @@ THuesGrid::THuesGrid(THueDocument &document, QWidget *parent)
 {
     setObjectName(QStringLiteral("HuesGrid"));
     SetColCount(ColCount, 10);
-    SetRowHeight(20);
     SetRowCount(UnloadedRows);
     connect(this, &TDrawGrid::DrawCell, this, &THuesGrid::HuesGridDrawCell);
     connect(this, &TDrawGrid::CellHovered, this, &THuesGrid::HuesGridCellHovered);
@@ -55,7 +59,7 @@ THuesGrid::THuesGrid(THueDocument &document, QWidget *parent)
     m_lblHelp->setObjectName(QStringLiteral("lblHelp"));
     m_lblHelp->setAlignment(Qt::AlignCenter);
     m_lblHelp->setAutoFillBackground(true);
-    m_lblHelp->setGeometry(0, 40, HelpWidth, 24);
+    FitToFont();
 }
 
 void THuesGrid::AddFindTo(QMenu *menu)
@@ -80,7 +84,7 @@ void THuesGrid::ShowTable()
 {
     m_lblHelp->hide();
     SetRowCount(m_doc.Table().HueCount());
-    FitNumberColumn();
+    FitToFont();
     SetRow(0);
     viewport()->update();
     SetEnabled(m_actions, true);
@@ -92,21 +96,37 @@ void THuesGrid::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    SetColWidth(1, NameColWidth);
-    FitNumberColumn();
+    FitToFont();
+}
+
+void THuesGrid::changeEvent(QEvent *event)
+{
+    TDrawGrid::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        FitToFont();
 }
 
 int THuesGrid::NumberColumnWidth(const QFontMetrics &metrics, qint64 hueCount)
 {
     const QString largest = RowNumberText(std::max<qint64>(0, hueCount - 1));
-    return std::max(NumberColWidth, metrics.horizontalAdvance(largest) + 2 * TextPadding);
+    return std::max(
+        TFontScale(metrics).X(NumberColWidth), metrics.horizontalAdvance(largest) + 2 * TextPadding);
 }
 
-void THuesGrid::FitNumberColumn()
+// The row height, the text columns and the help line were drawn for the design font; a larger font
+// makes them larger, and the number column also widens for the table's largest hue number. The
+// columns get their widths when the grid is first shown; the swatches keep theirs.
+void THuesGrid::FitToFont()
 {
-    const int width = NumberColumnWidth(fontMetrics(), m_doc.Loaded() ? m_doc.Table().HueCount() : 0);
-    SetColWidth(0, width);
-    emit NumberColumnFitted(width);
+    const TFontScale scale(fontMetrics());
+    SetRowHeight(scale.Y(DesignRowHeight));
+    if (m_shown) {
+        SetColWidth(0, NumberColumnWidth(fontMetrics(), m_doc.Loaded() ? m_doc.Table().HueCount() : 0));
+        SetColWidth(1, scale.X(NameColWidth));
+    }
+    const int extra = std::max(0, ColWidth(0) + ColWidth(1) - NumberColWidth - NameColWidth);
+    m_lblHelp->setGeometry(0, scale.Y(HelpTop), HelpWidth + extra, scale.Y(HelpHeight));
+    emit ColumnsFitted(extra);
 }
 
 QString THuesGrid::RowNumberText(qint64 row)

@@ -32,23 +32,25 @@ public:
 
     // The text of a row's number cell: decimal, then upper-case hexadecimal, "26 (0x1A)".
     static QString RowNumberText(qint64 row);
-    // The width of the number column for a table of hueCount hues: 80 pixels, or what the largest
-    // hue number needs in full.
+    // The width of the number column for a table of hueCount hues: 80 pixels (more for a font larger
+    // than the design one), or what the largest hue number needs in full.
     static int NumberColumnWidth(const QFontMetrics &metrics, qint64 hueCount);
 
 signals:
-    // The number column was fitted to the table's largest hue number; the window widens with it.
-    void NumberColumnFitted(int width);
+    // The text columns were fitted to the font and the table's largest hue number, extraWidth pixels
+    // wider than their design widths together; the window widens with them.
+    void ColumnsFitted(int extraWidth);
     // Says where the pointer is: the hue, and the swatch's word and colour; "" off the table.
     void CellDescribed(const QString &text);
     void StatusMessage(const QString &text);
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void ShowTable();
-    void FitNumberColumn();
+    void FitToFont();
     bool HasHue(qint64 row) const;
     void FindCmd();
     void FindAgainCmd(bool forward);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
 #include <QPalette>
 
 namespace tint::syslook {
@@ -54,15 +53,5 @@ inline QColor InactiveCaptionText()
 constexpr int SizingFrameWidth = 4;
 constexpr int SizingFrameHeight = 4;
 constexpr int CaptionHeight = 19;
-
-// The dialogs' and the main window's font. Where it is missing, faces of the same narrow metrics come
-// first, so that texts laid out for it still fit their controls.
-inline QFont DialogFont()
-{
-    QFont font(QStringLiteral("MS Sans Serif"), 8);
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-        QStringLiteral("Arial"), QStringLiteral("Nimbus Sans")});
-    return font;
-}
 
 } // namespace tint::syslook

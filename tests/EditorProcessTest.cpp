@@ -91,15 +91,22 @@ TEST(Editor, AFatalStartUpErrorIsPrintedAsItIs)
 }
 
 // FILE is opened at start: the run quits only once the grid has been painted with the file's rows.
-// Qt's own -platform option is taken and does not count as a FILE.
+// Qt's own options are taken and count neither as a FILE nor as letters of -h or -v.
 TEST(Editor, OpensTheFileNamedOnTheCommandLine)
 {
     const ScratchDir dir;
     const QString path = dir.Path("HUES.MUL");
     WriteAll(path, SoundHueFile(2));
-    const EditorResult result
-        = RunEditor({"-platform", "offscreen", "--quit-after-first-paint", path}, SessionWithoutDisplay());
-    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    const QString sheet = dir.Path("big.qss");
+    WriteAll(sheet, "* { font-size: 14pt; }");
+    const QList<QStringList> qtOptions {{}, {"-stylesheet", sheet}, {"-reverse"}, {"-style", "fusion"}};
+    for (const QStringList &options : qtOptions) {
+        const EditorResult result = RunEditor(
+            QStringList {"-platform", "offscreen"} + options + QStringList {"--quit-after-first-paint", path},
+            SessionWithoutDisplay());
+        EXPECT_EQ(result.status, 0) << options.join(' ').toStdString() << result.err.toStdString();
+        EXPECT_EQ(result.out, "") << options.join(' ').toStdString();
+    }
 }
 
 TEST(Editor, RefusesBadUsageWithStatus2)

@@ -10,6 +10,7 @@
 #include "app/Hues.h"
 #include "app/HuesGrid.h"
 #include "dialogs/RangeDlg.h"
+#include "platform/FontScale.h"
 #include "widgets/DrawGrid.h"
 
 #include <QApplication>
@@ -56,6 +57,7 @@ protected:
     TDrawGrid *Grid() const { return Child<TDrawGrid>(&window, "HuesGrid"); }
 
     ScratchDir dir;
+    const TApplicationFont designFont {DesignSizedFont()};
     TfrmHues window;
 };
 
@@ -63,7 +65,7 @@ protected:
 
 TEST(NumberColumn, WidensOnlyWhenTheLargestNumberNeedsIt)
 {
-    const QFontMetrics metrics(QApplication::font());
+    const QFontMetrics metrics(DesignSizedFont());
     EXPECT_EQ(THuesGrid::NumberColumnWidth(metrics, 1000), 80);
     for (const qint64 hues : {qint64(1000000), qint64(100000000)}) {
         const int width = THuesGrid::NumberColumnWidth(metrics, hues);
@@ -72,6 +74,37 @@ TEST(NumberColumn, WidensOnlyWhenTheLargestNumberNeedsIt)
     }
     EXPECT_GT(
         THuesGrid::NumberColumnWidth(metrics, 100000000), THuesGrid::NumberColumnWidth(metrics, 1000000));
+}
+
+// The desktop's font, larger or smaller: the rows and text columns grow with it from their design
+// sizes, the window widens by as much, and the texts still show whole.
+TEST(GridFont, RowsColumnsAndWindowFollowTheApplicationFont)
+{
+    const ScratchDir dir;
+    WriteAll(dir.Path("a.mul"), NumberedTable(1250));
+    int lastRowHeight = 0;
+    for (const int points : {0, 8, 11, 14, 20}) {
+        const TApplicationFont font(points == 0 ? DesignSizedFont() : ApplicationFontAt(points));
+        TfrmHues window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const TDrawGrid *grid = Child<TDrawGrid>(&window, "HuesGrid");
+        const QFontMetrics metrics = grid->fontMetrics();
+        const TFontScale scale(metrics);
+        EXPECT_EQ(grid->RowHeight(), scale.Y(20)) << points;
+        EXPECT_GE(grid->RowHeight(), metrics.height()) << points;
+        EXPECT_GE(grid->RowHeight(), lastRowHeight) << points;
+        lastRowHeight = grid->RowHeight();
+        EXPECT_EQ(grid->ColWidth(1), scale.X(100)) << points;
+        EXPECT_EQ(grid->ColWidth(2), 10) << "swatches keep their size at " << points;
+        ExpectTextsShowWhole(window);
+
+        window.Files().OpenFile(dir.Path("a.mul"));
+        const int numbers = metrics.horizontalAdvance(THuesGrid::RowNumberText(9999));
+        EXPECT_GE(grid->ColWidth(0), numbers) << points;
+        EXPECT_EQ(window.width(), 561 + grid->ColWidth(0) - 80 + grid->ColWidth(1) - 100) << points;
+        EXPECT_EQ(window.minimumWidth(), window.maximumWidth()) << points;
+    }
 }
 
 TEST_F(GridView, TheHelpLineShowsUntilAFileIsOpen)

@@ -87,6 +87,8 @@ protected:
     }
 
     ScratchDir dir;
+    // The pixels these tests look at are those of the design.
+    const TApplicationFont designFont {DesignSizedFont()};
     TfrmHues window;
 };
 
