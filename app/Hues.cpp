@@ -404,8 +404,9 @@ void TfrmHues::OpenFile(const QString &path)
     // Read into a table of its own first, so that a failed or cancelled open changes nothing.
     THueTable table;
     TReadStamp read;
-    RunWithProgress(this, tr("Opening %1...").arg(QFileInfo(path).fileName()),
-        [&](TProgress &progress) { read = table.Load(path, &progress); });
+    RunWithProgress(
+        this, tr("Opening %1...").arg(QFileInfo(path).fileName()),
+        [&](TProgress &progress) { read = table.Load(path, &progress); }, FileWorkLength(StampOf(path).Size));
     // The stamp from before the read: a change made during it is then an outside change to Save.
     m_doc->Adopt(std::move(table), path, read.Before);
     m_recent->Add(path);

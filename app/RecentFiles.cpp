@@ -1,5 +1,7 @@
 #include "RecentFiles.h"
 
+#include "platform/AfterPaint.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -11,43 +13,82 @@ namespace {
 
 const QString SettingsKey = QStringLiteral("RecentFiles");
 
+QStringList StoredFiles()
+{
+    return QSettings().value(SettingsKey).toStringList();
+}
+
+QStringList WithInFront(QStringList files, const QString &full)
+{
+    files.removeAll(full);
+    files.prepend(full);
+    return files.mid(0, TRecentFiles::MaxFiles);
+}
+
 } // namespace
 
 TRecentFiles::TRecentFiles(QMenu *menu, QObject *parent)
     : QObject(parent)
     , m_menu(menu)
 {
-    Fill();
+    connect(menu, &QMenu::aboutToShow, this, &TRecentFiles::Read);
+    // A submenu found empty is disabled, and a disabled one never shows: the menu above it reads.
+    if (auto *above = qobject_cast<QMenu *>(menu->parentWidget()))
+        connect(above, &QMenu::aboutToShow, this, &TRecentFiles::Read);
+    RunAfterNextPaint(this, [this] { Read(); });
 }
 
-QStringList TRecentFiles::Files() const
+// The menu may be gone already: only the settings are written.
+TRecentFiles::~TRecentFiles()
 {
-    return QSettings().value(SettingsKey).toStringList();
+    if (!m_held.isEmpty())
+        QSettings().setValue(SettingsKey, WithHeldInFront());
 }
 
 void TRecentFiles::Add(const QString &path)
 {
     const QString full = QFileInfo(path).absoluteFilePath();
-    QStringList files = Files();
-    files.removeAll(full);
-    files.prepend(full);
-    Store(files.mid(0, MaxFiles));
+    if (m_read)
+        Store(WithInFront(StoredFiles(), full));
+    else
+        m_held << full;
+}
+
+void TRecentFiles::Read()
+{
+    if (m_read)
+        return;
+    m_read = true;
+    if (m_held.isEmpty()) {
+        Fill(StoredFiles());
+        return;
+    }
+    const QStringList files = WithHeldInFront();
+    m_held.clear();
+    Store(files);
+}
+
+QStringList TRecentFiles::WithHeldInFront() const
+{
+    QStringList files = StoredFiles();
+    for (const QString &full : m_held)
+        files = WithInFront(files, full);
+    return files;
 }
 
 void TRecentFiles::Store(const QStringList &files)
 {
     QSettings().setValue(SettingsKey, files);
-    Fill();
+    Fill(files);
 }
 
-void TRecentFiles::Fill()
+void TRecentFiles::Fill(const QStringList &files)
 {
     // Later, not now: the entry that asked for this may still be reporting its click.
     for (QAction *old : m_menu->actions()) {
         m_menu->removeAction(old);
         old->deleteLater();
     }
-    const QStringList files = Files();
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString path = files[i];
         // "&1 HUES.MUL", the folder in the tooltip; "&&" keeps an "&" of the name from becoming a mnemonic.

@@ -113,10 +113,7 @@ void GiveWayToTheGuiThread()
 #endif
 }
 
-} // namespace
-
-void RunWithProgress(
-    QWidget *parent, const QString &label, const std::function<void(TProgress &progress)> &work)
+void RunOnWorker(QWidget *parent, const QString &label, const std::function<void(TProgress &progress)> &work)
 {
     TProgress progress;
     std::exception_ptr failure;
@@ -167,6 +164,24 @@ void RunWithProgress(
     delete watch.data();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+} // namespace
+
+TWorkLength FileWorkLength(qint64 bytes)
+{
+    return bytes <= ShortFileBytes ? TWorkLength::Short : TWorkLength::MayBeLong;
+}
+
+void RunWithProgress(QWidget *parent, const QString &label,
+    const std::function<void(TProgress &progress)> &work, TWorkLength length)
+{
+    if (length == TWorkLength::MayBeLong) {
+        RunOnWorker(parent, label, work);
+        return;
+    }
+    TProgress progress;
+    work(progress);
 }
 
 void RunWhenNoWork(QWidget *widget, std::function<void()> command)

@@ -10,14 +10,29 @@ namespace tint {
 
 struct TProgress;
 
+// What a caller knows of its work's length before it starts. Short work runs at once on the GUI
+// thread: a worker thread, its event loop and its watch would cost more than the work itself.
+enum class TWorkLength
+{
+    MayBeLong,
+    Short
+};
+
+// A file this small is read or written in well under a frame.
+constexpr qint64 ShortFileBytes = 1 << 20;
+
+// Short for work on a file of `bytes` bytes (-1 for a missing file, whose open fails at once).
+TWorkLength FileWorkLength(qint64 bytes);
+
 // Runs work on a worker thread while the GUI thread goes on painting. User input waits until the
 // work ends; work that takes longer than about half a second gets a modal progress dialog whose
 // Cancel sets progress.Cancel. Once cancelled, the dialog goes and input waits again until the work
 // has stopped. Closing parent's window meanwhile cancels the work too, and the window is closed again,
 // through its own close check, once the work has stopped. Returns once the work has ended, and then
 // rethrows whatever it threw (TintCancelled for a cancelled run). work must not touch widgets.
-void RunWithProgress(
-    QWidget *parent, const QString &label, const std::function<void(TProgress &progress)> &work);
+// Short work runs inline instead, with nothing to cancel it, and lets what it throws through.
+void RunWithProgress(QWidget *parent, const QString &label,
+    const std::function<void(TProgress &progress)> &work, TWorkLength length = TWorkLength::MayBeLong);
 
 // Runs command at once, or, while RunWithProgress runs work for widget's window, from the event loop
 // once that work has ended. A timer or a drop can deliver a command while the work runs, and no
