@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QSettings>
 
+#include <utility>
+
 namespace tint {
 
 namespace {
@@ -18,11 +20,22 @@ QStringList StoredFiles()
     return QSettings().value(SettingsKey).toStringList();
 }
 
-QStringList WithInFront(QStringList files, const QString &full)
+// files with each of added put in front in turn, so that the last one added comes first.
+QStringList WithInFront(QStringList files, const QStringList &added)
 {
-    files.removeAll(full);
-    files.prepend(full);
+    for (const QString &full : added) {
+        files.removeAll(full);
+        files.prepend(full);
+    }
     return files.mid(0, TRecentFiles::MaxFiles);
+}
+
+// Writes files unless they are what is stored already: reopening the newest file is common, and a
+// settings write waits for the disk twice.
+void StoreChanged(const QStringList &stored, const QStringList &files)
+{
+    if (files != stored)
+        QSettings().setValue(SettingsKey, files);
 }
 
 } // namespace
@@ -41,15 +54,17 @@ TRecentFiles::TRecentFiles(QMenu *menu, QObject *parent)
 // The menu may be gone already: only the settings are written.
 TRecentFiles::~TRecentFiles()
 {
-    if (!m_held.isEmpty())
-        QSettings().setValue(SettingsKey, WithHeldInFront());
+    if (m_held.isEmpty())
+        return;
+    const QStringList stored = StoredFiles();
+    StoreChanged(stored, WithInFront(stored, m_held));
 }
 
 void TRecentFiles::Add(const QString &path)
 {
     const QString full = QFileInfo(path).absoluteFilePath();
     if (m_read)
-        Store(WithInFront(StoredFiles(), full));
+        Update({full});
     else
         m_held << full;
 }
@@ -59,26 +74,14 @@ void TRecentFiles::Read()
     if (m_read)
         return;
     m_read = true;
-    if (m_held.isEmpty()) {
-        Fill(StoredFiles());
-        return;
-    }
-    const QStringList files = WithHeldInFront();
-    m_held.clear();
-    Store(files);
+    Update(std::exchange(m_held, {}));
 }
 
-QStringList TRecentFiles::WithHeldInFront() const
+void TRecentFiles::Update(const QStringList &added)
 {
-    QStringList files = StoredFiles();
-    for (const QString &full : m_held)
-        files = WithInFront(files, full);
-    return files;
-}
-
-void TRecentFiles::Store(const QStringList &files)
-{
-    QSettings().setValue(SettingsKey, files);
+    const QStringList stored = StoredFiles();
+    const QStringList files = WithInFront(stored, added);
+    StoreChanged(stored, files);
     Fill(files);
 }
 

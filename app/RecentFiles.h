@@ -31,8 +31,7 @@ signals:
 
 private:
     void Read();
-    QStringList WithHeldInFront() const;
-    void Store(const QStringList &files);
+    void Update(const QStringList &added);
     void Fill(const QStringList &files);
 
     QMenu *m_menu;
