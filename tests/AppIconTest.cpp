@@ -5,9 +5,14 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QProxyStyle>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 TEST(AppIcon, EveryWindowCarriesTheIconInEachSizeOnceAWindowIsUp)
 {
@@ -29,4 +34,25 @@ TEST(AppIcon, EveryWindowCarriesTheIconInEachSizeOnceAWindowIsUp)
     // The window shown before the icon was set has it as well, and so has a window made after.
     EXPECT_EQ(window.windowIcon().cacheKey(), icon.cacheKey());
     EXPECT_EQ(tint::TfrmHues().windowIcon().cacheKey(), icon.cacheKey());
+}
+
+// The icon of a bar's overflow button is read only when first drawn, and is then the style's own.
+TEST(AppIcon, TheOverflowButtonsShowTheStylesOwnArrows)
+{
+    auto *style = qobject_cast<QProxyStyle *>(QApplication::style());
+    ASSERT_NE(style, nullptr);
+    const std::unique_ptr<QStyle> plain(QStyleFactory::create(style->baseStyle()->name()));
+    ASSERT_NE(plain, nullptr);
+    for (const QStyle::StandardPixmap which :
+        {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+        SCOPED_TRACE(which);
+        const QIcon icon = QApplication::style()->standardIcon(which);
+        const QIcon expected = plain->standardIcon(which);
+        EXPECT_EQ(icon.availableSizes(), expected.availableSizes());
+        for (const int size : {16, 32}) {
+            const QImage image = icon.pixmap(size).toImage();
+            EXPECT_FALSE(image.isNull());
+            EXPECT_EQ(image, expected.pixmap(size).toImage()) << size;
+        }
+    }
 }
