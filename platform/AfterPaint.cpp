@@ -8,7 +8,7 @@ namespace tint {
 
 namespace {
 
-// Sees every event of the GUI thread until the first paint, then hands the job to the event loop:
+// Sees every event of the GUI thread until the next paint, then hands the job to the event loop:
 // it runs once that paint has been flushed, and the watch goes.
 class TNextPaintWatch : public QObject
 {
