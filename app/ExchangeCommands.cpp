@@ -44,12 +44,8 @@ constexpr qsizetype ShortestHueLine = 2 * ColorsPerHue;
 void RunClipboardWork(
     QWidget *parent, qint64 hues, const QString &label, const std::function<void(TProgress &)> &work)
 {
-    if (hues > ClipboardHuesAtOnce) {
-        RunWithProgress(parent, label, work);
-        return;
-    }
-    TProgress progress;
-    work(progress);
+    RunWithProgress(
+        parent, label, work, hues > ClipboardHuesAtOnce ? TWorkLength::MayBeLong : TWorkLength::Short);
 }
 
 // The clipboard's text in UTF-8, straight from the platform where it offers it so.

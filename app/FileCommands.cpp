@@ -50,12 +50,7 @@ TFileCommands::TFileCommands(THueDocument &document, QWidget *window)
     : QObject(window)
     , m_doc(document)
     , m_window(window)
-    , m_recentMenu(new QMenu(tr("Open &Recent"), window))
-    , m_recent(new TRecentFiles(m_recentMenu, this))
 {
-    m_recentMenu->setObjectName(QStringLiteral("mnuRecent"));
-    connect(m_recent, &TRecentFiles::Chosen, this,
-        [this](const QString &path) { RunCommand(m_window, [this, path] { OpenWithCheck(path); }); });
     connect(&m_doc, &THueDocument::ModifiedChanged, this, [this](bool modified) {
         if (m_actSave)
             m_actSave->setEnabled(modified);
@@ -72,13 +67,24 @@ void TFileCommands::AddTo(QMenu *menu)
 {
     AddCommand(menu, m_window, QStringLiteral("actOpen"), tr("&Open..."), Keys(QKeySequence::Open),
         [this] { OpenCmd(); });
-    menu->addMenu(m_recentMenu);
+    QMenu *recent = menu->addMenu(tr("Open &Recent"));
+    recent->setObjectName(QStringLiteral("mnuRecent"));
+    m_recent = new TRecentFiles(recent, this);
+    connect(m_recent, &TRecentFiles::Chosen, this,
+        [this](const QString &path) { RunCommand(m_window, [this, path] { OpenWithCheck(path); }); });
     m_actSave = AddCommand(
         menu, m_window, QStringLiteral("actSave"), tr("&Save"), Keys(QKeySequence::Save), [this] { Save(); });
     m_actSaveAs = AddCommand(menu, m_window, QStringLiteral("actSaveAs"), tr("Save &As..."),
         Keys(QKeySequence::SaveAs, {QKeySequence(tr("Ctrl+Shift+S"))}), [this] { SaveAsCmd(); });
     m_actSave->setEnabled(m_doc.Modified());
     m_actSaveAs->setEnabled(m_doc.Loaded());
+}
+
+// The recent files live in the File menu; without a menu there is no list to keep.
+void TFileCommands::AddRecent(const QString &path)
+{
+    if (m_recent)
+        m_recent->Add(path);
 }
 
 void TFileCommands::OpenCmd()
@@ -102,7 +108,7 @@ void TFileCommands::OpenWithCheck(const QString &path)
 void TFileCommands::OpenFile(const QString &path)
 {
     const bool changedWhileRead = m_doc.Open(path, ProgressRunnerFor(m_window));
-    m_recent->Add(path);
+    AddRecent(path);
     ShowLoadNotice(changedWhileRead);
 }
 
@@ -160,7 +166,7 @@ void TFileCommands::SaveAsCmd()
 void TFileCommands::SaveAsFile(const QString &path)
 {
     ShowSaved(m_doc.SaveAs(path, ProgressRunnerFor(m_window)) == TSaveWay::InPlace);
-    m_recent->Add(path);
+    AddRecent(path);
 }
 
 bool TFileCommands::CloseCheck()

@@ -23,7 +23,7 @@ public:
     TFileCommands(THueDocument &document, QWidget *window);
     ~TFileCommands() override;
 
-    // Adds Open, Open Recent, Save and Save As to menu.
+    // Adds Open, Open Recent, Save and Save As to menu; the recent files are kept from then on.
     void AddTo(QMenu *menu);
 
     // Open without the dialog and without asking about unsaved changes: the steps that follow
@@ -53,11 +53,11 @@ private:
     bool ConfirmReplacingOutsideChange();
     void ShowLoadNotice(bool changedWhileRead);
     void ShowSaved(bool inPlace);
+    void AddRecent(const QString &path);
 
     THueDocument &m_doc;
     QWidget *m_window;
-    QMenu *m_recentMenu;
-    TRecentFiles *m_recent;
+    TRecentFiles *m_recent = nullptr; // made with the File menu
     QString m_openDialogFile = QStringLiteral("HUES.MUL");
     QAction *m_actSave = nullptr;
     QAction *m_actSaveAs = nullptr;

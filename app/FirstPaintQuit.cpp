@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QTimer>
 #include <QWidget>
 
 namespace tint {
@@ -16,8 +15,10 @@ TFirstPaintQuit::TFirstPaintQuit(QWidget *watched, std::function<bool()> ready)
 
 bool TFirstPaintQuit::eventFilter(QObject *, QEvent *event)
 {
+    // The event loop ends once this paint, which goes on, has been flushed, and before anything
+    // queued after it runs: work left for after the first paint is not start-up.
     if (event->type() == QEvent::Paint && m_ready())
-        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+        QCoreApplication::exit(0);
     return false;
 }
 

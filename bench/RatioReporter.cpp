@@ -1,5 +1,6 @@
 #include "RatioReporter.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace tint::bench {
@@ -28,6 +29,12 @@ std::string Pretty(double seconds)
     else
         std::snprintf(text, sizeof text, "%.2f us", seconds * 1e6);
     return text;
+}
+
+// A target such as 1.25 keeps its second decimal; 1.5 and 2.0 are shown with one.
+int Decimals(double target)
+{
+    return std::nearbyint(target * 10) == target * 10 ? 1 : 2;
 }
 
 } // namespace
@@ -66,8 +73,8 @@ void TRatioReporter::Finalize()
         const double ratio = ours->second / floor->second;
         char target[32] = "-";
         if (r.target > 0)
-            std::snprintf(
-                target, sizeof target, "<= %.1fx %s", r.target, ratio <= r.target ? "met" : "MISSED");
+            std::snprintf(target, sizeof target, "<= %.*fx %s", Decimals(r.target), r.target,
+                ratio <= r.target ? "met" : "MISSED");
         std::printf("| %s | %s | %s | %.2fx | %s |\n", r.what.c_str(), Pretty(ours->second).c_str(),
             Pretty(floor->second).c_str(), ratio, target);
     }

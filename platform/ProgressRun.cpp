@@ -113,10 +113,7 @@ void GiveWayToTheGuiThread()
 #endif
 }
 
-} // namespace
-
-void RunWithProgress(
-    QWidget *parent, const QString &label, const std::function<void(TProgress &progress)> &work)
+void RunOnWorker(QWidget *parent, const QString &label, const std::function<void(TProgress &progress)> &work)
 {
     TProgress progress;
     std::exception_ptr failure;
@@ -169,10 +166,23 @@ void RunWithProgress(
         std::rethrow_exception(failure);
 }
 
+} // namespace
+
+void RunWithProgress(QWidget *parent, const QString &label,
+    const std::function<void(TProgress &progress)> &work, TWorkLength length)
+{
+    if (length == TWorkLength::MayBeLong) {
+        RunOnWorker(parent, label, work);
+        return;
+    }
+    TProgress progress;
+    work(progress);
+}
+
 TJobRunner ProgressRunnerFor(QWidget *parent)
 {
-    return [parent](const QString &label, const std::function<void(TProgress &)> &job) {
-        RunWithProgress(parent, label, job);
+    return [parent](const QString &label, const std::function<void(TProgress &)> &job, TWorkLength length) {
+        RunWithProgress(parent, label, job, length);
     };
 }
 

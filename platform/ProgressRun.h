@@ -16,8 +16,9 @@ namespace tint {
 // has stopped. Closing parent's window meanwhile cancels the work too, and the window is closed again,
 // through its own close check, once the work has stopped. Returns once the work has ended, and then
 // rethrows whatever it threw (TintCancelled for a cancelled run). work must not touch widgets.
-void RunWithProgress(
-    QWidget *parent, const QString &label, const std::function<void(TProgress &progress)> &work);
+// Short work runs inline instead, with nothing to cancel it, and lets what it throws through.
+void RunWithProgress(QWidget *parent, const QString &label,
+    const std::function<void(TProgress &progress)> &work, TWorkLength length = TWorkLength::MayBeLong);
 
 // The runner that gives each job to RunWithProgress for parent's window.
 TJobRunner ProgressRunnerFor(QWidget *parent);

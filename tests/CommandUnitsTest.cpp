@@ -77,7 +77,7 @@ TEST(DocumentAlone, AFailedOpenOrSaveChangesNothing)
 
     EXPECT_THROW(document.Open(dir.Path("missing.mul")), TintError);
     EXPECT_THROW(document.SaveAs(dir.Path("no folder/b.mul")), TintError);
-    const auto cancelled = [](const QString &, const std::function<void(TProgress &)> &job) {
+    const auto cancelled = [](const QString &, const std::function<void(TProgress &)> &job, TWorkLength) {
         TProgress progress;
         progress.Cancel = true;
         job(progress);

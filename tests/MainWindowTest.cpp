@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -657,6 +658,71 @@ TEST(ProgressRun, ShortWorkShowsNothingAndPassesItsErrorOn)
     EXPECT_FALSE(seen);
 }
 
+// Work said to be short runs at once on the calling thread, with no event loop meanwhile; other work
+// runs on a worker while the loop goes on. Either way what it throws comes through.
+TEST(ProgressRun, ShortWorkRunsAtOnceAndOtherWorkOnAWorker)
+{
+    const struct
+    {
+        TWorkLength length;
+        bool atOnce;
+    } cases[] = {{TWorkLength::Short, true}, {TWorkLength::MayBeLong, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.atOnce);
+        const std::thread::id caller = std::this_thread::get_id();
+        std::thread::id ranOn;
+        bool loopRan = false;
+        QObject context;
+        QTimer::singleShot(0, &context, [&] { loopRan = true; });
+        EXPECT_EQ(ThrownMessage([&] {
+            RunWithProgress(
+                nullptr, "x",
+                [&](TProgress &) {
+                    ranOn = std::this_thread::get_id();
+                    // Long enough for the loop to come round while a worker runs this.
+                    if (!c.atOnce)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    throw TintError("bad");
+                },
+                c.length);
+        }),
+            "bad");
+        EXPECT_EQ(ranOn == caller, c.atOnce);
+        EXPECT_EQ(loopRan, !c.atOnce);
+        QCoreApplication::processEvents();
+    }
+}
+
+// A file of up to a megabyte is read at once, so that nothing runs between the command and its
+// result: started with the program, the window's first paint already shows the rows. A bigger one
+// is read on the worker while the event loop goes on.
+TEST_F(MainWindow, ASmallFileIsReadAtOnceABigOneOnTheWorker)
+{
+    const int shortBlocks = int(ShortFileBytes / 708);
+    const struct
+    {
+        int blocks;
+        bool atOnce;
+    } cases[] = {{0, true}, {shortBlocks, true}, {shortBlocks + 1, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.blocks);
+        const QString path = MakeFile(QStringLiteral("%1.mul").arg(c.blocks), NumberedTable(c.blocks));
+        bool loopRan = false;
+        QObject context;
+        QTimer::singleShot(0, &context, [&] { loopRan = true; });
+        window.Files().OpenFile(path);
+        EXPECT_EQ(window.FileName(), path);
+        EXPECT_EQ(Grid(window)->RowCount(), 8 * c.blocks);
+        EXPECT_EQ(loopRan, !c.atOnce);
+        QCoreApplication::processEvents();
+    }
+    // A missing file is short work too: it fails at once, and the open table stays.
+    const QString missing = dir.Path("gone.mul");
+    EXPECT_EQ(ThrownMessage([&] { window.Files().OpenFile(missing); }),
+        "Cannot open file " + missing + ": No such file or directory");
+    EXPECT_EQ(window.FileName(), dir.Path(QStringLiteral("%1.mul").arg(shortBlocks + 1)));
+}
+
 TEST_F(MainWindow, CommandErrorsShowInTheErrorBoxWithAFullStop)
 {
     const QString missing = dir.Path("gone/HUES.MUL");
@@ -1018,6 +1084,34 @@ INSTANTIATE_TEST_SUITE_P(Stops, MainWindowJob,
         JobStopCase {"ExportCancelledOnceTheBarMoved", TJob::Export, TStop::CancelOnceTheBarMoved},
         JobStopCase {"ExportStoppedByClosing", TJob::Export, TStop::CloseTheWindow}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A file too big to be read at once is read on the worker, and a close that comes meanwhile stops
+// the read: the window keeps the table it had, and closes once the read has stopped. A busy machine
+// may let the read end before the worker looks at the cancel; the table is then whole, and it is
+// tried again.
+TEST_F(MainWindow, AStoppedOpenOfABigFileChangesNothing)
+{
+    const QString small = MakeFile("small.mul", NumberedTable(1));
+    const QString big = MakeFile("big.mul", NumberedTable(JobBlocks));
+    constexpr int Tries = 5;
+    int stopped = 0;
+    for (int attempt = 0; attempt < Tries && stopped == 0; ++attempt) {
+        window.show();
+        window.Files().OpenFile(small);
+        QCoreApplication::postEvent(&window, new QCloseEvent);
+        try {
+            window.Files().OpenFile(big);
+            EXPECT_EQ(Grid(window)->RowCount(), JobHues);
+        } catch (const TintCancelled &) {
+            ++stopped;
+            EXPECT_EQ(window.FileName(), small);
+            EXPECT_EQ(Grid(window)->RowCount(), 8);
+            EXPECT_FALSE(window.Modified());
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000));
+    }
+    EXPECT_EQ(stopped, 1) << "the open never stopped";
+}
 
 // Closing during a job stops it first; then the window asks about the unsaved changes as always.
 TEST_F(MainWindow, ClosingDuringAJobStopsItThenAsksAboutUnsavedChanges)
