@@ -1,7 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include "colour/Gradient.h"
-#include "colour/OkLab.h"
+#include "colour/Ramp.h"
 #include "dialogs/ColorDlg.h"
 #include "dialogs/RangeDlg.h"
 #include "platform/SystemLook.h"
