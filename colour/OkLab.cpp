@@ -41,6 +41,20 @@ TOkLab LinearToOkLab(long double r, long double g, long double b)
         0.0259040371L * l + 0.7827717662L * m - 0.8086757660L * s};
 }
 
+// The inverse matrices and the cube, to linear light.
+TSrgb OkLabToLinear(const TOkLab &colour)
+{
+    const long double l0 = colour.L + 0.3963377774L * colour.a + 0.2158037573L * colour.b;
+    const long double m0 = colour.L - 0.1055613458L * colour.a - 0.0638541728L * colour.b;
+    const long double s0 = colour.L - 0.0894841775L * colour.a - 1.2914855480L * colour.b;
+    const long double l = l0 * l0 * l0;
+    const long double m = m0 * m0 * m0;
+    const long double s = s0 * s0 * s0;
+    return {4.0767416621L * l - 3.3077115913L * m + 0.2309699292L * s,
+        -1.2684380046L * l + 2.6097574011L * m - 0.3413193965L * s,
+        -0.0041960863L * l - 0.7034186147L * m + 1.7076147010L * s};
+}
+
 using TColour15Table = std::array<TOkLab, 0x8000>;
 
 // The 32 display levels of a 5-bit channel go to linear light once each, not once for each colour.
@@ -64,18 +78,17 @@ TOkLab SrgbToOkLab(const TSrgb &colour)
     return LinearToOkLab(ToLinear(colour.r), ToLinear(colour.g), ToLinear(colour.b));
 }
 
-// The inverse matrices, the cube, and the transfer curve back.
 TSrgb OkLabToSrgb(const TOkLab &colour)
 {
-    const long double l0 = colour.L + 0.3963377774L * colour.a + 0.2158037573L * colour.b;
-    const long double m0 = colour.L - 0.1055613458L * colour.a - 0.0638541728L * colour.b;
-    const long double s0 = colour.L - 0.0894841775L * colour.a - 1.2914855480L * colour.b;
-    const long double l = l0 * l0 * l0;
-    const long double m = m0 * m0 * m0;
-    const long double s = s0 * s0 * s0;
-    return {ToEncoded(4.0767416621L * l - 3.3077115913L * m + 0.2309699292L * s),
-        ToEncoded(-1.2684380046L * l + 2.6097574011L * m - 0.3413193965L * s),
-        ToEncoded(-0.0041960863L * l - 0.7034186147L * m + 1.7076147010L * s)};
+    const TSrgb linear = OkLabToLinear(colour);
+    return {ToEncoded(linear.r), ToEncoded(linear.g), ToEncoded(linear.b)};
+}
+
+bool InSrgbGamut(const TOkLab &colour, long double slack)
+{
+    // Linear light is inside 0..1 exactly where the encoded value is, and needs no power.
+    const TSrgb c = OkLabToLinear(colour);
+    return std::min({c.r, c.g, c.b}) >= -slack && std::max({c.r, c.g, c.b}) <= 1 + slack;
 }
 
 TOkLab DisplayToOkLab(QRgb display)

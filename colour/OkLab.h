@@ -28,6 +28,9 @@ struct TSrgb
 TOkLab SrgbToOkLab(const TSrgb &colour);
 TSrgb OkLabToSrgb(const TOkLab &colour);
 
+// Whether a colour lies inside the sRGB gamut: each channel within -slack..1 + slack in linear light.
+bool InSrgbGamut(const TOkLab &colour, long double slack);
+
 // The OKLab colour of a display colour, whose 8-bit channels are taken as sRGB.
 TOkLab DisplayToOkLab(QRgb display);
 

@@ -49,9 +49,7 @@ TOkLab FromLch(const TLch &c)
 bool InGamut(const TOkLab &c)
 {
     // The matrices are each other's inverse to about 1e-10; a grey of L 1 must count as white.
-    constexpr long double slack = 1e-9L;
-    const TSrgb s = OkLabToSrgb(c);
-    return std::min({s.r, s.g, s.b}) >= -slack && std::max({s.r, s.g, s.b}) <= 1 + slack;
+    return InSrgbGamut(c, 1e-9L);
 }
 
 // The colour with the highest chroma at most c.C, at the same lightness and hue, that lies in gamut.
