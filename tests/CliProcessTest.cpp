@@ -375,6 +375,16 @@ TEST_F(Cli, RampTakesTheBaseAsRgbOrAsAColourWordAndSaysWhenStepsShare)
     const CliResult said
         = Run({"ramp", "sound.mul", "--at", "0", "--base", "0x0", "--dark", "0", "--light", "0.001"});
     EXPECT_TRUE(said.out.contains("steps share a colour")) << said.out.toStdString();
+
+    // A refused ramp writes nothing, in place or beside.
+    const QByteArray before = ReadAll(Path("sound.mul"));
+    for (const char *output : {"sound.mul", "other.mul"}) {
+        EXPECT_EQ(
+            Run({"ramp", "sound.mul", "--at", "1", "--base", "0x1", "--shift", "200", "-o", output}).status,
+            2);
+        EXPECT_EQ(ReadAll(Path("sound.mul")), before) << output;
+    }
+    EXPECT_FALSE(QFile::exists(Path("other.mul")));
 }
 
 #ifdef Q_OS_UNIX

@@ -515,6 +515,10 @@ TEST_F(RangeBuilder, ShiftClickOrTheStripMenuSpreadsEvenlyInLightness)
     Swatches even = start;
     SpreadInLightness(even, 0, 31);
     ASSERT_NE(plain, even);
+    // The even spread climbs at every swatch: rounding each mix stored black on swatches 0 to 3.
+    const auto lightness = HueLightness(even);
+    for (int i = 1; i < ColorsPerHue; ++i)
+        EXPECT_GT(lightness[std::size_t(i)], lightness[std::size_t(i - 1)]) << i;
 
     struct Case
     {
