@@ -70,8 +70,7 @@ TOkLab IntoGamut(TLch c)
 // nearer than that stops on the target rather than passing it.
 long double TurnToward(long double from, long double to, long double most)
 {
-    long double turn = std::remainder(to - from, 360.0L);
-    return std::clamp(turn, -most, most);
+    return std::clamp(std::remainder(to - from, 360.0L), -most, most);
 }
 
 // Chroma over the run from the base's step (u = 0) to an end (u = 1): flat at the peak, so that the
@@ -87,19 +86,17 @@ int BaseIndexOf(long double L, long double dark, long double light)
     return std::clamp(nearest, 0, ColorsPerHue - 1);
 }
 
-// A candidate of one step, and the best way found to reach it.
-struct TNode
+// The best way found to reach a candidate: the steps up to it that do not rise, their distance to
+// the ideals, and the candidate of the step before.
+struct TPath
 {
-    Color15 colour = 0;
-    long double L = 0;
-    long double distance = 0; // to this step's ideal
     bool reachable = false;
-    int shared = 0; // steps up to here that do not rise
-    long double total = 0; // distance up to here
-    int back = -1; // the node of the step before
+    int shared = 0;
+    long double total = 0;
+    int back = -1;
 };
 
-bool Better(const TNode &x, const TNode &y)
+bool Better(const TPath &x, const TPath &y)
 {
     if (x.reachable != y.reachable)
         return x.reachable;
@@ -108,48 +105,59 @@ bool Better(const TNode &x, const TNode &y)
     return x.total < y.total;
 }
 
+// A candidate of one step.
+struct TNode
+{
+    Color15 colour = 0;
+    long double L = 0;
+    long double distance = 0; // to this step's ideal
+    TPath path;
+};
+
 std::vector<TNode> NodesOf(const TOkLab &ideal, const std::vector<Color15> &candidates)
 {
     std::vector<TNode> nodes;
     nodes.reserve(candidates.size());
     for (const Color15 c : candidates) {
         const TOkLab &lab = OkLabOf(c);
-        nodes.push_back({c, lab.L, OkLabDistance(lab, ideal)});
+        nodes.push_back({c, lab.L, OkLabDistance(lab, ideal), {}});
     }
     std::sort(nodes.begin(), nodes.end(),
         [](const TNode &x, const TNode &y) { return x.L != y.L ? x.L < y.L : x.colour < y.colour; });
     return nodes;
 }
 
-// Links each node of a step to its best predecessor: the best of the previous step's nodes that are
-// strictly darker (a prefix, as the nodes are sorted by lightness), or one exactly as light at the
-// cost of a shared step.
+// The path through node `at` of a step, one step on, `shared` more steps not rising.
+TPath Through(const std::vector<TNode> &nodes, std::ptrdiff_t at, int shared)
+{
+    const TPath &path = nodes[std::size_t(at)].path;
+    return {path.reachable, path.shared + shared, path.total, int(at)};
+}
+
+// Finds each node's best path from the step before: through the best of that step's nodes that are
+// strictly darker (a prefix, as the nodes are sorted by lightness), or through one exactly as light at
+// the cost of a shared step.
 void Link(const std::vector<TNode> &before, std::vector<TNode> &nodes)
 {
-    // bestBelow[p] is the best node among before[0..p).
+    // bestBelow[p] is the node with the best path among before[0..p).
     std::vector<int> bestBelow(before.size() + 1, -1);
     for (std::size_t p = 0; p < before.size(); ++p) {
         const int best = bestBelow[p];
-        bestBelow[p + 1] = best < 0 || Better(before[p], before[std::size_t(best)]) ? int(p) : best;
+        const bool better = best < 0 || Better(before[p].path, before[std::size_t(best)].path);
+        bestBelow[p + 1] = better ? int(p) : best;
     }
     const auto byL = [](const TNode &n, long double L) { return n.L < L; };
     for (TNode &node : nodes) {
         const auto lower = std::lower_bound(before.begin(), before.end(), node.L, byL);
-        TNode best;
         const int strict = bestBelow[std::size_t(lower - before.begin())];
-        if (strict >= 0 && before[std::size_t(strict)].reachable)
-            best = {
-                0, 0, 0, true, before[std::size_t(strict)].shared, before[std::size_t(strict)].total, strict};
+        TPath best = strict >= 0 ? Through(before, strict, 0) : TPath {};
         for (auto equal = lower; equal != before.end() && equal->L == node.L; ++equal) {
-            const TNode sharing {
-                0, 0, 0, equal->reachable, equal->shared + 1, equal->total, int(equal - before.begin())};
+            const TPath sharing = Through(before, equal - before.begin(), 1);
             if (Better(sharing, best))
                 best = sharing;
         }
-        node.reachable = best.reachable;
-        node.shared = best.shared;
-        node.total = best.total + node.distance;
-        node.back = best.back;
+        best.total += node.distance;
+        node.path = best;
     }
 }
 
@@ -233,7 +241,7 @@ TSnappedColours SnapToCandidates(
         steps.push_back(NodesOf(ideals[i], candidates[i]));
         if (i == 0) {
             for (TNode &node : steps.back())
-                node = {node.colour, node.L, node.distance, true, 0, node.distance, -1};
+                node.path = {true, 0, node.distance, -1};
         } else {
             Link(steps[i - 1], steps.back());
         }
@@ -241,17 +249,18 @@ TSnappedColours SnapToCandidates(
     TSnappedColours snapped;
     if (steps.empty())
         return snapped;
-    const auto last = std::min_element(steps.back().begin(), steps.back().end(), Better);
-    if (last == steps.back().end() || !last->reachable)
+    const auto byPath = [](const TNode &x, const TNode &y) { return Better(x.path, y.path); };
+    const auto last = std::min_element(steps.back().begin(), steps.back().end(), byPath);
+    if (last == steps.back().end() || !last->path.reachable)
         throw TintError(tr("No choice of colours keeps the lightness from falling"));
-    snapped.totalDistance = last->total;
-    snapped.sharedSteps = last->shared;
+    snapped.totalDistance = last->path.total;
+    snapped.sharedSteps = last->path.shared;
     snapped.colours.resize(steps.size());
     int at = int(last - steps.back().begin());
     for (std::size_t i = steps.size(); i-- > 0;) {
         const TNode &node = steps[i][std::size_t(at)];
         snapped.colours[i] = node.colour;
-        at = node.back;
+        at = node.path.back;
     }
     return snapped;
 }
