@@ -61,7 +61,8 @@ TSnappedColours SnapToCandidates(
 // The best 15-bit colours, bit 15 clear, for ideals whose lightness rises: SnapToCandidates over the
 // colours within two 5-bit levels in each channel of each ideal's rounded colour, and the fixed
 // colours, which are the only candidates at their own indices and candidates at every other (so that a
-// choice that never falls always exists).
+// choice that never falls exists whenever the fixed colours themselves never fall). Throws TintError
+// when they do; a run that falls is snapped reversed, as SpreadInLightness does.
 TSnappedColours SnapRamp(std::span<const TOkLab> ideals, std::span<const TFixedColour> fixed);
 
 // A ramp made from a base colour.
