@@ -8,6 +8,7 @@
 #include "app/HueDocument.h"
 #include "app/Hues.h"
 #include "colour/Gradient.h"
+#include "colour/Ramp.h"
 #include "colour/TrianglePlanes.h"
 #include "dialogs/ColorDlg.h"
 #include "dialogs/PreviewWnd.h"
@@ -215,6 +216,36 @@ void LoadColorAll(benchmark::State &state)
         for (int word = 0; word < 0x8000; ++word)
             dialog.LoadColor(Color15(word));
         benchmark::DoNotOptimize(dialog.ResultColor());
+    }
+}
+
+// Bases of every kind, so that no one ramp's candidates stand for all: a primary, a dull colour, a
+// dark one, a light one, and a grey.
+constexpr Color15 RampBases[] = {0x7c00, 0x2d6a, 0x0847, 0x6bfa, 0x4210, 0x03ff};
+
+// One ramp as the CLI and the ramp dialog make it: the ideal ramp and its best rising snap.
+void MakeOneRamp(benchmark::State &state)
+{
+    benchmark::DoNotOptimize(OkLabOf(0)); // the table of every colour's OKLab is made once, before
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const TRampResult ramp = MakeRamp(RampBases[next++ % std::size(RampBases)], {});
+        benchmark::DoNotOptimize(ramp.colours);
+    }
+}
+
+// The floor: the same ideals, made beforehand, only rounded channel by channel.
+void RoundRampFloor(benchmark::State &state)
+{
+    std::vector<TIdealRamp> ideals;
+    for (const Color15 base : RampBases)
+        ideals.push_back(IdealRamp(base, {}).points);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const TIdealRamp &ideal = ideals[next++ % ideals.size()];
+        TRamp colours;
+        std::transform(ideal.begin(), ideal.end(), colours.begin(), RoundToColor15);
+        benchmark::DoNotOptimize(colours);
     }
 }
 
@@ -594,6 +625,8 @@ int main(int argc, char **argv)
     RegisterBenchmark("HueWheel", HueWheel)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("LoadColorAll", LoadColorAll)->Unit(ms);
     RegisterBenchmark("Spread32", Spread32);
+    RegisterBenchmark("MakeRamp", MakeOneRamp)->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark("RoundRampFloor", RoundRampFloor)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("UndoMemory", UndoMemory, std::cref(data))->Unit(ms)->Iterations(1);
     RegisterBenchmark("FindLast", FindLast, std::cref(data))->Unit(ms);
     RegisterBenchmark("FindFloor", FindFloor, std::cref(data))->Unit(ms);
@@ -667,6 +700,9 @@ int main(int argc, char **argv)
         {"tintbench-cli export --format hex, against one write", "CliExportHex", "HexWriteFloor", 3.0},
         {"Range Builder drag that spreads at each swatch, with the preview against without",
             "RangeDragWithPreview", "RangeDrag", 1.2},
+        {"Making one ramp (ideal + best snap), against a plain rounding of the same ideals; within one 16 ms "
+         "frame",
+            "MakeRamp", "RoundRampFloor", 0, 16e-3},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

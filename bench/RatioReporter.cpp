@@ -75,6 +75,9 @@ void TRatioReporter::Finalize()
         if (r.target > 0)
             std::snprintf(target, sizeof target, "<= %.*fx %s", Decimals(r.target), r.target,
                 ratio <= r.target ? "met" : "MISSED");
+        if (r.budget > 0)
+            std::snprintf(target, sizeof target, "<= %s %s", Pretty(r.budget).c_str(),
+                ours->second <= r.budget ? "met" : "MISSED");
         std::printf("| %s | %s | %s | %.2fx | %s |\n", r.what.c_str(), Pretty(ours->second).c_str(),
             Pretty(floor->second).c_str(), ratio, target);
     }

@@ -20,6 +20,7 @@ public:
         std::string ours;
         std::string floor;
         double target; // at most this many times the floor; 0 when no target is set
+        double budget = 0; // and at most this many seconds, as for a frame; 0 when no budget is set
     };
 
     explicit TRatioReporter(std::vector<Ratio> ratios);

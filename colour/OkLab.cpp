@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace tint {
 
@@ -28,21 +29,10 @@ int Channel5(long double c)
     return Channel5Of8(v);
 }
 
-TOkLab Mix(const TOkLab &from, const TOkLab &to, long double t)
+// Linear light to OKLab by the published matrices of the OKLab definition: linear sRGB to cone
+// responses, a cube root, and the responses to L, a and b.
+TOkLab LinearToOkLab(long double r, long double g, long double b)
 {
-    // Written as a weighted sum so that both ends come out exactly.
-    return {(1 - t) * from.L + t * to.L, (1 - t) * from.a + t * to.a, (1 - t) * from.b + t * to.b};
-}
-
-} // namespace
-
-// The matrices are the published ones of the OKLab definition: linear sRGB to cone responses, a cube
-// root, and the responses to L, a and b.
-TOkLab SrgbToOkLab(const TSrgb &colour)
-{
-    const long double r = ToLinear(colour.r);
-    const long double g = ToLinear(colour.g);
-    const long double b = ToLinear(colour.b);
     const long double l = std::cbrt(0.4122214708L * r + 0.5363325363L * g + 0.0514459929L * b);
     const long double m = std::cbrt(0.2119034982L * r + 0.6806995451L * g + 0.1073969566L * b);
     const long double s = std::cbrt(0.0883024619L * r + 0.2817188376L * g + 0.6299787005L * b);
@@ -51,7 +41,8 @@ TOkLab SrgbToOkLab(const TSrgb &colour)
         0.0259040371L * l + 0.7827717662L * m - 0.8086757660L * s};
 }
 
-TSrgb OkLabToSrgb(const TOkLab &colour)
+// The inverse matrices and the cube, to linear light.
+TSrgb OkLabToLinear(const TOkLab &colour)
 {
     const long double l0 = colour.L + 0.3963377774L * colour.a + 0.2158037573L * colour.b;
     const long double m0 = colour.L - 0.1055613458L * colour.a - 0.0638541728L * colour.b;
@@ -59,9 +50,45 @@ TSrgb OkLabToSrgb(const TOkLab &colour)
     const long double l = l0 * l0 * l0;
     const long double m = m0 * m0 * m0;
     const long double s = s0 * s0 * s0;
-    return {ToEncoded(4.0767416621L * l - 3.3077115913L * m + 0.2309699292L * s),
-        ToEncoded(-1.2684380046L * l + 2.6097574011L * m - 0.3413193965L * s),
-        ToEncoded(-0.0041960863L * l - 0.7034186147L * m + 1.7076147010L * s)};
+    return {4.0767416621L * l - 3.3077115913L * m + 0.2309699292L * s,
+        -1.2684380046L * l + 2.6097574011L * m - 0.3413193965L * s,
+        -0.0041960863L * l - 0.7034186147L * m + 1.7076147010L * s};
+}
+
+using TColour15Table = std::array<TOkLab, 0x8000>;
+
+// The 32 display levels of a 5-bit channel go to linear light once each, not once for each colour.
+std::unique_ptr<const TColour15Table> MakeColour15Table()
+{
+    std::array<long double, 32> linear {};
+    for (int v = 0; v < 32; ++v)
+        linear[std::size_t(v)] = ToLinear(8 * v / 255.0L);
+    auto table = std::make_unique<TColour15Table>();
+    for (int word = 0; word < 0x8000; ++word) {
+        const RGB5 c = SplitColor15(Color15(word));
+        (*table)[std::size_t(word)] = LinearToOkLab(linear[c.r], linear[c.g], linear[c.b]);
+    }
+    return table;
+}
+
+} // namespace
+
+TOkLab SrgbToOkLab(const TSrgb &colour)
+{
+    return LinearToOkLab(ToLinear(colour.r), ToLinear(colour.g), ToLinear(colour.b));
+}
+
+TSrgb OkLabToSrgb(const TOkLab &colour)
+{
+    const TSrgb linear = OkLabToLinear(colour);
+    return {ToEncoded(linear.r), ToEncoded(linear.g), ToEncoded(linear.b)};
+}
+
+bool InSrgbGamut(const TOkLab &colour, long double slack)
+{
+    // Linear light is inside 0..1 exactly where the encoded value is, and needs no power.
+    const TSrgb c = OkLabToLinear(colour);
+    return std::min({c.r, c.g, c.b}) >= -slack && std::max({c.r, c.g, c.b}) <= 1 + slack;
 }
 
 TOkLab DisplayToOkLab(QRgb display)
@@ -69,11 +96,31 @@ TOkLab DisplayToOkLab(QRgb display)
     return SrgbToOkLab({qRed(display) / 255.0L, qGreen(display) / 255.0L, qBlue(display) / 255.0L});
 }
 
+const TOkLab &OkLabOf(Color15 colour)
+{
+    // Made by the first caller; the initialisation of a static is thread-safe.
+    static const std::unique_ptr<const TColour15Table> table = MakeColour15Table();
+    return (*table)[colour & 0x7fff];
+}
+
+long double OkLabDistance(const TOkLab &x, const TOkLab &y)
+{
+    const long double dL = x.L - y.L;
+    const long double da = x.a - y.a;
+    const long double db = x.b - y.b;
+    return std::sqrt(dL * dL + da * da + db * db);
+}
+
+Color15 RoundToColor15(const TOkLab &colour)
+{
+    const TSrgb c = OkLabToSrgb(colour);
+    return MakeColor15(Channel5(c.r), Channel5(c.g), Channel5(c.b));
+}
+
 std::array<long double, ColorsPerHue> HueLightness(std::span<const Color15, ColorsPerHue> colours)
 {
     std::array<long double, ColorsPerHue> lightness {};
-    std::transform(colours.begin(), colours.end(), lightness.begin(),
-        [](Color15 c) { return DisplayToOkLab(Color15ToColor(c)).L; });
+    std::transform(colours.begin(), colours.end(), lightness.begin(), [](Color15 c) { return OkLabOf(c).L; });
     return lightness;
 }
 
@@ -106,17 +153,6 @@ TLightnessTrend LightnessTrend(std::span<const Color15, ColorsPerHue> colours)
             trend.reversals.push_back(i);
     }
     return trend;
-}
-
-void SpreadInLightness(std::span<Color15, ColorsPerHue> colours, int lo, int hi)
-{
-    const TOkLab from = DisplayToOkLab(Color15ToColor(colours[std::size_t(lo)]));
-    const TOkLab to = DisplayToOkLab(Color15ToColor(colours[std::size_t(hi)]));
-    const int steps = hi - lo;
-    for (int k = 0; k <= steps; ++k) {
-        const TSrgb c = OkLabToSrgb(Mix(from, to, (long double)(k) / steps));
-        colours[std::size_t(lo + k)] = MakeColor15(Channel5(c.r), Channel5(c.g), Channel5(c.b));
-    }
 }
 
 } // namespace tint

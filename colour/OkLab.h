@@ -28,8 +28,24 @@ struct TSrgb
 TOkLab SrgbToOkLab(const TSrgb &colour);
 TSrgb OkLabToSrgb(const TOkLab &colour);
 
+// Whether a colour lies inside the sRGB gamut: each channel within -slack..1 + slack in linear light.
+bool InSrgbGamut(const TOkLab &colour, long double slack);
+
 // The OKLab colour of a display colour, whose 8-bit channels are taken as sRGB.
 TOkLab DisplayToOkLab(QRgb display);
+
+// The OKLab colour of a 15-bit colour's display colour (8 x channel); bit 15 is ignored. Every judgement
+// of a stored colour (its lightness, its distance to another) reads this one table of all 32,768, made
+// on the first call.
+const TOkLab &OkLabOf(Color15 colour);
+
+// The Euclidean distance of two colours in OKLab, the measure of how far apart they look.
+long double OkLabDistance(const TOkLab &x, const TOkLab &y);
+
+// The 15-bit colour that the channels of an OKLab colour round to: brought to sRGB, clamped to 0..255
+// and each stored as the nearest 5-bit channel, min(31, (v + 4) div 8). Not the nearest colour in
+// OKLab, only the plain rounding.
+Color15 RoundToColor15(const TOkLab &colour);
 
 // The OKLab lightness of each of a hue's 32 display colours.
 std::array<long double, ColorsPerHue> HueLightness(std::span<const Color15, ColorsPerHue> colours);
@@ -57,11 +73,5 @@ struct TLightnessTrend
 };
 
 TLightnessTrend LightnessTrend(std::span<const Color15, ColorsPerHue> colours);
-
-// Replaces the run lo..hi (lo < hi) of a hue's colours by a gradient that is straight in OKLab: colour
-// lo + k becomes the mix at k / (hi - lo) of the two end colours, brought back to sRGB, clamped to
-// 0..255 and stored as the nearest 5-bit channel, min(31, (v + 4) div 8). The ends keep their colour;
-// every word of the run has bit 15 clear, and the colours outside it stay as they were.
-void SpreadInLightness(std::span<Color15, ColorsPerHue> colours, int lo, int hi);
 
 } // namespace tint

@@ -2,7 +2,7 @@
 
 #include "ColorDlg.h"
 #include "colour/Gradient.h"
-#include "colour/OkLab.h"
+#include "colour/Ramp.h"
 #include "huefile/Cp1252.h"
 #include "platform/Canvas.h"
 #include "platform/FontScale.h"

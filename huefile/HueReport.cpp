@@ -460,4 +460,31 @@ QByteArray DiffJson(const THueFileDiff &diff)
     return Json(o);
 }
 
+QStringList RampLines(const TRampResult &ramp, qint64 hue)
+{
+    QStringList lines {tr("ramp written into hue %1, the base colour at index %2; total OKLab distance %3")
+                           .arg(hue)
+                           .arg(ramp.baseIndex)
+                           .arg(double(ramp.totalDistance), 0, 'f', 4)};
+    if (ramp.sharedSteps > 0)
+        lines << tr("the lightness range is too narrow for 32 colours: %1 steps share a colour")
+                     .arg(ramp.sharedSteps);
+    return lines;
+}
+
+QByteArray RampJson(const TRampResult &ramp, qint64 hue)
+{
+    QJsonArray ideal;
+    for (const TOkLab &c : ramp.ideal)
+        ideal.append(QJsonArray {double(c.L), double(c.a), double(c.b)});
+    QJsonArray colours;
+    for (const Color15 c : ramp.colours)
+        colours.append(QStringLiteral("%1").arg(c, 4, 16, QLatin1Char('0')).toUpper());
+    QJsonObject o {{"hue", hue}, {"base_index", ramp.baseIndex}, {"ideal", ideal}, {"colours", colours},
+        {"total_distance", double(ramp.totalDistance)}};
+    if (ramp.sharedSteps > 0)
+        o.insert("shared_steps", ramp.sharedSteps);
+    return Json(o);
+}
+
 } // namespace tint

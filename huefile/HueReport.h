@@ -1,5 +1,7 @@
 #pragma once
 
+#include "colour/Ramp.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -84,5 +86,12 @@ THueFileDiff DiffHueFiles(QIODevice &a, const QString &pathA, QIODevice &b, cons
 // bytes, for a different length and for the hues only one file has; none when the files are equal.
 QStringList DiffLines(const THueFileDiff &diff);
 QByteArray DiffJson(const THueFileDiff &diff);
+
+// What `ramp` tells of the ramp it wrote into hue: a line naming the hue and the base's step, and one
+// more when steps share a colour; the JSON object carries the hue, the base's index, the 32 ideal
+// [L, a, b] and stored colours (four hexadecimal digits each), the total distance, and shared_steps
+// when there are any.
+QStringList RampLines(const TRampResult &ramp, qint64 hue);
+QByteArray RampJson(const TRampResult &ramp, qint64 hue);
 
 } // namespace tint

@@ -2,11 +2,15 @@
 
 #include "TestFiles.h"
 
+#include "huefile/HueRamp.h"
 #include "huefile/HueReport.h"
 #include "huefile/PaletteExchange.h"
 
 #include <QDir>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -143,7 +147,30 @@ INSTANTIATE_TEST_SUITE_P(Commands, CliCases,
         CliCase {{"import", "sound.mul", "in.gpl", "--at", "0", "-o", ""}, 2, "",
             "-o takes a file name, and was given an empty one"},
         CliCase {{"export", "sound.mul", "--format", "hex", "-o", ""}, 2, "",
-            "-o takes a file name, and was given an empty one"}));
+            "-o takes a file name, and was given an empty one"},
+        CliCase {{"ramp", "sound.mul", "--at", "3"}, 2, "", "usage: tintbench-cli ramp FILE --at HUE --base"},
+        CliCase {{"ramp", "sound.mul", "--base", "#F80000"}, 2, "", "usage: tintbench-cli ramp"},
+        CliCase {{"ramp", "sound.mul", "--at", "32", "--base", "#F80000"}, 2, "",
+            "Hue 32 is past the end of sound.mul, whose 32 hues are 0-31"},
+        CliCase {{"ramp", "sound.mul", "--at", "3", "--base", "F80000"}, 2, "",
+            "--base takes #RRGGBB or a colour word such as 0x7C00, not \"F80000\""},
+        CliCase {{"ramp", "sound.mul", "--at", "3", "--base", "#F8000"}, 2, "", "not \"#F8000\""},
+        CliCase {{"ramp", "sound.mul", "--at", "3", "--base", "0x10000"}, 2, "", "not \"0x10000\""},
+        CliCase {{"ramp", "sound.mul", "--at", "3", "--base", "0x-1"}, 2, "", "not \"0x-1\""},
+        CliCase {{"ramp", "sound.mul", "--at", "3", "--base", "0x1", "--dark", "dim"}, 2, "",
+            "--dark takes a number, not \"dim\""},
+        CliCase {{"ramp", "sound.mul", "--at", "3", "--base", "0x1", "--light", "1.5"}, 2, "",
+            "The light end's lightness 1.5 is not within 0 to 1"},
+        CliCase {{"ramp", "sound.mul", "--at", "3", "--base", "0x1", "--dark", "0.6", "--light", "0.4"}, 2,
+            "", "The dark end's lightness 0.6 is not below the light end's 0.4"},
+        CliCase {{"ramp", "sound.mul", "--at", "3", "--base", "0x1", "--shift", "270"}, 2, "",
+            "The hue shift 270 is not within 0 to 180 degrees"},
+        CliCase {{"ramp", "sound.mul", "--at", "3", "--base", "0x1", "--name", "Ω"}, 2, "",
+            "\"Ω\" cannot be stored in a hue name"},
+        CliCase {{"ramp", "sound.mul", "--at", "3", "--base", "0x1", "--name", "twenty-one characters"}, 2,
+            "", "A hue name holds at most 20 characters"},
+        CliCase {{"ramp", "sound.mul", "--at", "3", "--base", "0x1", "--hues", "1-2"}, 2, "",
+            "ramp does not take --hues"}));
 
 // The text and JSON results are exactly what the core reports for the same file.
 TEST_F(Cli, ResultsAreTheCoreReports)
@@ -287,6 +314,77 @@ TEST_F(Cli, AnImportThatFailsChangesNothing)
         "tintbench-cli: two.hex holds 2 hues, but only 1 fits from hue 31 to the end of the table\n");
     EXPECT_EQ(ReadAll(Path("sound.mul")), sound);
     EXPECT_FALSE(QFile::exists(Path("out.mul")));
+}
+
+// The ramp command writes the core's ramp into one hue, and prints what the core reports of it.
+TEST_F(Cli, RampWritesTheCoreRampIntoOneHue)
+{
+    const TRampSettings settings {0.2L, 0.9L, 30};
+    const TRampResult ramp = MakeRamp(MakeColor15(31, 0, 0), settings);
+    THueTable expected = TableOf(sound);
+    const TPaletteHue named {ramp.colours, QStringLiteral("Ember")};
+    WriteHueValues(expected, 5, {&named, 1});
+    const QByteArray written(expected.Bytes(), expected.ByteSize());
+
+    const QStringList arguments {"ramp", "sound.mul", "--at", "5", "--base", "#F80000", "--dark", "0.2",
+        "--light", "0.9", "--shift", "30", "--name", "Ember"};
+    const CliResult json = Run(arguments + QStringList {"--json", "-o", "out.mul"});
+    EXPECT_EQ(json.status, 0) << json.err.toStdString();
+    EXPECT_EQ(json.out, RampJson(ramp, 5));
+    EXPECT_EQ(ReadAll(Path("out.mul")), written);
+    EXPECT_EQ(ReadAll(Path("sound.mul")), sound);
+
+    const QJsonObject o = QJsonDocument::fromJson(json.out).object();
+    EXPECT_EQ(o.value("hue").toInt(), 5);
+    EXPECT_EQ(o.value("base_index").toInt(), ramp.baseIndex);
+    EXPECT_EQ(o.value("colours").toArray().at(ramp.baseIndex).toString(), "7C00");
+    EXPECT_EQ(o.value("ideal").toArray().size(), 32);
+    EXPECT_EQ(o.value("ideal").toArray().at(31).toArray().size(), 3);
+    EXPECT_FALSE(o.contains("shared_steps"));
+
+    // In place, and without --name the hue keeps its name.
+    const CliResult text = Run(arguments.mid(0, 12));
+    EXPECT_EQ(text.status, 0) << text.err.toStdString();
+    EXPECT_EQ(text.out, RampLines(ramp, 5).join('\n').toUtf8() + '\n');
+    THueTable inPlace = TableOf(sound);
+    const TPaletteHue nameless {ramp.colours, std::nullopt};
+    WriteHueValues(inPlace, 5, {&nameless, 1});
+    EXPECT_EQ(ReadAll(Path("sound.mul")), QByteArray(inPlace.Bytes(), inPlace.ByteSize()));
+}
+
+TEST_F(Cli, RampTakesTheBaseAsRgbOrAsAColourWordAndSaysWhenStepsShare)
+{
+    struct Case
+    {
+        const char *base;
+        Color15 colour;
+    };
+    // #RRGGBB goes to the nearest display colour, as import takes it; a word's bit 15 is dropped.
+    const Case cases[] = {{"#F80000", 0x7c00}, {"#FC0000", 0x7c00}, {"#7F7F7F", MakeColor15(16, 16, 16)},
+        {"0x7C00", 0x7c00}, {"0xfC00", 0x7c00}, {"0x1f", 0x1f}};
+    for (const Case &c : cases) {
+        const CliResult result
+            = Run({"ramp", "sound.mul", "--at", "0", "--base", c.base, "--json", "-o", "out.mul"});
+        EXPECT_EQ(result.status, 0) << c.base << result.err.toStdString();
+        EXPECT_EQ(result.out, RampJson(MakeRamp(c.colour, {}), 0)) << c.base;
+    }
+    const CliResult narrow = Run(
+        {"ramp", "sound.mul", "--at", "0", "--base", "0x0", "--dark", "0", "--light", "0.001", "--json"});
+    EXPECT_EQ(narrow.status, 0) << narrow.err.toStdString();
+    EXPECT_GT(QJsonDocument::fromJson(narrow.out).object().value("shared_steps").toInt(), 0);
+    const CliResult said
+        = Run({"ramp", "sound.mul", "--at", "0", "--base", "0x0", "--dark", "0", "--light", "0.001"});
+    EXPECT_TRUE(said.out.contains("steps share a colour")) << said.out.toStdString();
+
+    // A refused ramp writes nothing, in place or beside.
+    const QByteArray before = ReadAll(Path("sound.mul"));
+    for (const char *output : {"sound.mul", "other.mul"}) {
+        EXPECT_EQ(
+            Run({"ramp", "sound.mul", "--at", "1", "--base", "0x1", "--shift", "200", "-o", output}).status,
+            2);
+        EXPECT_EQ(ReadAll(Path("sound.mul")), before) << output;
+    }
+    EXPECT_FALSE(QFile::exists(Path("other.mul")));
 }
 
 #ifdef Q_OS_UNIX

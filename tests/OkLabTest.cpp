@@ -1,4 +1,5 @@
 #include "colour/OkLab.h"
+#include "colour/Ramp.h"
 
 #include <gtest/gtest.h>
 
@@ -133,19 +134,21 @@ TEST(OkLab, SpreadInLightnessMixesTheEndsInOkLab)
         std::vector<RGB5> run;
     };
     const auto grey = [](int v) { return RGB5 {quint8(v), quint8(v), quint8(v)}; };
-    std::vector<RGB5> greys;
-    // Even steps in lightness are small steps in the dark channels and larger ones in the light:
-    // a channel-wise spread would give 0, 1, 2, ... 31.
-    for (const int v : {0, 0, 0, 0, 1, 2, 3, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22,
-             23, 25, 26, 27, 28, 30, 31})
-        greys.push_back(grey(v));
+    // Even steps in lightness are small steps in the dark channels and larger ones in the light: a
+    // channel-wise spread would give 0, 1, 2, ... 31. Near black the grey levels lie too far apart in
+    // lightness for even steps, and the run climbs through the nearly grey colours between them rather
+    // than repeating black; higher up a nearly grey colour sometimes lies nearer the mix than a grey.
+    const std::vector<RGB5> greys {grey(0), {0, 0, 1}, {1, 0, 0}, {0, 1, 1}, grey(1), {1, 2, 2}, {3, 2, 2},
+        grey(3), grey(4), grey(5), grey(6), grey(7), grey(8), grey(9), grey(10), {12, 11, 11}, {12, 13, 13},
+        grey(14), grey(15), grey(16), grey(17), grey(18), {19, 20, 20}, grey(21), grey(22), grey(23),
+        {24, 25, 25}, grey(26), grey(27), {29, 28, 28}, grey(30), grey(31)};
     const Case cases[] = {
         {"black to white over the whole hue", grey(0), grey(31), 0, 31, greys},
         {"red to blue", {31, 0, 0}, {0, 0, 31}, 0, 7,
             {{31, 0, 0}, {27, 7, 10}, {23, 9, 14}, {19, 10, 18}, {15, 10, 21}, {11, 9, 25}, {6, 7, 28},
                 {0, 0, 31}}},
         {"red to green, in the middle of the hue", {31, 0, 0}, {0, 31, 0}, 10, 17,
-            {{31, 0, 0}, {30, 10, 0}, {28, 15, 0}, {27, 19, 0}, {24, 22, 0}, {21, 25, 0}, {15, 28, 0},
+            {{31, 0, 0}, {30, 10, 0}, {28, 15, 0}, {26, 19, 2}, {24, 22, 0}, {21, 25, 0}, {15, 28, 0},
                 {0, 31, 0}}},
         {"a run of two keeps both ends", {5, 6, 7}, {25, 26, 27}, 3, 4, {{5, 6, 7}, {25, 26, 27}}},
     };
@@ -154,6 +157,54 @@ TEST(OkLab, SpreadInLightnessMixesTheEndsInOkLab)
         colours[std::size_t(c.lo)] = MakeColor15(c.from.r, c.from.g, c.from.b);
         colours[std::size_t(c.hi)] = MakeColor15(c.to.r, c.to.g, c.to.b);
         EXPECT_EQ(RunOf(SpreadCopy(colours, c.lo, c.hi), c.lo, c.hi), c.run) << c.what;
+    }
+}
+
+TEST(OkLab, SpreadInLightnessMovesFromEndToEndWithoutTurningBack)
+{
+    struct Case
+    {
+        const char *what;
+        Color15 from, to;
+        int lo, hi;
+        bool strict; // whether the grid holds enough lightnesses for every step to move
+    };
+    const Case cases[] = {
+        // Rounding each mix stored black on swatches 0 to 3.
+        {"black to white", 0, MakeColor15(31, 31, 31), 0, 31, true},
+        // Rounding each mix stepped backwards in lightness seven times.
+        {"red to cyan", MakeColor15(31, 0, 0), MakeColor15(0, 31, 31), 0, 31, true},
+        {"white to black, falling", MakeColor15(31, 31, 31), 0, 0, 31, true},
+        {"blue to yellow inside the hue", MakeColor15(0, 0, 31), MakeColor15(31, 31, 0), 3, 28, true},
+        {"a grey and a touch bluer", MakeColor15(10, 10, 10), MakeColor15(10, 10, 11), 0, 31, false},
+    };
+    for (const Case &c : cases) {
+        Swatches colours = Greys();
+        colours[std::size_t(c.lo)] = c.from;
+        colours[std::size_t(c.hi)] = c.to;
+        const Swatches spread = SpreadCopy(colours, c.lo, c.hi);
+        EXPECT_EQ(spread[std::size_t(c.lo)], c.from) << c.what;
+        EXPECT_EQ(spread[std::size_t(c.hi)], c.to) << c.what;
+        const long double sign = OkLabOf(c.to).L > OkLabOf(c.from).L ? 1 : -1;
+        int still = 0;
+        for (int i = c.lo + 1; i <= c.hi; ++i) {
+            const long double step
+                = sign * (OkLabOf(spread[std::size_t(i)]).L - OkLabOf(spread[std::size_t(i - 1)]).L);
+            EXPECT_GE(step, 0) << c.what << " step " << i;
+            still += step == 0;
+        }
+        EXPECT_EQ(still == 0, c.strict) << c.what;
+    }
+}
+
+TEST(OkLab, TheTableOfStoredColoursHoldsEachDisplayColoursOkLab)
+{
+    for (int word = 0; word < 0x10000; ++word) {
+        const TOkLab expected = DisplayToOkLab(Color15ToColor(Color15(word)));
+        const TOkLab &lab = OkLabOf(Color15(word));
+        ASSERT_EQ(lab.L, expected.L) << word;
+        ASSERT_EQ(lab.a, expected.a) << word;
+        ASSERT_EQ(lab.b, expected.b) << word;
     }
 }
 

@@ -1,7 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include "colour/Gradient.h"
-#include "colour/OkLab.h"
+#include "colour/Ramp.h"
 #include "dialogs/ColorDlg.h"
 #include "dialogs/RangeDlg.h"
 #include "platform/SystemLook.h"
@@ -536,6 +536,10 @@ TEST_F(RangeBuilder, ShiftClickOrTheStripMenuSpreadsEvenlyInLightness)
     Swatches even = start;
     SpreadInLightness(even, 0, 31);
     ASSERT_NE(plain, even);
+    // The even spread climbs at every swatch: rounding each mix stored black on swatches 0 to 3.
+    const auto lightness = HueLightness(even);
+    for (int i = 1; i < ColorsPerHue; ++i)
+        EXPECT_GT(lightness[std::size_t(i)], lightness[std::size_t(i - 1)]) << i;
 
     struct Case
     {

@@ -3,6 +3,7 @@
 
 #include "colour/TintError.h"
 #include "huefile/FileAccess.h"
+#include "huefile/HueRamp.h"
 #include "huefile/HueReport.h"
 #include "huefile/HueTable.h"
 #include "huefile/PaletteExchange.h"
@@ -15,7 +16,9 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -51,6 +54,11 @@ QString Description()
               "  import FILE IN --at HUE [-o OUT]\n"
               "                 writes the hues of palette IN over FILE's from hue HUE, and saves\n"
               "                 to OUT or FILE; every other byte stays as it was\n"
+              "  ramp FILE --at HUE --base COLOUR [--dark L] [--light L] [--shift DEG]\n"
+              "       [--name NAME] [-o OUT] [--json]\n"
+              "                 makes a 32-colour ramp from COLOUR (#RRGGBB or a colour word\n"
+              "                 such as 0x7C00), snapped to the best 15-bit colours, writes it\n"
+              "                 into hue HUE and saves to OUT or FILE\n"
               "  diff A B       the hues and other bytes that differ; exit status 1 when they do\n\n"
               "Exit status: 0 success, 1 differs or has problems, 2 bad usage or a file that\n"
               "cannot be read.");
@@ -65,9 +73,10 @@ public:
         m_parser.setApplicationDescription(Description());
         m_parser.addHelpOption();
         m_parser.addVersionOption();
-        m_parser.addPositionalArgument(
-            QStringLiteral("command"), tr("info, check, export, import or diff"), tr("command [arguments]"));
-        m_parser.addOptions({m_json, m_format, m_hues, m_output, m_at});
+        m_parser.addPositionalArgument(QStringLiteral("command"),
+            tr("info, check, export, import, ramp or diff"), tr("command [arguments]"));
+        for (const QCommandLineOption *option : Options())
+            m_parser.addOption(*option);
     }
 
     // False with ErrorText() when the options do not parse.
@@ -93,6 +102,11 @@ public:
 private:
     // The command's operands; throws the usage error when there are not exactly `count`.
     QStringList Operands(int count, const char *usage) const;
+    // Every option of every command.
+    std::array<const QCommandLineOption *, 10> Options() const
+    {
+        return {&m_json, &m_format, &m_hues, &m_output, &m_at, &m_base, &m_dark, &m_light, &m_shift, &m_name};
+    }
     // Throws a usage error for an option that the command does not take.
     void AllowOnly(std::initializer_list<const QCommandLineOption *> allowed) const;
     // The -o file, "" when there is none; an empty one given (an unset variable, say) is a usage error
@@ -105,19 +119,34 @@ private:
     int Diff() const;
     int Export() const;
     int Import() const;
+    int Ramp() const;
+    // The value of a number option, or fallback when it is not given; throws a usage error for one that
+    // is not a number.
+    long double NumberOption(const QCommandLineOption &option, long double fallback) const;
     // The export format that -o's name and --format agree on; throws a usage error when they
     // contradict or neither names one.
     TPaletteFormat ExportFormat(const QString &target, const char *usage) const;
 
     QCommandLineParser m_parser;
-    QCommandLineOption m_json {QStringLiteral("json"), tr("Results as JSON (info, check, diff).")};
+    QCommandLineOption m_json {QStringLiteral("json"), tr("Results as JSON (info, check, diff, ramp).")};
     QCommandLineOption m_format {
         QStringLiteral("format"), tr("Export format: gpl, pal, hex, png or sheet."), tr("format")};
     QCommandLineOption m_hues {
         QStringLiteral("hues"), tr("Export hues A to B only (both included)."), tr("A-B")};
     QCommandLineOption m_output {{QStringLiteral("o"), QStringLiteral("output")},
         tr("Output file; - is stdout for the text formats."), tr("file")};
-    QCommandLineOption m_at {QStringLiteral("at"), tr("Import onto the hues from this one on."), tr("hue")};
+    QCommandLineOption m_at {QStringLiteral("at"),
+        tr("Import onto the hues from this one on; the hue a ramp goes into."), tr("hue")};
+    QCommandLineOption m_base {
+        QStringLiteral("base"), tr("The ramp's base colour: #RRGGBB or a colour word."), tr("colour")};
+    QCommandLineOption m_dark {
+        QStringLiteral("dark"), tr("OKLab lightness of the ramp's dark end (default 0.15)."), tr("L")};
+    QCommandLineOption m_light {
+        QStringLiteral("light"), tr("OKLab lightness of the ramp's light end (default 0.95)."), tr("L")};
+    QCommandLineOption m_shift {
+        QStringLiteral("shift"), tr("Degrees the ramp's hue turns at each end (default 20)."), tr("deg")};
+    QCommandLineOption m_name {
+        QStringLiteral("name"), tr("The name of the hue the ramp goes into."), tr("name")};
 };
 
 TintError UsageError(const QString &message)
@@ -183,7 +212,7 @@ QStringList TCommandLine::Operands(int count, const char *usage) const
 
 void TCommandLine::AllowOnly(std::initializer_list<const QCommandLineOption *> allowed) const
 {
-    for (const QCommandLineOption *option : {&m_json, &m_format, &m_hues, &m_output, &m_at}) {
+    for (const QCommandLineOption *option : Options()) {
         const bool isAllowed = std::find(allowed.begin(), allowed.end(), option) != allowed.end();
         if (!isAllowed && m_parser.isSet(*option))
             throw UsageError(tr("%1 does not take --%2").arg(Command(), option->names().constLast()));
@@ -300,6 +329,46 @@ int TCommandLine::Import() const
     return Success;
 }
 
+long double TCommandLine::NumberOption(const QCommandLineOption &option, long double fallback) const
+{
+    if (!m_parser.isSet(option))
+        return fallback;
+    // from_chars reads the number whatever the locale, and as the long double that the core uses, so
+    // that --dark 0.15 is exactly the default.
+    const QByteArray text = m_parser.value(option).toUtf8();
+    long double value = 0;
+    const auto [end, error] = std::from_chars(text.cbegin(), text.cend(), value);
+    if (error != std::errc() || end != text.cend())
+        throw UsageError(
+            tr("--%1 takes a number, not \"%2\"").arg(option.names().constFirst(), m_parser.value(option)));
+    return value;
+}
+
+int TCommandLine::Ramp() const
+{
+    AllowOnly({&m_at, &m_base, &m_dark, &m_light, &m_shift, &m_name, &m_output, &m_json});
+    const char *usage = "ramp FILE --at HUE --base COLOUR [--dark L] [--light L] [--shift DEG] [--name NAME] "
+                        "[-o OUT] [--json]";
+    const QString file = Operands(1, usage).constFirst();
+    if (!m_parser.isSet(m_at) || !m_parser.isSet(m_base))
+        throw CommandUsage(usage);
+    TRampRequest request;
+    request.hue = ParseHueNumber(m_parser.value(m_at), QStringLiteral("--at"));
+    const std::optional<Color15> base = ColourOfText(m_parser.value(m_base));
+    if (!base)
+        throw UsageError(tr("--base takes #RRGGBB or a colour word such as 0x7C00, not \"%1\"")
+                             .arg(m_parser.value(m_base)));
+    request.base = *base;
+    const TRampSettings defaults;
+    request.settings = {NumberOption(m_dark, defaults.dark), NumberOption(m_light, defaults.light),
+        NumberOption(m_shift, defaults.shift)};
+    if (m_parser.isSet(m_name))
+        request.name = m_parser.value(m_name);
+    const TRampResult ramp = MakeRampInHueFile(file, request, Output());
+    Print(RampLines(ramp, request.hue), RampJson(ramp, request.hue));
+    return Success;
+}
+
 int TCommandLine::Run() const
 {
     const QString command = Command();
@@ -313,6 +382,8 @@ int TCommandLine::Run() const
         return Export();
     if (command == QLatin1String("import"))
         return Import();
+    if (command == QLatin1String("ramp"))
+        return Ramp();
     throw UsageError(command.isEmpty() ? tr("no command given") : tr("unknown command \"%1\"").arg(command));
 }
 
