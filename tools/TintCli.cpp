@@ -51,7 +51,11 @@ QString Description()
               "  import FILE IN --at HUE [-o OUT]\n"
               "                 writes the hues of palette IN over FILE's from hue HUE, and saves\n"
               "                 to OUT or FILE; every other byte stays as it was\n"
-              "  diff A B       the hues and other bytes that differ; exit status 1 when they do\n\n"
+              "  diff A B       the hues and other bytes that differ; exit status 1 when they do\n"
+              "  new OUT --hues N\n"
+              "                 writes a fresh table of N hues (rounded up to whole blocks of 8)\n"
+              "                 to OUT, black, unnamed and every other byte zero; OUT must not\n"
+              "                 exist yet\n\n"
               "Exit status: 0 success, 1 differs or has problems, 2 bad usage or a file that\n"
               "cannot be read.");
 }
@@ -65,8 +69,8 @@ public:
         m_parser.setApplicationDescription(Description());
         m_parser.addHelpOption();
         m_parser.addVersionOption();
-        m_parser.addPositionalArgument(
-            QStringLiteral("command"), tr("info, check, export, import or diff"), tr("command [arguments]"));
+        m_parser.addPositionalArgument(QStringLiteral("command"),
+            tr("info, check, export, import, diff or new"), tr("command [arguments]"));
         m_parser.addOptions({m_json, m_format, m_hues, m_output, m_at});
     }
 
@@ -105,6 +109,7 @@ private:
     int Diff() const;
     int Export() const;
     int Import() const;
+    int New() const;
     // The export format that -o's name and --format agree on; throws a usage error when they
     // contradict or neither names one.
     TPaletteFormat ExportFormat(const QString &target, const char *usage) const;
@@ -113,8 +118,8 @@ private:
     QCommandLineOption m_json {QStringLiteral("json"), tr("Results as JSON (info, check, diff).")};
     QCommandLineOption m_format {
         QStringLiteral("format"), tr("Export format: gpl, pal, hex, png or sheet."), tr("format")};
-    QCommandLineOption m_hues {
-        QStringLiteral("hues"), tr("Export hues A to B only (both included)."), tr("A-B")};
+    QCommandLineOption m_hues {QStringLiteral("hues"),
+        tr("Export hues A to B only (both included); new: the number of hues."), tr("A-B")};
     QCommandLineOption m_output {{QStringLiteral("o"), QStringLiteral("output")},
         tr("Output file; - is stdout for the text formats."), tr("file")};
     QCommandLineOption m_at {QStringLiteral("at"), tr("Import onto the hues from this one on."), tr("hue")};
@@ -300,6 +305,25 @@ int TCommandLine::Import() const
     return Success;
 }
 
+int TCommandLine::New() const
+{
+    AllowOnly({&m_hues});
+    const char *usage = "new OUT --hues N";
+    const QString out = Operands(1, usage).constFirst();
+    if (!m_parser.isSet(m_hues))
+        throw CommandUsage(usage);
+    const QString text = m_parser.value(m_hues);
+    bool ok = false;
+    const qint64 hues = text.toLongLong(&ok);
+    if (!ok || hues < 1 || hues > MostHues)
+        throw UsageError(
+            tr("--hues takes a number of hues from 1 to %1, not \"%2\"").arg(MostHues).arg(text));
+    const qint64 blocks = (hues + HuesPerBlock - 1) / HuesPerBlock;
+    CreateBlankHueFile(out, blocks);
+    Print({tr("%1 hues in %2 blocks").arg(blocks * HuesPerBlock).arg(blocks)}, {});
+    return Success;
+}
+
 int TCommandLine::Run() const
 {
     const QString command = Command();
@@ -313,6 +337,8 @@ int TCommandLine::Run() const
         return Export();
     if (command == QLatin1String("import"))
         return Import();
+    if (command == QLatin1String("new"))
+        return New();
     throw UsageError(command.isEmpty() ? tr("no command given") : tr("unknown command \"%1\"").arg(command));
 }
 
