@@ -320,7 +320,10 @@ int TCommandLine::New() const
             tr("--hues takes a number of hues from 1 to %1, not \"%2\"").arg(MostHues).arg(text));
     const qint64 blocks = (hues + HuesPerBlock - 1) / HuesPerBlock;
     CreateBlankHueFile(out, blocks);
-    Print({tr("%1 hues in %2 blocks").arg(blocks * HuesPerBlock).arg(blocks)}, {});
+    // Plain numbers, for scripts, as every command prints them.
+    const QString size = blocks == 1 ? tr("%1 hues in 1 block").arg(HuesPerBlock)
+                                     : tr("%1 hues in %2 blocks").arg(blocks * HuesPerBlock).arg(blocks);
+    Print({size}, {});
     return Success;
 }
 
