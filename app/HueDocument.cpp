@@ -1,11 +1,11 @@
 #include "HueDocument.h"
 
+#include "colour/TintError.h"
+#include "huefile/CountText.h"
+
 #include <QFileInfo>
 #include <QUndoCommand>
 #include <QUndoStack>
-
-#include "colour/TintError.h"
-#include "huefile/CountText.h"
 
 #include <algorithm>
 #include <cstdlib>
