@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 
 namespace tint {
 
@@ -38,6 +40,17 @@ QList<QKeySequence> Without(QList<QKeySequence> keys, const QKeySequence &taken)
 {
     keys.removeAll(taken);
     return keys;
+}
+
+bool ConfirmLoss(QWidget *parent, const QString &title, const QString &text, const QString &action)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+    QPushButton *chosen = box.addButton(action, QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == chosen;
 }
 
 void SetEnabled(const QList<QAction *> &actions, bool enabled)

@@ -30,6 +30,10 @@ QList<QKeySequence> Keys(QKeySequence::StandardKey key, std::initializer_list<QK
 // The keys without one that another command has: a key that two commands share starts neither.
 QList<QKeySequence> Without(QList<QKeySequence> keys, const QKeySequence &taken);
 
+// Asks before a command drops something: a warning box with text, a button called action and
+// Cancel, the default. True when action was chosen.
+bool ConfirmLoss(QWidget *parent, const QString &title, const QString &text, const QString &action);
+
 // Enables or disables every action of actions.
 void SetEnabled(const QList<QAction *> &actions, bool enabled);
 

@@ -78,6 +78,8 @@ void TExchangeCommands::AddPaletteTo(QMenu *menu)
 void TExchangeCommands::AddClipboardTo(QMenu *menu)
 {
     m_actions << AddCommand(
+        menu, m_window, QStringLiteral("actCut"), tr("Cu&t"), Keys(QKeySequence::Cut), [this] { Cut(); });
+    m_actions << AddCommand(
         menu, m_window, QStringLiteral("actCopy"), tr("&Copy"), Keys(QKeySequence::Copy), [this] { Copy(); });
     m_actions << AddCommand(menu, m_window, QStringLiteral("actPaste"), tr("&Paste"),
         Keys(QKeySequence::Paste), [this] { Paste(); });
@@ -105,6 +107,19 @@ void TExchangeCommands::Copy()
     QGuiApplication::clipboard()->setMimeData(mime);
     emit StatusMessage(count == 1 ? tr("Hue %1 copied").arg(first)
                                   : CountText(count, tr("%1 hue copied"), tr("%1 hues copied")));
+}
+
+void TExchangeCommands::Cut()
+{
+    const qint64 first = m_grid.SelectionFirst();
+    const qint64 count = m_grid.SelectionLast() - first + 1;
+    if (!m_doc.Loaded() || first < 0)
+        return;
+    Copy();
+    m_doc.ClearHues(first, count,
+        count == 1 ? tr("Cut Hue %1").arg(first) : CountText(count, tr("Cut %1 Hue"), tr("Cut %1 Hues")));
+    emit StatusMessage(
+        count == 1 ? tr("Hue %1 cut").arg(first) : CountText(count, tr("%1 hue cut"), tr("%1 hues cut")));
 }
 
 void TExchangeCommands::Paste()

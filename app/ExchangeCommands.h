@@ -28,10 +28,12 @@ public:
 
     // Adds Import and Export to menu.
     void AddPaletteTo(QMenu *menu);
-    // Adds Copy and Paste to menu.
+    // Adds Cut, Copy and Paste to menu.
     void AddClipboardTo(QMenu *menu);
 
     void Copy();
+    // Copy, then the copied hues made black and nameless as one undo step.
+    void Cut();
     // Writes the clipboard's hues over the rows from the current one down, as one undo step.
     // Throws TintError, changing nothing, when the clipboard holds no hues or more than fit.
     void Paste();

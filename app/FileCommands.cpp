@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -51,14 +52,9 @@ TFileCommands::TFileCommands(THueDocument &document, QWidget *window)
     , m_doc(document)
     , m_window(window)
 {
-    connect(&m_doc, &THueDocument::ModifiedChanged, this, [this](bool modified) {
-        if (m_actSave)
-            m_actSave->setEnabled(modified);
-    });
-    connect(&m_doc, &THueDocument::TableReplaced, this, [this] {
-        if (m_actSaveAs)
-            m_actSaveAs->setEnabled(true);
-    });
+    connect(&m_doc, &THueDocument::ModifiedChanged, this, &TFileCommands::UpdateEnabled);
+    connect(&m_doc, &THueDocument::FileNameChanged, this, &TFileCommands::UpdateEnabled);
+    connect(&m_doc, &THueDocument::TableReplaced, this, &TFileCommands::UpdateEnabled);
 }
 
 TFileCommands::~TFileCommands() = default;
@@ -76,8 +72,24 @@ void TFileCommands::AddTo(QMenu *menu)
         menu, m_window, QStringLiteral("actSave"), tr("&Save"), Keys(QKeySequence::Save), [this] { Save(); });
     m_actSaveAs = AddCommand(menu, m_window, QStringLiteral("actSaveAs"), tr("Save &As..."),
         Keys(QKeySequence::SaveAs, {QKeySequence(tr("Ctrl+Shift+S"))}), [this] { SaveAsCmd(); });
-    m_actSave->setEnabled(m_doc.Modified());
+    m_actRevert
+        = AddCommand(menu, m_window, QStringLiteral("actRevert"), tr("&Revert"), {}, [this] { Revert(); });
+    // Another program may change the file at any time; Revert has no key, so the menu is where it
+    // is seen.
+    connect(menu, &QMenu::aboutToShow, this, &TFileCommands::UpdateEnabled);
+    UpdateEnabled();
+}
+
+// Save for changes, and for a table that has no file yet; Revert for changes, and for a file that
+// another program has changed.
+void TFileCommands::UpdateEnabled()
+{
+    if (!m_actSave)
+        return;
+    m_actSave->setEnabled(m_doc.Modified() || m_doc.Untitled());
     m_actSaveAs->setEnabled(m_doc.Loaded());
+    m_actRevert->setEnabled(
+        m_doc.Loaded() && !m_doc.Untitled() && (m_doc.Modified() || m_doc.ChangedOnDisk()));
 }
 
 // The recent files live in the File menu; without a menu there is no list to keep.
@@ -131,23 +143,47 @@ void TFileCommands::ShowLoadNotice(bool changedWhileRead)
 
 bool TFileCommands::Save()
 {
-    if (!ConfirmReplacingOutsideChange())
+    if (m_doc.Untitled())
+        return SaveAsCmd();
+    switch (AskAboutOutsideChange()) {
+    case TOutsideChange::Keep:
         return false;
+    case TOutsideChange::Reload:
+        OpenFile(m_doc.FileName());
+        return false;
+    case TOutsideChange::Replace:
+        break;
+    }
     ShowSaved(m_doc.Save(ProgressRunnerFor(m_window)) == TSaveWay::InPlace);
     return true;
 }
 
-bool TFileCommands::ConfirmReplacingOutsideChange()
+TFileCommands::TOutsideChange TFileCommands::AskAboutOutsideChange()
 {
     if (!m_doc.ChangedOnDisk())
-        return true;
+        return TOutsideChange::Replace;
     QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
-        tr("%1 has changed on disk since it was opened. Replace it?")
-            .arg(QFileInfo(m_doc.FileName()).fileName()),
+        tr("%1 has changed on disk since it was opened. Replace it?").arg(m_doc.DisplayName()),
         QMessageBox::Yes | QMessageBox::No);
+    QPushButton *reload = box.addButton(tr("&Reload"), QMessageBox::ResetRole);
+    reload->setToolTip(tr("Read the file as it is now; the changes made here are lost"));
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    const int answer = box.exec();
+    if (box.clickedButton() == reload)
+        return TOutsideChange::Reload;
+    return answer == QMessageBox::Yes ? TOutsideChange::Replace : TOutsideChange::Keep;
+}
+
+bool TFileCommands::Revert()
+{
+    if (m_doc.Modified()
+        && !ConfirmLoss(m_window, tr("Revert"),
+            tr("Revert to %1 as it is saved on disk? Your changes are lost.").arg(m_doc.DisplayName()),
+            tr("&Revert")))
+        return false;
+    OpenFile(m_doc.FileName());
+    return true;
 }
 
 void TFileCommands::ShowSaved(bool inPlace)
@@ -155,12 +191,16 @@ void TFileCommands::ShowSaved(bool inPlace)
     emit StatusMessage(inPlace ? tr("saved in place") : QString());
 }
 
-void TFileCommands::SaveAsCmd()
+bool TFileCommands::SaveAsCmd()
 {
-    const QString path = ChooseHueFile(
-        m_window, tr("Select where to save the file."), QFileDialog::AcceptSave, m_doc.FileName());
-    if (!path.isEmpty())
-        SaveAsFile(path);
+    const QString path
+        = ChooseHueFile(m_window, tr("Select where to save the file."), QFileDialog::AcceptSave,
+            m_doc.Untitled() ? QFileInfo(m_openDialogFile).dir().filePath(QStringLiteral("HUES.MUL"))
+                             : m_doc.FileName());
+    if (path.isEmpty())
+        return false;
+    SaveAsFile(path);
+    return true;
 }
 
 void TFileCommands::SaveAsFile(const QString &path)

@@ -12,8 +12,8 @@ namespace tint {
 class THueDocument;
 class TRecentFiles;
 
-// The File menu's commands on the hue file itself: Open, Open Recent, Save and Save As, and the
-// question asked before unsaved changes are dropped. The document reads and writes; these ask the
+// The File menu's commands on the hue file itself: Open, Open Recent, Save, Save As and Revert, and
+// the question asked before unsaved changes are dropped. The document reads and writes; these ask the
 // user, show the progress in window and say in the status bar what happened. Commands throw
 // TintError or TintCancelled on failure, and the document then stays as it was.
 class TFileCommands : public QObject
@@ -23,7 +23,7 @@ public:
     TFileCommands(THueDocument &document, QWidget *window);
     ~TFileCommands() override;
 
-    // Adds Open, Open Recent, Save and Save As to menu; the recent files are kept from then on.
+    // Adds Open, Open Recent, Save, Save As and Revert to menu; the recent files are kept from then on.
     void AddTo(QMenu *menu);
 
     // Open without the dialog and without asking about unsaved changes: the steps that follow
@@ -34,9 +34,13 @@ public:
     // but the start-up one goes through here.
     void OpenWithCheck(const QString &path);
     // Writes the table to its file, asking first when another program has changed the file since
-    // it was opened or saved. False when the user chose not to replace it; the table then stays
-    // modified. Throws TintError or TintCancelled, and the table then stays modified too.
+    // it was opened or saved; an untitled table goes through Save As. False when nothing was saved:
+    // the user chose not to replace the file (the table then stays modified), to reload it instead,
+    // or cancelled the name. Throws TintError or TintCancelled, and the table then stays modified too.
     bool Save();
+    // Reads the document's file again, asking first when that loses changes; false when the user
+    // chose to keep them. Throws as OpenFile does, changing nothing.
+    bool Revert();
     // Save As without the dialog: writes the table to path, then names the window after it. When
     // the write fails nothing changes.
     void SaveAsFile(const QString &path);
@@ -49,8 +53,16 @@ signals:
 
 private:
     void OpenCmd();
-    void SaveAsCmd();
-    bool ConfirmReplacingOutsideChange();
+    // False when the dialog was cancelled.
+    bool SaveAsCmd();
+    enum class TOutsideChange
+    {
+        Replace,
+        Keep,
+        Reload
+    };
+    TOutsideChange AskAboutOutsideChange();
+    void UpdateEnabled();
     void ShowLoadNotice(bool changedWhileRead);
     void ShowSaved(bool inPlace);
     void AddRecent(const QString &path);
@@ -61,6 +73,7 @@ private:
     QString m_openDialogFile = QStringLiteral("HUES.MUL");
     QAction *m_actSave = nullptr;
     QAction *m_actSaveAs = nullptr;
+    QAction *m_actRevert = nullptr;
 };
 
 } // namespace tint

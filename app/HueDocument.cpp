@@ -1,10 +1,14 @@
 #include "HueDocument.h"
 
+#include "colour/TintError.h"
+#include "huefile/CountText.h"
+
 #include <QFileInfo>
 #include <QUndoCommand>
 #include <QUndoStack>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace tint {
@@ -31,6 +35,40 @@ private:
     qint64 m_first;
     std::vector<THueFields> m_fields;
 };
+
+// Growing or shrinking the table at its end. It holds the bytes of the blocks a shrink takes away,
+// to put them back; a grow's blocks are fresh, and undoing it takes them away again.
+class TTableSizeCommand : public QUndoCommand
+{
+public:
+    TTableSizeCommand(THueDocument &document, qint64 blocks, const QString &text)
+        : QUndoCommand(text)
+        , m_document(document)
+        , m_before(document.Table().BlockCount())
+        , m_after(blocks)
+    {
+        const qint64 dropped = m_before - m_after;
+        if (dropped > 0)
+            m_dropped = QByteArray(document.Table().Bytes() + m_after * BlockSize, dropped * BlockSize);
+    }
+
+    void redo() override { m_document.SetBlockCount(m_after, {}); }
+    void undo() override { m_document.SetBlockCount(m_before, m_dropped); }
+
+private:
+    THueDocument &m_document;
+    qint64 m_before;
+    qint64 m_after;
+    QByteArray m_dropped;
+};
+
+QString ResizeText(qint64 before, qint64 after)
+{
+    const qint64 hues = std::abs(after - before) * HuesPerBlock;
+    return after > before
+        ? CountText(hues, THueDocument::tr("Append %1 Hue"), THueDocument::tr("Append %1 Hues"))
+        : CountText(hues, THueDocument::tr("Remove Last %1 Hue"), THueDocument::tr("Remove Last %1 Hues"));
+}
 
 } // namespace
 
@@ -80,6 +118,16 @@ bool THueDocument::ChangedOnDisk() const
 {
     const TFileStamp now = StampOf(m_fileName);
     return now.Size >= 0 && now != m_stamp;
+}
+
+QString THueDocument::DisplayName() const
+{
+    return m_fileName.isEmpty() ? tr("Untitled") : QFileInfo(m_fileName).fileName();
+}
+
+void THueDocument::New(qint64 blocks)
+{
+    Adopt(THueTable::Blank(blocks), {}, {});
 }
 
 void THueDocument::Adopt(THueTable &&table, const QString &path, const TFileStamp &stamp)
@@ -147,6 +195,35 @@ void THueDocument::ReplaceHues(qint64 first, std::span<const TPaletteHue> values
 void THueDocument::ReplaceHueFields(qint64 first, std::vector<THueFields> fields, const QString &text)
 {
     m_undo->push(new THueEditCommand(*this, first, std::move(fields), text));
+}
+
+void THueDocument::ClearHues(qint64 first, qint64 count, const QString &text)
+{
+    ReplaceHueFields(first, std::vector<THueFields>(std::size_t(count), THueFields {}), text);
+}
+
+void THueDocument::Resize(qint64 blocks)
+{
+    const qint64 before = m_table.BlockCount();
+    if (blocks < 1)
+        throw TintError(tr("A table holds at least one block of %1 hues").arg(HuesPerBlock));
+    if (blocks > before && blocks * HuesPerBlock > MostHues)
+        throw TintError(tr("A table holds at most %1").arg(CountText(MostHues, tr("%1 hue"), tr("%1 hues"))));
+    if (blocks == before)
+        return;
+    // The room is made before the step is pushed: no undo or redo of a size step may fail.
+    m_table.Reserve(blocks);
+    m_undo->push(new TTableSizeCommand(*this, blocks, ResizeText(before, blocks)));
+}
+
+void THueDocument::SetBlockCount(qint64 blocks, QByteArrayView restored)
+{
+    const qint64 now = m_table.BlockCount();
+    if (blocks > now)
+        m_table.AppendBlocks(blocks - now, restored);
+    else
+        m_table.DropLastBlocks(now - blocks);
+    emit SizeChanged();
 }
 
 void THueDocument::SwapHues(qint64 first, std::vector<THueFields> &fields)

@@ -30,6 +30,10 @@ public:
     const THueTable &Table() const { return m_table; }
     bool Loaded() const { return m_loaded; }
     const QString &FileName() const { return m_fileName; }
+    // A table made by New has no file until it is saved under a name.
+    bool Untitled() const { return m_loaded && m_fileName.isEmpty(); }
+    // The file's name without its folder, or "Untitled".
+    QString DisplayName() const;
     // The file as the last Open or Save left it, to notice changes made by other programs.
     const TFileStamp &Stamp() const { return m_stamp; }
     bool Modified() const;
@@ -47,6 +51,10 @@ public:
     // Whether another program has changed the file since the last Open or Save; not when it is gone.
     bool ChangedOnDisk() const;
 
+    // Takes a fresh table of `blocks` blocks, every byte zero, as the document's, without a file
+    // and with a new history. Throws TintError, changing nothing, when there is not enough memory.
+    void New(qint64 blocks);
+
     // Takes a freshly read table as the document's, under path, with the stamp the file had when
     // the read began; the history starts anew.
     void Adopt(THueTable &&table, const QString &path, const TFileStamp &stamp);
@@ -63,12 +71,25 @@ public:
     // The same with the fields exactly as given, name bytes and all.
     void ReplaceHueFields(qint64 first, std::vector<THueFields> fields, const QString &text);
 
+    // Makes the selected hues black with empty names (every name byte zero), as one undo step called
+    // text; every other byte stays.
+    void ClearHues(qint64 first, qint64 count, const QString &text);
+    // Grows the table to `blocks` blocks with fresh ones at the end, or takes the blocks past it away,
+    // as one undo step; undo gives back the very bytes. Throws TintError, changing nothing, for a size
+    // of no blocks, a table grown past MostHues or not enough memory.
+    void Resize(qint64 blocks);
+
     // Swaps the table's hues first... with fields: what an edit step does and undoes. Emits HuesChanged.
     void SwapHues(qint64 first, std::vector<THueFields> &fields);
+    // Grows the table to `blocks` with the blocks' bytes of restored (or fresh ones when it is
+    // empty), or shrinks it to them: what a size step does and undoes. Emits SizeChanged.
+    void SetBlockCount(qint64 blocks, QByteArrayView restored);
 
 signals:
     void HuesChanged(qint64 first, qint64 last);
     void TableReplaced();
+    // Blocks were added at the end or taken away from it: the hue numbers before them stay.
+    void SizeChanged();
     void FileNameChanged(const QString &path);
     void ModifiedChanged(bool modified);
 

@@ -5,6 +5,7 @@
 #include "FileCommands.h"
 #include "HueDocument.h"
 #include "HuesGrid.h"
+#include "TableCommands.h"
 #include "dialogs/ColorDlg.h"
 #include "dialogs/PreviewWnd.h"
 #include "dialogs/RangeDlg.h"
@@ -16,7 +17,6 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -52,6 +52,7 @@ TfrmHues::TfrmHues(QWidget *parent)
     , m_grid(new THuesGrid(*m_doc, this))
     , m_files(new TFileCommands(*m_doc, this))
     , m_exchange(new TExchangeCommands(*m_doc, *m_grid, this))
+    , m_table(new TTableCommands(*m_doc, *m_grid, *m_files, this))
 {
     setWindowTitle(tr("Hues"));
     setAcceptDrops(true);
@@ -73,6 +74,7 @@ TfrmHues::~TfrmHues() = default;
 void TfrmHues::BuildFileMenu()
 {
     QMenu *file = menuBar()->addMenu(tr("&File"));
+    m_table->AddNewTo(file);
     m_files->AddTo(file);
     file->addSeparator();
     m_exchange->AddPaletteTo(file);
@@ -96,12 +98,15 @@ void TfrmHues::BuildEditMenu()
     edit->addAction(redo);
     edit->addSeparator();
     m_exchange->AddClipboardTo(edit);
+    m_table->AddClearTo(edit);
     QAction *all = AddCommand(edit, this, QStringLiteral("actSelectAll"), tr("Select &All"),
         Keys(QKeySequence::SelectAll), [this] { m_grid->SelectAll(); });
     all->setEnabled(false);
     connect(m_doc, &THueDocument::TableReplaced, all, [all] { all->setEnabled(true); });
     edit->addSeparator();
     m_grid->AddFindTo(edit);
+    edit->addSeparator();
+    m_table->AddSizeTo(edit);
 }
 
 void TfrmHues::BuildViewMenu()
@@ -116,11 +121,13 @@ void TfrmHues::BuildStatusBar()
     m_lblCell = new QLabel(this);
     m_lblCell->setObjectName(QStringLiteral("lblCell"));
     statusBar()->addPermanentWidget(m_lblCell);
+    statusBar()->addPermanentWidget(m_table->MakeSizeLabel());
     connect(m_grid, &THuesGrid::CellDescribed, m_lblCell, &QLabel::setText);
     const auto show = [bar = statusBar()](const QString &text) { bar->showMessage(text); };
     connect(m_grid, &THuesGrid::StatusMessage, this, show);
     connect(m_files, &TFileCommands::StatusMessage, this, show);
     connect(m_exchange, &TExchangeCommands::StatusMessage, this, show);
+    connect(m_table, &TTableCommands::StatusMessage, this, show);
 }
 
 void TfrmHues::ConnectDocument()
@@ -202,7 +209,7 @@ bool TfrmHues::Loaded() const
 void TfrmHues::UpdateCaption()
 {
     // "[*]" is where Qt shows the modified mark: "Hues - NAME*".
-    setWindowTitle(tr("Hues - ") + QFileInfo(FileName()).fileName() + QStringLiteral("[*]"));
+    setWindowTitle(tr("Hues - ") + m_doc->DisplayName() + QStringLiteral("[*]"));
 }
 
 void TfrmHues::SetModified(bool value)

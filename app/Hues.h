@@ -10,12 +10,13 @@ class TExchangeCommands;
 class TFileCommands;
 class THueDocument;
 class THuesGrid;
+class TTableCommands;
 class TdlgRange;
 class TfrmPreview;
 
 // The main window: the document's grid, the menus and the status bar, and the wiring between them.
-// The document owns the table, its file and its history; the file and exchange commands and the
-// grid do the work; the window holds no copy of their state. Commands throw on failure; their menu
+// The document owns the table, its file and its history; the file, exchange and table commands and
+// the grid do the work; the window holds no copy of their state. Commands throw on failure; their menu
 // entry points show the error box.
 class TfrmHues : public QMainWindow
 {
@@ -28,6 +29,7 @@ public:
     TFileCommands &Files() const { return *m_files; }
     TExchangeCommands &Exchange() const { return *m_exchange; }
     THuesGrid &Grid() const { return *m_grid; }
+    TTableCommands &TableCommands() const { return *m_table; }
 
     void SetModified(bool value);
     void UpdateCaption();
@@ -58,6 +60,7 @@ private:
     THuesGrid *m_grid;
     TFileCommands *m_files;
     TExchangeCommands *m_exchange;
+    TTableCommands *m_table;
     TfrmPreview *m_preview = nullptr; // made when first asked for
     QLabel *m_lblCell = nullptr; // the cell under the pointer, in the status bar
 };

@@ -55,6 +55,7 @@ THuesGrid::THuesGrid(THueDocument &document, QWidget *parent)
     connect(this, &TDrawGrid::CellToolTip, this, &THuesGrid::HuesGridCellToolTip);
     connect(&m_doc, &THueDocument::HuesChanged, viewport(), qOverload<>(&QWidget::update));
     connect(&m_doc, &THueDocument::TableReplaced, this, &THuesGrid::ShowTable);
+    connect(&m_doc, &THueDocument::SizeChanged, this, &THuesGrid::FollowSize);
     m_lblHelp = new QLabel(tr("Open a hue file with File > Open, or drop one here"), viewport());
     m_lblHelp->setObjectName(QStringLiteral("lblHelp"));
     m_lblHelp->setAlignment(Qt::AlignCenter);
@@ -88,6 +89,16 @@ void THuesGrid::ShowTable()
     SetRow(0);
     viewport()->update();
     SetEnabled(m_actions, true);
+}
+
+void THuesGrid::FollowSize()
+{
+    const qint64 row = Row();
+    SetRowCount(m_doc.Table().HueCount());
+    m_lastRow = std::min(m_lastRow, Row());
+    FitToFont();
+    if (Row() != row)
+        emit CurrentRowChanged(Row());
 }
 
 void THuesGrid::showEvent(QShowEvent *event)

@@ -50,6 +50,8 @@ protected:
 
 private:
     void ShowTable();
+    // Rows for the table's hues after it grew or shrank; the current row stays, or becomes the last.
+    void FollowSize();
     void FitToFont();
     bool HasHue(qint64 row) const;
     void FindCmd();

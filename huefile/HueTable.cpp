@@ -24,14 +24,20 @@ QString tr(const char *text)
     return QCoreApplication::translate("THueTable", text);
 }
 
-// Uninitialised on purpose: every byte is read from the file straight after.
-std::unique_ptr<THueBlock[]> AllocateBlocks(qint64 count, const QString &path)
+// Uninitialised on purpose: every byte is read or written by the caller straight after. Throws
+// failure when there is not enough memory.
+std::unique_ptr<THueBlock[]> AllocateBlocks(qint64 count, const QString &failure)
 {
     const qint64 limit = std::numeric_limits<std::ptrdiff_t>::max() / BlockSize;
     THueBlock *blocks = count <= limit ? new (std::nothrow) THueBlock[std::size_t(count)] : nullptr;
     if (!blocks)
-        throw TintError(tr("Not enough memory to load file %1").arg(path));
+        throw TintError(failure);
     return std::unique_ptr<THueBlock[]>(blocks);
+}
+
+QString GrowFailure(qint64 blocks)
+{
+    return tr("Not enough memory for a table of %1 blocks").arg(blocks);
 }
 
 // Large files move in pieces of this size, so that progress is seen and Cancel is heard.
@@ -100,7 +106,8 @@ void THueTable::Load(QIODevice &device, const QString &path, TProgress *progress
 {
     const qint64 size = device.size();
     const qint64 count = size / BlockSize;
-    std::unique_ptr<THueBlock[]> blocks = AllocateBlocks(count, path);
+    std::unique_ptr<THueBlock[]> blocks
+        = AllocateBlocks(count, tr("Not enough memory to load file %1").arg(path));
     QByteArray tail(size % BlockSize, Qt::Uninitialized);
     StartProgress(progress, size);
     TCount read {0, size};
@@ -108,7 +115,55 @@ void THueTable::Load(QIODevice &device, const QString &path, TProgress *progress
     ReadInPieces(device, tail.data(), tail.size(), read, path, progress);
     m_blocks = std::move(blocks);
     m_blockCount = count;
+    m_room = count;
     m_tail = std::move(tail);
+}
+
+THueTable THueTable::Blank(qint64 blocks)
+{
+    THueTable table;
+    table.AppendBlocks(blocks);
+    return table;
+}
+
+void THueTable::Reserve(qint64 blocks)
+{
+    if (blocks <= m_room)
+        return;
+    std::unique_ptr<THueBlock[]> room = AllocateBlocks(blocks, GrowFailure(blocks));
+    // copy_n, unlike memcpy, may be given the null array of an empty table.
+    std::copy_n(m_blocks.get(), m_blockCount, room.get());
+    m_blocks = std::move(room);
+    m_room = blocks;
+}
+
+void THueTable::AppendBlocks(qint64 count, QByteArrayView blocks)
+{
+    const qint64 total = m_blockCount + count;
+    Reserve(total);
+    char *end = reinterpret_cast<char *>(m_blocks.get() + m_blockCount);
+    if (blocks.isEmpty())
+        std::fill_n(end, count * BlockSize, '\0');
+    else
+        std::copy_n(blocks.data(), count * BlockSize, end);
+    m_blockCount = total;
+}
+
+void THueTable::DropLastBlocks(qint64 count)
+{
+    m_blockCount -= count;
+}
+
+qint64 THueTable::UsedHues(qint64 first, qint64 count) const
+{
+    qint64 used = 0;
+    for (qint64 hue = first; hue < first + count; ++hue) {
+        const THueEntry &entry = Entry(hue);
+        const bool black = std::all_of(
+            std::begin(entry.Colors), std::end(entry.Colors), [](quint16 word) { return word == 0; });
+        used += !black || entry.Name[0] != '\0';
+    }
+    return used;
 }
 
 TSaveWay THueTable::Save(const QString &path, TProgress *progress) const
@@ -129,6 +184,15 @@ void THueTable::Save(QIODevice &device, const QString &path, TProgress *progress
     TCount written {0, FileSize()};
     WriteExactly(device, Bytes(), ByteSize(), written, path, progress);
     WriteExactly(device, m_tail.constData(), m_tail.size(), written, path, progress);
+}
+
+void CreateBlankHueFile(const QString &path, qint64 blocks)
+{
+    const QString failure = CreateFailure(path);
+    // Through a link to nothing, the file it names is made, as every save does.
+    if (StampOf(SaveTargetOf(path, failure)).Size >= 0)
+        throw TintError(failure + QStringLiteral(": ") + tr("it already exists"));
+    THueTable::Blank(blocks).Save(path);
 }
 
 QString ReadName(const char *field)

@@ -170,7 +170,15 @@ INSTANTIATE_TEST_SUITE_P(Commands, CliCases,
         CliCase {{"ramp", "sound.mul", "--at", "3", "--base", "0x1", "--name", "twenty-one characters"}, 2,
             "", "A hue name holds at most 20 characters"},
         CliCase {{"ramp", "sound.mul", "--at", "3", "--base", "0x1", "--hues", "1-2"}, 2, "",
-            "ramp does not take --hues"}));
+            "ramp does not take --hues"},
+        CliCase {{"new", "n.mul"}, 2, "", "usage: tintbench-cli new OUT --hues N"},
+        CliCase {{"new", "--hues", "8"}, 2, "", "usage: tintbench-cli new OUT --hues N"},
+        CliCase {{"new", "n.mul", "--hues", "0"}, 2, "",
+            "--hues takes a number of hues from 1 to 4194304, not \"0\""},
+        CliCase {{"new", "n.mul", "--hues", "4194305"}, 2, "", "from 1 to 4194304, not \"4194305\""},
+        CliCase {{"new", "n.mul", "--hues", "1-8"}, 2, "", "from 1 to 4194304, not \"1-8\""},
+        CliCase {{"new", "n.mul", "--hues", "8", "-o", "m.mul"}, 2, "", "new does not take --output"},
+        CliCase {{"new", "no folder/n.mul", "--hues", "8"}, 2, "", "Cannot create file no folder/n.mul"}));
 
 // The text and JSON results are exactly what the core reports for the same file.
 TEST_F(Cli, ResultsAreTheCoreReports)
@@ -299,6 +307,27 @@ TEST_F(Cli, ImportWritesOnlyTheImportedHues)
 
     EXPECT_EQ(Run({"import", "sound.mul", "in.gpl", "--at", "30"}).status, 0);
     EXPECT_EQ(ReadAll(Path("sound.mul")), imported);
+}
+
+// A fresh table of whole blocks, every byte zero, that the other commands read as sound; an existing
+// file is never replaced by one.
+TEST_F(Cli, NewWritesAFreshTableAndNeverReplacesAFile)
+{
+    const CliResult made = Run({"new", "n.mul", "--hues", "3001"});
+    EXPECT_EQ(made.status, 0) << made.err.toStdString();
+    EXPECT_EQ(made.out, "3008 hues in 376 blocks\n");
+    EXPECT_EQ(ReadAll(Path("n.mul")), QByteArray(376 * 708, '\0'));
+    EXPECT_EQ(Run({"check", "n.mul"}).status, 0);
+    EXPECT_EQ(Run({"new", "one.mul", "--hues", "1"}).out, "8 hues in 1 block\n");
+
+    for (const char *existing : {"sound.mul", "n.mul"}) {
+        const QByteArray before = ReadAll(Path(existing));
+        const CliResult refused = Run({"new", existing, "--hues", "8"});
+        EXPECT_EQ(refused.status, 2) << existing;
+        EXPECT_EQ(refused.err,
+            "tintbench-cli: Cannot create file " + QByteArray(existing) + ": it already exists\n");
+        EXPECT_EQ(ReadAll(Path(existing)), before) << existing;
+    }
 }
 
 TEST_F(Cli, AnImportThatFailsChangesNothing)
@@ -545,6 +574,7 @@ TEST_F(Cli, EveryDoorRefusesWhatIsNotARegularFileAtOnce)
         {{"import", "sound.mul", "X", "--at", "0", "-o", "out.mul"}, false},
         {{"export", "sound.mul", "-o", "X"}, true},
         {{"import", "sound.mul", "in.gpl", "--at", "0", "-o", "X"}, true},
+        {{"new", "X", "--hues", "8"}, true},
     };
     for (const auto &door : doors) {
         for (const auto &kind : kinds) {

@@ -154,6 +154,13 @@ TEST_F(EditCommands, KeysReachTheEditCommands)
     QTest::keyClick(Grid(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(Grid()->SelectionFirst(), 0);
     EXPECT_EQ(Grid()->SelectionLast(), 15);
+    Grid()->SetRow(4);
+    QTest::keyClick(Grid(), Qt::Key_Delete);
+    EXPECT_EQ(window.Document()->Hue(4), THueValue {});
+    Grid()->SetRow(5);
+    QTest::keyClick(Grid(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(window.Document()->Hue(5), THueValue {});
+    EXPECT_EQ(window.Document()->UndoStack()->undoText(), "Cut Hue 5");
 }
 
 TEST_F(EditCommands, SelectionIsShownInALighterHighlight)

@@ -84,6 +84,48 @@ INSTANTIATE_TEST_SUITE_P(FileSizes, HueTableSizes,
     ::testing::Values(SizeCase {0, 0}, SizeCase {707, 0}, SizeCase {708, 1}, SizeCase {709, 1},
         SizeCase {708 * 3 + 100, 3}, SizeCase {708 * 40, 40}));
 
+// Blocks come and go at the end, before the bytes after the last one, and dropped ones come back
+// exactly; a fresh table is zero throughout.
+TEST(HueTable, GrowsAndShrinksAtTheEndKeepingTheBytesAfterIt)
+{
+    const QByteArray blocks = RandomBytes(708 * 3, 8);
+    THueTable table = TableOf(blocks + "tail");
+    table.AppendBlocks(2);
+    EXPECT_EQ(table.HueCount(), 40);
+    EXPECT_EQ(QByteArray(table.Bytes(), table.ByteSize()), blocks + QByteArray(708 * 2, '\0'));
+    EXPECT_EQ(table.Tail(), "tail");
+    EXPECT_EQ(table.FileSize(), 708 * 5 + 4);
+
+    table.DropLastBlocks(4);
+    EXPECT_EQ(QByteArray(table.Bytes(), table.ByteSize()), blocks.left(708));
+    table.AppendBlocks(2, QByteArrayView(blocks).sliced(708));
+    EXPECT_EQ(QByteArray(table.Bytes(), table.ByteSize()), blocks);
+    EXPECT_EQ(table.Tail(), "tail");
+
+    const THueTable blank = THueTable::Blank(375);
+    EXPECT_EQ(blank.HueCount(), 3000);
+    EXPECT_EQ(QByteArray(blank.Bytes(), blank.ByteSize()), QByteArray(708 * 375, '\0'));
+    EXPECT_TRUE(blank.Tail().isEmpty());
+    THueTable empty;
+    empty.AppendBlocks(1);
+    EXPECT_EQ(empty.FileSize(), 708);
+}
+
+// A hue counts as used, and so as lost when it is dropped, unless its colour words are all zero and
+// its name is empty; bit 15 alone, or a name byte before its NUL, makes it used.
+TEST(HueTable, UsedHuesAreThoseWithAnyColourWordOrName)
+{
+    THueTable table = THueTable::Blank(1);
+    EXPECT_EQ(table.UsedHues(0, 8), 0);
+    table.Entry(1).Colors[31] = 0x8000;
+    table.Entry(3).Name[0] = 'A';
+    table.Entry(5).Name[1] = 'B'; // after the NUL: an empty name still
+    table.Entry(7).Unknown[0] = 1; // never shown, never edited
+    EXPECT_EQ(table.UsedHues(0, 8), 2);
+    EXPECT_EQ(table.UsedHues(2, 2), 1);
+    EXPECT_EQ(table.UsedHues(4, 4), 0);
+}
+
 TEST(HueTable, HuesAreNumberedInFileOrder)
 {
     const THueTable table = TableOf(RandomBytes(708 * 2, 7));

@@ -127,6 +127,9 @@ TEST_F(MainWindow, CommandsHaveTheirStandardKeysAndNoKeyTwice)
         {"actFindNext", QKeySequence::FindNext, QKeySequence(Qt::Key_F3)},
         {"actFindPrevious", QKeySequence::FindPrevious, QKeySequence(Qt::SHIFT | Qt::Key_F3)},
         {"actRedo", QKeySequence::Redo, QKeySequence("Ctrl+Y")},
+        {"actNew", QKeySequence::New, QKeySequence("Ctrl+N")},
+        {"actCut", QKeySequence::Cut, QKeySequence("Ctrl+X")},
+        {"actClear", QKeySequence::Delete, QKeySequence(Qt::Key_Delete)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.action);

@@ -59,7 +59,11 @@ QString Description()
               "                 makes a 32-colour ramp from COLOUR (#RRGGBB or a colour word\n"
               "                 such as 0x7C00), snapped to the best 15-bit colours, writes it\n"
               "                 into hue HUE and saves to OUT or FILE\n"
-              "  diff A B       the hues and other bytes that differ; exit status 1 when they do\n\n"
+              "  diff A B       the hues and other bytes that differ; exit status 1 when they do\n"
+              "  new OUT --hues N\n"
+              "                 writes a fresh table of N hues (rounded up to whole blocks of 8)\n"
+              "                 to OUT, black, unnamed and every other byte zero; OUT must not\n"
+              "                 exist yet\n\n"
               "Exit status: 0 success, 1 differs or has problems, 2 bad usage or a file that\n"
               "cannot be read.");
 }
@@ -74,7 +78,7 @@ public:
         m_parser.addHelpOption();
         m_parser.addVersionOption();
         m_parser.addPositionalArgument(QStringLiteral("command"),
-            tr("info, check, export, import, ramp or diff"), tr("command [arguments]"));
+            tr("info, check, export, import, ramp, diff or new"), tr("command [arguments]"));
         for (const QCommandLineOption *option : Options())
             m_parser.addOption(*option);
     }
@@ -123,6 +127,7 @@ private:
     // The value of a number option, or fallback when it is not given; throws a usage error for one that
     // is not a number.
     long double NumberOption(const QCommandLineOption &option, long double fallback) const;
+    int New() const;
     // The export format that -o's name and --format agree on; throws a usage error when they
     // contradict or neither names one.
     TPaletteFormat ExportFormat(const QString &target, const char *usage) const;
@@ -131,8 +136,8 @@ private:
     QCommandLineOption m_json {QStringLiteral("json"), tr("Results as JSON (info, check, diff, ramp).")};
     QCommandLineOption m_format {
         QStringLiteral("format"), tr("Export format: gpl, pal, hex, png or sheet."), tr("format")};
-    QCommandLineOption m_hues {
-        QStringLiteral("hues"), tr("Export hues A to B only (both included)."), tr("A-B")};
+    QCommandLineOption m_hues {QStringLiteral("hues"),
+        tr("Export hues A to B only (both included); new: the number of hues."), tr("A-B")};
     QCommandLineOption m_output {{QStringLiteral("o"), QStringLiteral("output")},
         tr("Output file; - is stdout for the text formats."), tr("file")};
     QCommandLineOption m_at {QStringLiteral("at"),
@@ -369,6 +374,28 @@ int TCommandLine::Ramp() const
     return Success;
 }
 
+int TCommandLine::New() const
+{
+    AllowOnly({&m_hues});
+    const char *usage = "new OUT --hues N";
+    const QString out = Operands(1, usage).constFirst();
+    if (!m_parser.isSet(m_hues))
+        throw CommandUsage(usage);
+    const QString text = m_parser.value(m_hues);
+    bool ok = false;
+    const qint64 hues = text.toLongLong(&ok);
+    if (!ok || hues < 1 || hues > MostHues)
+        throw UsageError(
+            tr("--hues takes a number of hues from 1 to %1, not \"%2\"").arg(MostHues).arg(text));
+    const qint64 blocks = (hues + HuesPerBlock - 1) / HuesPerBlock;
+    CreateBlankHueFile(out, blocks);
+    // Plain numbers, for scripts, as every command prints them.
+    const QString size = blocks == 1 ? tr("%1 hues in 1 block").arg(HuesPerBlock)
+                                     : tr("%1 hues in %2 blocks").arg(blocks * HuesPerBlock).arg(blocks);
+    Print({size}, {});
+    return Success;
+}
+
 int TCommandLine::Run() const
 {
     const QString command = Command();
@@ -384,6 +411,8 @@ int TCommandLine::Run() const
         return Import();
     if (command == QLatin1String("ramp"))
         return Ramp();
+    if (command == QLatin1String("new"))
+        return New();
     throw UsageError(command.isEmpty() ? tr("no command given") : tr("unknown command \"%1\"").arg(command));
 }
 
