@@ -73,7 +73,7 @@ void TFileCommands::AddTo(QMenu *menu)
     m_actSaveAs = AddCommand(menu, m_window, QStringLiteral("actSaveAs"), tr("Save &As..."),
         Keys(QKeySequence::SaveAs, {QKeySequence(tr("Ctrl+Shift+S"))}), [this] { SaveAsCmd(); });
     m_actRevert
-        = AddCommand(menu, m_window, QStringLiteral("actRevert"), tr("&Revert"), {}, [this] { Revert(); });
+        = AddCommand(menu, m_window, QStringLiteral("actRevert"), tr("Re&vert"), {}, [this] { Revert(); });
     // Another program may change the file at any time; Revert has no key, so the menu is where it
     // is seen.
     connect(menu, &QMenu::aboutToShow, this, &TFileCommands::UpdateEnabled);

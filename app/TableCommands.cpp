@@ -105,7 +105,7 @@ void TTableCommands::AddSizeTo(QMenu *menu)
     m_actions << AddCommand(
         menu, m_window, QStringLiteral("actAppendHues"), tr("Appen&d Hues..."), {}, [this] { AppendCmd(); });
     m_actions << AddCommand(
-        menu, m_window, QStringLiteral("actTableSize"), tr("&Table Size..."), {}, [this] { TableSizeCmd(); });
+        menu, m_window, QStringLiteral("actTableSize"), tr("Table Si&ze..."), {}, [this] { TableSizeCmd(); });
     SetEnabled(m_actions, m_doc.Loaded());
 }
 

@@ -25,10 +25,13 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -147,6 +150,25 @@ TEST_F(MainWindow, CommandsHaveTheirStandardKeysAndNoKeyTwice)
         for (const QKeySequence &key : action->shortcuts()) {
             EXPECT_FALSE(seen.contains(key)) << key.toString().toStdString();
             seen << key;
+        }
+    }
+}
+
+// Alt and a letter reach one entry of each menu: a letter that two entries share only moves between
+// them, and the command after it is not started.
+TEST_F(MainWindow, NoTwoEntriesOfAMenuShareTheirLetter)
+{
+    for (const QMenu *menu : window.menuBar()->findChildren<QMenu *>()) {
+        SCOPED_TRACE(menu->title().toStdString());
+        QSet<QChar> seen;
+        for (const QAction *action : menu->actions()) {
+            const QString text = action->text();
+            const qsizetype at = text.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
+            if (at < 0)
+                continue;
+            const QChar letter = text.at(at + 1).toLower();
+            EXPECT_FALSE(seen.contains(letter)) << text.toStdString();
+            seen.insert(letter);
         }
     }
 }
