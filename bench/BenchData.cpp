@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <random>
+#include <utility>
 #include <stdexcept>
 
 namespace tint::bench {
@@ -25,6 +26,61 @@ QByteArray HueFileBytes(qint64 hues)
     return bytes;
 }
 
+// Hue h's colours as 16-bit words: one channel climbs a level at every step, the other two run
+// evenly from a dark level to a light one.
+void WriteRamp(char *entry, std::mt19937 &engine)
+{
+    const int climbing = int(engine() % 3);
+    int low[3];
+    int high[3];
+    for (int c = 0; c < 3; ++c) {
+        low[c] = int(engine() % 12);
+        high[c] = 16 + int(engine() % 16);
+    }
+    for (int i = 0; i < 32; ++i) {
+        int level[3];
+        for (int c = 0; c < 3; ++c)
+            level[c] = c == climbing ? i : low[c] + (high[c] - low[c]) * i / 31;
+        const quint16 word = quint16(level[0] << 10 | level[1] << 5 | level[2]);
+        entry[2 * i] = char(word & 0xff);
+        entry[2 * i + 1] = char(word >> 8);
+    }
+}
+
+char *EntryAt(QByteArray &bytes, qint64 h)
+{
+    return bytes.data() + h / 8 * 708 + 4 + h % 8 * 88;
+}
+
+// Every thousandth hue: two colours swapped (reversed), one colour stray (a jump), two the same
+// (collapsed), and a copy of the hue before it, a little changed (a near-copy).
+void PlantMistakes(QByteArray &bytes, qint64 hues)
+{
+    for (qint64 h = 1000; h + 3 < hues; h += 1000) {
+        char *swapped = EntryAt(bytes, h);
+        std::swap(swapped[20], swapped[40]);
+        std::swap(swapped[21], swapped[41]);
+        EntryAt(bytes, h + 1)[30] = char(0x1f);
+        EntryAt(bytes, h + 1)[31] = char(0x7c);
+        std::memcpy(EntryAt(bytes, h + 2) + 12, EntryAt(bytes, h + 2) + 10, 2);
+        std::memcpy(EntryAt(bytes, h + 3), EntryAt(bytes, h + 2), 64);
+        EntryAt(bytes, h + 3)[40] = char(EntryAt(bytes, h + 3)[40] ^ 1);
+    }
+}
+
+QByteArray RampFileBytes(qint64 hues)
+{
+    std::mt19937 engine {7};
+    QByteArray bytes(hues / 8 * 708, '\0');
+    for (qint64 h = 0; h < hues; ++h) {
+        WriteRamp(EntryAt(bytes, h), engine);
+        const QByteArray name = "Ramp " + QByteArray::number(h);
+        std::memcpy(EntryAt(bytes, h) + 68, name.constData(), std::size_t(name.size() + 1));
+    }
+    PlantMistakes(bytes, hues);
+    return bytes;
+}
+
 void WriteFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -42,6 +98,7 @@ TBenchData::TBenchData()
     WriteFile(Hues1M(), bytes);
     bytes[bytes.size() - 88] = char(bytes[bytes.size() - 88] ^ 1);
     WriteFile(Hues1MLastChanged(), bytes);
+    WriteFile(Ramps1M(), RampFileBytes(1000000));
 }
 
 } // namespace tint::bench

@@ -103,12 +103,26 @@ const TOkLab &OkLabOf(Color15 colour)
     return (*table)[colour & 0x7fff];
 }
 
-long double OkLabDistance(const TOkLab &x, const TOkLab &y)
+namespace {
+
+long double SquaredDistance(const TOkLab &x, const TOkLab &y)
 {
     const long double dL = x.L - y.L;
     const long double da = x.a - y.a;
     const long double db = x.b - y.b;
-    return std::sqrt(dL * dL + da * da + db * db);
+    return dL * dL + da * da + db * db;
+}
+
+} // namespace
+
+long double OkLabDistance(const TOkLab &x, const TOkLab &y)
+{
+    return std::sqrt(SquaredDistance(x, y));
+}
+
+bool OkLabWithin(const TOkLab &x, const TOkLab &y, long double distance)
+{
+    return SquaredDistance(x, y) <= distance * distance;
 }
 
 Color15 RoundToColor15(const TOkLab &colour)

@@ -42,6 +42,10 @@ const TOkLab &OkLabOf(Color15 colour);
 // The Euclidean distance of two colours in OKLab, the measure of how far apart they look.
 long double OkLabDistance(const TOkLab &x, const TOkLab &y);
 
+// Whether two colours lie at most `distance` apart, as OkLabDistance measures, without its square
+// root: the test that checks over millions of colours make.
+bool OkLabWithin(const TOkLab &x, const TOkLab &y, long double distance);
+
 // The 15-bit colour that the channels of an OKLab colour round to: brought to sRGB, clamped to 0..255
 // and each stored as the nearest 5-bit channel, min(31, (v + 4) div 8). Not the nearest colour in
 // OKLab, only the plain rounding.

@@ -232,6 +232,13 @@ TRampIdeal IdealRamp(Color15 base, const TRampSettings &settings)
     return ideal;
 }
 
+TOkLab WithLightness(const TOkLab &colour, long double L)
+{
+    TLch lch = ToLch(colour);
+    lch.L = L;
+    return IntoGamut(lch);
+}
+
 TSnappedColours SnapToCandidates(
     std::span<const TOkLab> ideals, std::span<const std::vector<Color15>> candidates)
 {

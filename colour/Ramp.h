@@ -35,6 +35,10 @@ struct TRampIdeal
 };
 TRampIdeal IdealRamp(Color15 base, const TRampSettings &settings);
 
+// The colour of lightness L with the OKLCH hue and chroma of `colour`, the chroma lowered as far as the
+// sRGB gamut demands (by the bisection that keeps the ideal ramps in gamut).
+TOkLab WithLightness(const TOkLab &colour, long double L);
+
 // A colour that a snap must keep at its index.
 struct TFixedColour
 {

@@ -163,6 +163,32 @@ QString NoNulLine(const TRun &run)
     return HueRunLine(run, "hue %1: the name has no NUL", "hues %1-%2: the names have no NUL");
 }
 
+// A colour word as four hexadecimal digits: "7C00".
+QString WordText(Color15 colour)
+{
+    return QStringLiteral("%1").arg(colour, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QString TailLine(const THueFileInfo &info)
+{
+    return tr("%1 bytes after the last whole block").arg(info.BytesAfterLastBlock());
+}
+
+QJsonObject HueProblemJson(const THueProblem &problem)
+{
+    QJsonArray indices;
+    for (int i = problem.first; i <= problem.last; ++i)
+        indices.append(i);
+    QJsonObject p = Problem(ProblemKindName(problem.kind), ProblemText(problem));
+    p.insert("hue", problem.hue);
+    p.insert("indices", indices);
+    if (problem.kind == TProblemKind::NearCopy) {
+        p.insert("other", problem.other);
+        p.insert("exact", problem.exact);
+    }
+    return p;
+}
+
 // Differing bytes of one range of both files, added as runs of file offsets.
 void CompareOtherBytes(const char *a, const char *b, qint64 length, qint64 offset, std::vector<TRun> &runs)
 {
@@ -351,35 +377,147 @@ QByteArray InfoJson(const THueFileInfo &info)
 
 QStringList ProblemLines(const THueFileInfo &info)
 {
-    QStringList lines;
-    if (info.BytesAfterLastBlock() != 0)
-        lines << tr("%1 bytes after the last whole block").arg(info.BytesAfterLastBlock());
-    for (const TRun &run : info.bit15Hues)
-        lines << Bit15Line(run);
-    for (const TRun &run : info.namesWithoutNul)
-        lines << NoNulLine(run);
-    return lines;
+    return CheckLines(info, {.ramps = 0}, {});
 }
 
 QByteArray ProblemJson(const THueFileInfo &info)
 {
-    QJsonArray problems;
-    if (info.BytesAfterLastBlock() != 0) {
-        QJsonObject p = Problem("bytes-after-last-block", ProblemLines(info).constFirst());
+    return CheckJson(info, {.ramps = 0}, {});
+}
+
+THueFileInfo InspectHueTable(const THueTable &table, const QString &path)
+{
+    THueFileInfo info;
+    info.path = path;
+    info.bytes = table.FileSize();
+    info.blocks = table.BlockCount();
+    for (qint64 done = 0; done < table.BlockCount(); done += BlocksPerRead) {
+        const qint64 count = std::min(BlocksPerRead, table.BlockCount() - done);
+        InspectBlocks(
+            QByteArrayView(table.Bytes() + done * BlockSize, count * BlockSize), done * HuesPerBlock, info);
+    }
+    return info;
+}
+
+std::optional<TCheckKinds> CheckKindsOf(const QString &list)
+{
+    TCheckKinds kinds {false, false, false, 0};
+    for (const QString &name : list.split(QLatin1Char(','))) {
+        if (name == QLatin1String("bytes-after-last-block"))
+            kinds.bytesAfterLastBlock = true;
+        else if (name == QLatin1String("bit-15"))
+            kinds.bit15 = true;
+        else if (name == QLatin1String("name-without-nul"))
+            kinds.namesWithoutNul = true;
+        else if (const std::optional<TProblemKind> kind = ProblemKindOf(name))
+            kinds.ramps |= KindBit(*kind);
+        else
+            return std::nullopt;
+    }
+    return kinds;
+}
+
+QString ProblemText(const THueProblem &problem)
+{
+    const QString colours = RunText({problem.first, problem.last});
+    switch (problem.kind) {
+    case TProblemKind::Collapsed:
+        return tr("hue %1: colours %2 are one colour").arg(problem.hue).arg(colours);
+    case TProblemKind::Reversed:
+        return tr("hue %1: the lightness runs backwards over colours %2").arg(problem.hue).arg(colours);
+    case TProblemKind::Jump:
+        return tr("hue %1: a jump over colours %2").arg(problem.hue).arg(colours);
+    case TProblemKind::NearCopy:
+        break;
+    }
+    return (
+        problem.exact ? tr("hue %1 and hue %2 are exact copies") : tr("hue %1 and hue %2 are near-copies"))
+        .arg(problem.hue)
+        .arg(problem.other);
+}
+
+QStringList CheckLines(
+    const THueFileInfo &info, const TCheckKinds &kinds, const std::vector<THueProblem> &problems)
+{
+    QStringList lines;
+    if (kinds.bytesAfterLastBlock && info.BytesAfterLastBlock() != 0)
+        lines << TailLine(info);
+    if (kinds.bit15) {
+        for (const TRun &run : info.bit15Hues)
+            lines << Bit15Line(run);
+    }
+    if (kinds.namesWithoutNul) {
+        for (const TRun &run : info.namesWithoutNul)
+            lines << NoNulLine(run);
+    }
+    for (const THueProblem &problem : problems)
+        lines << ProblemText(problem);
+    return lines;
+}
+
+QByteArray CheckJson(
+    const THueFileInfo &info, const TCheckKinds &kinds, const std::vector<THueProblem> &problems)
+{
+    QJsonArray list;
+    if (kinds.bytesAfterLastBlock && info.BytesAfterLastBlock() != 0) {
+        QJsonObject p = Problem("bytes-after-last-block", TailLine(info));
         p.insert("bytes", info.BytesAfterLastBlock());
-        problems.append(p);
+        list.append(p);
     }
-    for (const TRun &run : info.bit15Hues) {
-        QJsonObject p = Problem("bit-15", Bit15Line(run));
-        p.insert("hues", RunJson(run));
-        problems.append(p);
+    if (kinds.bit15) {
+        for (const TRun &run : info.bit15Hues) {
+            QJsonObject p = Problem("bit-15", Bit15Line(run));
+            p.insert("hues", RunJson(run));
+            list.append(p);
+        }
     }
-    for (const TRun &run : info.namesWithoutNul) {
-        QJsonObject p = Problem("name-without-nul", NoNulLine(run));
-        p.insert("hues", RunJson(run));
-        problems.append(p);
+    if (kinds.namesWithoutNul) {
+        for (const TRun &run : info.namesWithoutNul) {
+            QJsonObject p = Problem("name-without-nul", NoNulLine(run));
+            p.insert("hues", RunJson(run));
+            list.append(p);
+        }
     }
-    return Json({{"file", EscapeControls(info.path)}, {"ok", !info.HasProblems()}, {"problems", problems}});
+    for (const THueProblem &problem : problems)
+        list.append(HueProblemJson(problem));
+    return Json({{"file", EscapeControls(info.path)}, {"ok", list.isEmpty()}, {"problems", list}});
+}
+
+QStringList ColourMatchLines(const std::vector<TColourMatch> &matches)
+{
+    QStringList lines;
+    for (const TColourMatch &m : matches)
+        lines << tr("hue %1: colour %2 at OKLab distance %3")
+                     .arg(m.hue)
+                     .arg(m.index)
+                     .arg(double(m.distance), 0, 'f', 4);
+    return lines;
+}
+
+QByteArray ColourMatchJson(Color15 colour, const std::vector<TColourMatch> &matches)
+{
+    QJsonArray list;
+    for (const TColourMatch &m : matches)
+        list.append(QJsonObject {{"hue", m.hue}, {"index", m.index}, {"distance", double(m.distance)}});
+    return Json({{"colour", WordText(colour)}, {"matches", list}});
+}
+
+QStringList SimilarHueLines(const std::vector<TSimilarHue> &similar)
+{
+    QStringList lines;
+    for (const TSimilarHue &s : similar)
+        lines << tr("hue %1: total OKLab distance %2 over the 32 colours")
+                     .arg(s.hue)
+                     .arg(double(s.distance), 0, 'f', 4);
+    return lines;
+}
+
+QByteArray SimilarHueJson(qint64 hue, const std::vector<TSimilarHue> &similar)
+{
+    QJsonArray list;
+    for (const TSimilarHue &s : similar)
+        list.append(QJsonObject {{"hue", s.hue}, {"distance", double(s.distance)}});
+    return Json({{"hue", hue}, {"measure", "sum"}, {"matches", list}});
 }
 
 bool THueFileDiff::Equal() const
@@ -479,7 +617,7 @@ QByteArray RampJson(const TRampResult &ramp, qint64 hue)
         ideal.append(QJsonArray {double(c.L), double(c.a), double(c.b)});
     QJsonArray colours;
     for (const Color15 c : ramp.colours)
-        colours.append(QStringLiteral("%1").arg(c, 4, 16, QLatin1Char('0')).toUpper());
+        colours.append(WordText(c));
     QJsonObject o {{"hue", hue}, {"base_index", ramp.baseIndex}, {"ideal", ideal}, {"colours", colours},
         {"total_distance", double(ramp.totalDistance)}};
     if (ramp.sharedSteps > 0)

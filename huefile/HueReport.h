@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HueChecker.h"
 #include "colour/Ramp.h"
 
 #include <QByteArray>
@@ -7,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class QIODevice;
@@ -50,6 +52,42 @@ QByteArray InfoJson(const THueFileInfo &info);
 // none for a sound file; the JSON object lists the same problems with their lines.
 QStringList ProblemLines(const THueFileInfo &info);
 QByteArray ProblemJson(const THueFileInfo &info);
+
+// The same figures of a table already in memory, whose file was `path`.
+THueFileInfo InspectHueTable(const THueTable &table, const QString &path);
+
+// What `check` looks for: the file's own problems, and the ramp problems of THueChecker.
+struct TCheckKinds
+{
+    bool bytesAfterLastBlock = true;
+    bool bit15 = true;
+    bool namesWithoutNul = true;
+    TProblemKinds ramps = AllProblemKinds;
+};
+// The kinds a comma-separated list names (bytes-after-last-block, bit-15, name-without-nul,
+// collapsed, reversed, jump, near-copy); nullopt when it names anything else.
+std::optional<TCheckKinds> CheckKindsOf(const QString &list);
+
+// The line that tells a ramp problem: "hue 12: colours 3-5 are one colour", "hue 12 and hue 340 are
+// near-copies".
+QString ProblemText(const THueProblem &problem);
+
+// ProblemLines and ProblemJson for the chosen kinds, followed by the ramp problems: one line each, and
+// in the JSON's problems one object each with kind, text, hue, indices (the colours named) and, for a
+// near-copy, other and exact.
+QStringList CheckLines(
+    const THueFileInfo &info, const TCheckKinds &kinds, const std::vector<THueProblem> &problems);
+QByteArray CheckJson(
+    const THueFileInfo &info, const TCheckKinds &kinds, const std::vector<THueProblem> &problems);
+
+// What find-colour tells: "hue 12: colour 5 at OKLab distance 0.0123" a line, best first; the JSON
+// object holds the colour (four hexadecimal digits) and matches of hue, index and distance.
+QStringList ColourMatchLines(const std::vector<TColourMatch> &matches);
+QByteArray ColourMatchJson(Color15 colour, const std::vector<TColourMatch> &matches);
+// What find-similar tells: "hue 40: total OKLab distance 0.1234 over the 32 colours" a line; the JSON
+// object holds the hue, the measure ("sum") and matches of hue and distance.
+QStringList SimilarHueLines(const std::vector<TSimilarHue> &similar);
+QByteArray SimilarHueJson(qint64 hue, const std::vector<TSimilarHue> &similar);
 
 // One hue whose colours or name differ between two files.
 struct THueDifference

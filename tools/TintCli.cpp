@@ -3,6 +3,7 @@
 
 #include "colour/TintError.h"
 #include "huefile/FileAccess.h"
+#include "huefile/HueChecker.h"
 #include "huefile/HueRamp.h"
 #include "huefile/HueReport.h"
 #include "huefile/HueTable.h"
@@ -46,7 +47,9 @@ QString Description()
               "Commands:\n"
               "  info FILE      blocks, hues, bytes after the last whole block, hues whose\n"
               "                 colours use bit 15, names without a NUL\n"
-              "  check FILE     the problems of info, one a line; exit status 1 when there are any\n"
+              "  check FILE [--kinds KIND,...] [--json]\n"
+              "                 the problems of info and of the ramps (collapsed, reversed,\n"
+              "                 jump, near-copy), one a line; exit status 1 when there are any\n"
               "  export FILE [--format gpl|pal|hex|png|sheet] [--hues A-B] -o OUT\n"
               "                 writes hues to a palette file in the format that OUT's suffix\n"
               "                 names, or --format for another name (-o - is stdout for gpl,\n"
@@ -60,6 +63,12 @@ QString Description()
               "                 such as 0x7C00), snapped to the best 15-bit colours, writes it\n"
               "                 into hue HUE and saves to OUT or FILE\n"
               "  diff A B       the hues and other bytes that differ; exit status 1 when they do\n"
+              "  fix FILE --hues A-B --even-lightness | --match-lightness HUE | --reverse\n"
+              "      [-o OUT]   fixes the ramps of hues A to B and saves to OUT or FILE\n"
+              "  find-colour FILE COLOUR [--top K] [--json]\n"
+              "                 the hues holding the colours nearest to COLOUR, best first\n"
+              "  find-similar FILE HUE [--top K] [--json]\n"
+              "                 the hues whose whole ramps are nearest to hue HUE's\n"
               "  new OUT --hues N\n"
               "                 writes a fresh table of N hues (rounded up to whole blocks of 8)\n"
               "                 to OUT, black, unnamed and every other byte zero; OUT must not\n"
@@ -78,7 +87,8 @@ public:
         m_parser.addHelpOption();
         m_parser.addVersionOption();
         m_parser.addPositionalArgument(QStringLiteral("command"),
-            tr("info, check, export, import, ramp, diff or new"), tr("command [arguments]"));
+            tr("info, check, export, import, ramp, diff, fix, find-colour, find-similar or new"),
+            tr("command [arguments]"));
         for (const QCommandLineOption *option : Options())
             m_parser.addOption(*option);
     }
@@ -107,9 +117,10 @@ private:
     // The command's operands; throws the usage error when there are not exactly `count`.
     QStringList Operands(int count, const char *usage) const;
     // Every option of every command.
-    std::array<const QCommandLineOption *, 10> Options() const
+    std::array<const QCommandLineOption *, 15> Options() const
     {
-        return {&m_json, &m_format, &m_hues, &m_output, &m_at, &m_base, &m_dark, &m_light, &m_shift, &m_name};
+        return {&m_json, &m_format, &m_hues, &m_output, &m_at, &m_base, &m_dark, &m_light, &m_shift, &m_name,
+            &m_kinds, &m_evenLightness, &m_matchLightness, &m_reverse, &m_top};
     }
     // Throws a usage error for an option that the command does not take.
     void AllowOnly(std::initializer_list<const QCommandLineOption *> allowed) const;
@@ -128,6 +139,11 @@ private:
     // is not a number.
     long double NumberOption(const QCommandLineOption &option, long double fallback) const;
     int New() const;
+    int Fix() const;
+    int FindColourCommand() const;
+    int FindSimilarCommand() const;
+    // The --top count, 10 when it is not given.
+    int Top() const;
     // The export format that -o's name and --format agree on; throws a usage error when they
     // contradict or neither names one.
     TPaletteFormat ExportFormat(const QString &target, const char *usage) const;
@@ -152,6 +168,17 @@ private:
         QStringLiteral("shift"), tr("Degrees the ramp's hue turns at each end (default 20)."), tr("deg")};
     QCommandLineOption m_name {
         QStringLiteral("name"), tr("The name of the hue the ramp goes into."), tr("name")};
+    QCommandLineOption m_kinds {QStringLiteral("kinds"),
+        tr("The problems check looks for: bytes-after-last-block, bit-15, name-without-nul, collapsed, "
+           "reversed, jump, near-copy (default all)."),
+        tr("kind,...")};
+    QCommandLineOption m_evenLightness {QStringLiteral("even-lightness"),
+        tr("Fix: the nearest colours whose lightness runs strictly one way, the ends kept.")};
+    QCommandLineOption m_matchLightness {QStringLiteral("match-lightness"),
+        tr("Fix: take this hue's lightness at every index, keeping hue and chroma."), tr("hue")};
+    QCommandLineOption m_reverse {QStringLiteral("reverse"), tr("Fix: reverse the order of the colours.")};
+    QCommandLineOption m_top {
+        QStringLiteral("top"), tr("How many hues find-colour and find-similar list (default 10)."), tr("K")};
 };
 
 TintError UsageError(const QString &message)
@@ -254,10 +281,31 @@ int TCommandLine::Info() const
 
 int TCommandLine::Check() const
 {
-    AllowOnly({&m_json});
-    const THueFileInfo info = InspectHueFile(Operands(1, "check FILE [--json]").constFirst());
-    Print(ProblemLines(info), ProblemJson(info));
-    return info.HasProblems() ? Differs : Success;
+    AllowOnly({&m_json, &m_kinds});
+    const QString file = Operands(1, "check FILE [--kinds KIND,...] [--json]").constFirst();
+    const std::optional<TCheckKinds> kinds
+        = m_parser.isSet(m_kinds) ? CheckKindsOf(m_parser.value(m_kinds)) : std::optional(TCheckKinds {});
+    if (!kinds)
+        throw UsageError(
+            tr("--kinds takes bytes-after-last-block, bit-15, name-without-nul, collapsed, reversed, "
+               "jump or near-copy, separated by commas, not \"%1\"")
+                .arg(m_parser.value(m_kinds)));
+    // The file's own problems alone are found reading it a run of blocks at a time; the ramps need the
+    // whole table.
+    if (kinds->ramps == 0) {
+        const THueFileInfo info = InspectHueFile(file);
+        Print(CheckLines(info, *kinds, {}), CheckJson(info, *kinds, {}));
+        return CheckLines(info, *kinds, {}).isEmpty() ? Success : Differs;
+    }
+    THueTable table;
+    table.Load(file);
+    const THueFileInfo info = InspectHueTable(table, file);
+    THueChecker checker(kinds->ramps);
+    checker.CheckAll(table);
+    const std::vector<THueProblem> problems = checker.Problems();
+    const QStringList lines = CheckLines(info, *kinds, problems);
+    Print(lines, CheckJson(info, *kinds, problems));
+    return lines.isEmpty() ? Success : Differs;
 }
 
 int TCommandLine::Diff() const
@@ -396,6 +444,81 @@ int TCommandLine::New() const
     return Success;
 }
 
+int TCommandLine::Fix() const
+{
+    AllowOnly({&m_hues, &m_evenLightness, &m_matchLightness, &m_reverse, &m_output});
+    const char *usage = "fix FILE --hues A-B --even-lightness | --match-lightness HUE | --reverse [-o OUT]";
+    const QString file = Operands(1, usage).constFirst();
+    const int fixes = int(m_parser.isSet(m_evenLightness)) + int(m_parser.isSet(m_matchLightness))
+        + int(m_parser.isSet(m_reverse));
+    if (fixes != 1 || !m_parser.isSet(m_hues))
+        throw CommandUsage(usage);
+    const QString target = Output();
+    THueTable table;
+    table.Load(file);
+    const TRun hues = ParseHueRange(m_parser.value(m_hues), table.HueCount());
+    TRampFix fix = m_parser.isSet(m_reverse) ? TRampFix::Reverse : TRampFix::EvenLightness;
+    qint64 reference = -1;
+    if (m_parser.isSet(m_matchLightness)) {
+        fix = TRampFix::MatchLightness;
+        reference = ParseHueNumber(m_parser.value(m_matchLightness), QStringLiteral("--match-lightness"));
+        if (reference >= table.HueCount())
+            throw UsageError(tr("--match-lightness %1 is not one of the %2 hues 0-%3")
+                                 .arg(reference)
+                                 .arg(table.HueCount())
+                                 .arg(table.HueCount() - 1));
+    }
+    const qint64 changed = FixHues(table, hues.first, hues.last, fix, reference);
+    table.Save(target.isEmpty() ? file : target);
+    Print({tr("%1 of %2 hues changed").arg(changed).arg(hues.Count())}, {});
+    return Success;
+}
+
+int TCommandLine::Top() const
+{
+    if (!m_parser.isSet(m_top))
+        return 10;
+    bool ok = false;
+    const int top = m_parser.value(m_top).toInt(&ok);
+    if (!ok || top < 1)
+        throw UsageError(tr("--top takes a number of hues from 1 on, not \"%1\"").arg(m_parser.value(m_top)));
+    return top;
+}
+
+int TCommandLine::FindColourCommand() const
+{
+    AllowOnly({&m_top, &m_json});
+    const QStringList operands = Operands(2, "find-colour FILE COLOUR [--top K] [--json]");
+    const std::optional<Color15> colour = ColourOfText(operands[1]);
+    if (!colour)
+        throw UsageError(
+            tr("find-colour takes #RRGGBB or a colour word such as 0x7C00, not \"%1\"").arg(operands[1]));
+    const int top = Top();
+    THueTable table;
+    table.Load(operands[0]);
+    const std::vector<TColourMatch> matches = FindColour(table, *colour, top);
+    Print(ColourMatchLines(matches), ColourMatchJson(*colour, matches));
+    return Success;
+}
+
+int TCommandLine::FindSimilarCommand() const
+{
+    AllowOnly({&m_top, &m_json});
+    const QStringList operands = Operands(2, "find-similar FILE HUE [--top K] [--json]");
+    const qint64 hue = ParseHueNumber(operands[1], QStringLiteral("find-similar"));
+    const int top = Top();
+    THueTable table;
+    table.Load(operands[0]);
+    if (hue >= table.HueCount())
+        throw UsageError(tr("hue %1 is not one of the %2 hues 0-%3")
+                             .arg(hue)
+                             .arg(table.HueCount())
+                             .arg(table.HueCount() - 1));
+    const std::vector<TSimilarHue> similar = FindSimilar(table, hue, top);
+    Print(SimilarHueLines(similar), SimilarHueJson(hue, similar));
+    return Success;
+}
+
 int TCommandLine::Run() const
 {
     const QString command = Command();
@@ -413,6 +536,12 @@ int TCommandLine::Run() const
         return Ramp();
     if (command == QLatin1String("new"))
         return New();
+    if (command == QLatin1String("fix"))
+        return Fix();
+    if (command == QLatin1String("find-colour"))
+        return FindColourCommand();
+    if (command == QLatin1String("find-similar"))
+        return FindSimilarCommand();
     throw UsageError(command.isEmpty() ? tr("no command given") : tr("unknown command \"%1\"").arg(command));
 }
 

@@ -1,0 +1,196 @@
+#include "RampChecks.h"
+
+#include "OkLab.h"
+#include "Ramp.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace tint {
+
+namespace {
+
+using TLabs = std::array<const TOkLab *, ColorsPerHue>;
+
+TLabs LabsOf(std::span<const Color15, ColorsPerHue> colours)
+{
+    TLabs labs {};
+    for (int i = 0; i < ColorsPerHue; ++i)
+        labs[std::size_t(i)] = &OkLabOf(colours[std::size_t(i)]);
+    return labs;
+}
+
+bool SameColour(Color15 x, Color15 y)
+{
+    return ((x ^ y) & 0x7fff) == 0;
+}
+
+// Whether two colours both have chroma above JumpChroma and hues more than JumpTurnDegrees apart:
+// the angle between (a, b) and (a', b') exceeds the turn where their dot product falls below
+// cos(turn) times both chromas, compared squared so that no root or arc tangent is taken.
+bool TurnsTooFar(const TOkLab &x, const TOkLab &y)
+{
+    const long double cx = x.a * x.a + x.b * x.b;
+    const long double cy = y.a * y.a + y.b * y.b;
+    const long double least = JumpChroma * JumpChroma;
+    if (cx <= least || cy <= least)
+        return false;
+    const long double dot = x.a * y.a + x.b * y.b;
+    const long double cosTurn = std::cos(JumpTurnDegrees * std::numbers::pi_v<long double> / 180);
+    return dot <= 0 || dot * dot < cosTurn * cosTurn * cx * cy;
+}
+
+// Adds step i (from colour i - 1) to the runs of its kind, extending the last run when it ends at
+// colour i - 1.
+void AddStep(std::vector<TStepProblem> &runs, TProblemKind kind, int i)
+{
+    if (!runs.empty() && runs.back().kind == kind && runs.back().last == i - 1)
+        runs.back().last = i;
+    else
+        runs.push_back({kind, i - 1, i});
+}
+
+bool Wants(TProblemKinds kinds, TProblemKind kind)
+{
+    return (kinds & KindBit(kind)) != 0;
+}
+
+void AddRuns(
+    std::vector<TStepProblem> &problems, TProblemKind kind, const std::array<bool, ColorsPerHue> &steps)
+{
+    for (int i = 1; i < ColorsPerHue; ++i) {
+        if (steps[std::size_t(i)])
+            AddStep(problems, kind, i);
+    }
+}
+
+// A snap of ideals in the direction that their ends give: a falling run is snapped from its light end.
+TRamp SnapInDirection(TIdealRamp ideals, std::span<const TFixedColour> fixed, bool falling)
+{
+    std::vector<TFixedColour> kept(fixed.begin(), fixed.end());
+    if (falling) {
+        std::reverse(ideals.begin(), ideals.end());
+        for (TFixedColour &f : kept)
+            f.index = ColorsPerHue - 1 - f.index;
+    }
+    const std::vector<Color15> snapped = SnapRamp(ideals, kept).colours;
+    TRamp ramp {};
+    std::copy(snapped.begin(), snapped.end(), ramp.begin());
+    if (falling)
+        std::reverse(ramp.begin(), ramp.end());
+    return ramp;
+}
+
+TRamp CopyOfColours(std::span<const Color15, ColorsPerHue> colours)
+{
+    TRamp ramp {};
+    std::copy(colours.begin(), colours.end(), ramp.begin());
+    return ramp;
+}
+
+constexpr const char *KindNames[] = {"collapsed", "reversed", "jump", "near-copy"};
+
+} // namespace
+
+const char *ProblemKindName(TProblemKind kind)
+{
+    return KindNames[std::size_t(kind)];
+}
+
+std::optional<TProblemKind> ProblemKindOf(const QString &name)
+{
+    for (std::size_t k = 0; k < std::size(KindNames); ++k) {
+        if (name == QLatin1String(KindNames[k]))
+            return TProblemKind(k);
+    }
+    return std::nullopt;
+}
+
+bool IsFlat(std::span<const Color15, ColorsPerHue> colours)
+{
+    return std::all_of(colours.begin(), colours.end(), [&](Color15 c) { return SameColour(c, colours[0]); });
+}
+
+std::vector<TStepProblem> RampProblems(std::span<const Color15, ColorsPerHue> colours, TProblemKinds kinds)
+{
+    std::vector<TStepProblem> problems;
+    if (IsFlat(colours))
+        return problems;
+    const TLabs labs = LabsOf(colours);
+    const long double sign = labs.back()->L < labs.front()->L ? -1 : 1;
+    std::array<bool, ColorsPerHue> collapsed {};
+    std::array<bool, ColorsPerHue> reversed {};
+    std::array<bool, ColorsPerHue> jump {};
+    for (int i = 1; i < ColorsPerHue; ++i) {
+        const TOkLab &before = *labs[std::size_t(i - 1)];
+        const TOkLab &here = *labs[std::size_t(i)];
+        collapsed[std::size_t(i)] = SameColour(colours[std::size_t(i - 1)], colours[std::size_t(i)]);
+        reversed[std::size_t(i)] = sign * (here.L - before.L) < -ReversedLightness;
+        jump[std::size_t(i)] = !OkLabWithin(before, here, JumpDistance) || TurnsTooFar(before, here);
+    }
+    if (Wants(kinds, TProblemKind::Collapsed))
+        AddRuns(problems, TProblemKind::Collapsed, collapsed);
+    if (Wants(kinds, TProblemKind::Reversed))
+        AddRuns(problems, TProblemKind::Reversed, reversed);
+    if (Wants(kinds, TProblemKind::Jump))
+        AddRuns(problems, TProblemKind::Jump, jump);
+    return problems;
+}
+
+TCopy CopyOf(std::span<const Color15, ColorsPerHue> a, std::span<const Color15, ColorsPerHue> b)
+{
+    // Colours far apart in the ramp first, so that two hues which part anywhere are told apart soon.
+    static constexpr std::array<quint8, ColorsPerHue> order = {0, 16, 8, 24, 4, 20, 12, 28, 2, 18, 10, 26, 6,
+        22, 14, 30, 1, 17, 9, 25, 5, 21, 13, 29, 3, 19, 11, 27, 7, 23, 15, 31};
+    bool exact = true;
+    for (const std::size_t i : order) {
+        const Color15 x = a[i];
+        const Color15 y = b[i];
+        if (SameColour(x, y))
+            continue;
+        exact = false;
+        if (!OkLabWithin(OkLabOf(x), OkLabOf(y), NearCopyDistance))
+            return TCopy::None;
+    }
+    return exact ? TCopy::Exact : TCopy::Near;
+}
+
+long double RampDistance(std::span<const Color15, ColorsPerHue> a, std::span<const Color15, ColorsPerHue> b)
+{
+    long double total = 0;
+    for (int i = 0; i < ColorsPerHue; ++i)
+        total += OkLabDistance(OkLabOf(a[std::size_t(i)]), OkLabOf(b[std::size_t(i)]));
+    return total;
+}
+
+TRamp EvenLightness(std::span<const Color15, ColorsPerHue> colours)
+{
+    const TLabs labs = LabsOf(colours);
+    if (labs.front()->L == labs.back()->L)
+        return CopyOfColours(colours);
+    TIdealRamp ideals {};
+    std::transform(labs.begin(), labs.end(), ideals.begin(), [](const TOkLab *lab) { return *lab; });
+    const TFixedColour ends[] = {{0, colours.front()}, {ColorsPerHue - 1, colours.back()}};
+    return SnapInDirection(ideals, ends, labs.back()->L < labs.front()->L);
+}
+
+TRamp MatchLightness(
+    std::span<const Color15, ColorsPerHue> colours, std::span<const Color15, ColorsPerHue> reference)
+{
+    TIdealRamp ideals {};
+    for (int i = 0; i < ColorsPerHue; ++i)
+        ideals[std::size_t(i)]
+            = WithLightness(OkLabOf(colours[std::size_t(i)]), OkLabOf(reference[std::size_t(i)]).L);
+    return SnapInDirection(ideals, {}, ideals.back().L < ideals.front().L);
+}
+
+TRamp Reversed(std::span<const Color15, ColorsPerHue> colours)
+{
+    TRamp ramp = CopyOfColours(colours);
+    std::reverse(ramp.begin(), ramp.end());
+    return ramp;
+}
+
+} // namespace tint

@@ -1,0 +1,439 @@
+#include "HueChecker.h"
+
+#include "Progress.h"
+#include "colour/OkLab.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+namespace tint {
+
+namespace {
+
+// Hues checked between two looks at the progress.
+constexpr qint64 ChunkHues = 8192;
+// The grid's cells: a little wider than twice the near-copy distance, so that the range a hue's
+// near-copies can reach covers at most two cells in each dimension.
+constexpr long double CellSize = 2.02L * NearCopyDistance;
+// The summaries are floats: their rounding, far below this, never keeps a near-copy out.
+constexpr long double SummarySlack = 1e-4L;
+// The first dimensions of the summary place a hue in the grid; all of them filter the candidates.
+constexpr int GridDimensions = 4;
+// Within a bucket the entries run by the lightness of colour 20, so that a hue looks only at those
+// whose colour 20 is near its own: ramps of one cell differ most there.
+constexpr int SortDimension = 10;
+
+TRamp ColoursOf(const THueTable &table, qint64 hue)
+{
+    const THueEntry &entry = table.Entry(hue);
+    TRamp colours {};
+    for (int i = 0; i < ColorsPerHue; ++i)
+        colours[std::size_t(i)] = entry.Colors[i];
+    return colours;
+}
+
+int CellOf(long double v)
+{
+    // Every OKLab coordinate of a display colour lies within -1..1.
+    return int(std::floor((v + 1) / CellSize));
+}
+
+quint64 PackCell(const std::array<int, GridDimensions> &cell)
+{
+    quint64 key = 0;
+    for (const int c : cell)
+        key = key << 16 | quint64(quint16(c));
+    return key;
+}
+
+// Keeps the `top` best items seen in a heap whose root is the worst of them.
+template<class T, class Better> void KeepBest(std::vector<T> &best, const T &item, int top, Better better)
+{
+    if (int(best.size()) < top) {
+        best.push_back(item);
+        std::push_heap(best.begin(), best.end(), better);
+    } else if (top > 0 && better(item, best.front())) {
+        std::pop_heap(best.begin(), best.end(), better);
+        best.back() = item;
+        std::push_heap(best.begin(), best.end(), better);
+    }
+}
+
+constexpr TProblemKinds StepKinds = AllProblemKinds & ~KindBit(TProblemKind::NearCopy);
+
+} // namespace
+
+THueChecker::THueChecker(TProblemKinds kinds)
+    : m_kinds(kinds)
+{ }
+
+void THueChecker::CheckAll(const THueTable &table, TProgress *progress)
+{
+    THueChecker fresh(m_kinds);
+    const qint64 hues = fresh.m_hues = table.HueCount();
+    const bool copies = Wants(TProblemKind::NearCopy);
+    StartProgress(progress, copies ? 2 * hues : hues);
+    if (copies) {
+        fresh.m_indexed.assign(std::size_t(hues), false);
+        fresh.m_summaries.resize(std::size_t(hues));
+        fresh.m_cells.resize(std::size_t(hues));
+    }
+    for (qint64 done = 0; done < hues; done += ChunkHues) {
+        CheckCancel(progress);
+        const qint64 end = std::min(hues, done + ChunkHues);
+        for (qint64 hue = done; hue < end; ++hue) {
+            fresh.CheckSteps(table, hue);
+            if (copies)
+                fresh.Summarise(table, hue);
+        }
+        Advance(progress, end - done);
+    }
+    if (copies) {
+        fresh.BuildGrid();
+        for (qint64 done = 0; done < hues; done += ChunkHues) {
+            CheckCancel(progress);
+            const qint64 end = std::min(hues, done + ChunkHues);
+            for (qint64 hue = done; hue < end; ++hue)
+                fresh.FindCopies(table, hue, true);
+            Advance(progress, end - done);
+        }
+    }
+    *this = std::move(fresh);
+}
+
+void THueChecker::Recheck(const THueTable &table, qint64 first, qint64 last)
+{
+    const qint64 hues = table.HueCount();
+    // A table grown or shrunk: the hues past the old end are new, those past the new end gone.
+    for (qint64 hue = hues; hue < m_hues; ++hue)
+        Forget(hue);
+    if (hues != m_hues) {
+        first = std::min(first, m_hues);
+        last = std::max(last, hues - 1);
+        m_indexed.resize(std::size_t(hues), false);
+        m_summaries.resize(std::size_t(hues));
+        m_cells.resize(std::size_t(hues));
+        m_inBuckets.resize(std::size_t(hues), false);
+        m_hues = hues;
+    }
+    last = std::min(last, hues - 1);
+    const bool copies = Wants(TProblemKind::NearCopy);
+    for (qint64 hue = first; hue <= last; ++hue) {
+        CheckSteps(table, hue);
+        if (copies) {
+            ForgetCopies(hue);
+            Unindex(hue);
+            Summarise(table, hue);
+            Index(hue);
+        }
+    }
+    if (copies) {
+        for (qint64 hue = first; hue <= last; ++hue)
+            FindCopies(table, hue, false);
+    }
+}
+
+std::vector<THueProblem> THueChecker::Problems() const
+{
+    // Both maps run by hue: merged, each hue's step problems come before its near-copies.
+    std::vector<THueProblem> problems;
+    auto steps = m_steps.begin();
+    const auto addStepsUpTo = [&](qint64 hue) {
+        for (; steps != m_steps.end() && steps->first <= hue; ++steps) {
+            for (const TStepProblem &p : steps->second)
+                problems.push_back({steps->first, p.kind, p.first, p.last});
+        }
+    };
+    for (const auto &[pair, exact] : m_copies) {
+        if (pair.first > pair.second)
+            continue;
+        addStepsUpTo(pair.first);
+        problems.push_back({pair.first, TProblemKind::NearCopy, 0, -1, pair.second, exact});
+    }
+    addStepsUpTo(std::numeric_limits<qint64>::max());
+    return problems;
+}
+
+std::vector<THueProblem> THueChecker::ProblemsOf(qint64 hue) const
+{
+    std::vector<THueProblem> problems;
+    if (const auto steps = m_steps.find(hue); steps != m_steps.end()) {
+        for (const TStepProblem &p : steps->second)
+            problems.push_back({hue, p.kind, p.first, p.last});
+    }
+    for (auto copy = m_copies.lower_bound({hue, -1}); copy != m_copies.end() && copy->first.first == hue;
+         ++copy) {
+        const auto [a, b] = std::minmax(hue, copy->first.second);
+        problems.push_back({a, TProblemKind::NearCopy, 0, -1, b, copy->second});
+    }
+    return problems;
+}
+
+void THueChecker::CheckSteps(const THueTable &table, qint64 hue)
+{
+    if ((m_kinds & StepKinds) == 0)
+        return;
+    std::vector<TStepProblem> problems = RampProblems(ColoursOf(table, hue), m_kinds & StepKinds);
+    if (problems.empty())
+        m_steps.erase(hue);
+    else
+        m_steps[hue] = std::move(problems);
+}
+
+void THueChecker::Summarise(const THueTable &table, qint64 hue)
+{
+    const TRamp colours = ColoursOf(table, hue);
+    const std::size_t h = std::size_t(hue);
+    m_indexed[h] = !IsFlat(colours);
+    if (!m_indexed[h])
+        return;
+    TOkLab mean;
+    for (const Color15 c : colours) {
+        const TOkLab &lab = OkLabOf(c);
+        mean.L += lab.L;
+        mean.a += lab.a;
+        mean.b += lab.b;
+    }
+    // Two near-copies' means lie as close as their colours do.
+    const long double n = ColorsPerHue;
+    TSummary &summary = m_summaries[h];
+    summary[0] = float(mean.L / n);
+    summary[1] = float(mean.a / n);
+    summary[2] = float(mean.b / n);
+    summary[3] = float(OkLabOf(colours.front()).L);
+    // Then colours spread over the ramp, which tell apart ramps of the same mean.
+    for (int k = 0; k < SampledColours; ++k) {
+        const TOkLab &lab = OkLabOf(colours[std::size_t(4 + 8 * k)]);
+        summary[std::size_t(4 + 3 * k)] = float(lab.L);
+        summary[std::size_t(5 + 3 * k)] = float(lab.a);
+        summary[std::size_t(6 + 3 * k)] = float(lab.b);
+    }
+    std::array<int, GridDimensions> cell {};
+    for (int d = 0; d < GridDimensions; ++d)
+        cell[std::size_t(d)] = CellOf(m_summaries[h][std::size_t(d)]);
+    m_cells[h] = PackCell(cell);
+}
+
+std::size_t THueChecker::BucketOf(quint64 cell) const
+{
+    const int bits = std::countr_zero(m_bucketStart.size() - 1);
+    return std::size_t((cell * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+}
+
+void THueChecker::BuildGrid()
+{
+    // Buckets at least twice as many as hues, a power of two; filled by counting, in hue order.
+    std::size_t buckets = 2;
+    while (buckets < std::size_t(2 * m_hues))
+        buckets *= 2;
+    m_bucketStart.assign(buckets + 1, 0);
+    m_inBuckets = m_indexed;
+    std::vector<std::size_t> bucketOf(static_cast<std::size_t>(m_hues));
+    for (std::size_t h = 0; h < std::size_t(m_hues); ++h) {
+        if (m_indexed[h])
+            ++m_bucketStart[(bucketOf[h] = BucketOf(m_cells[h])) + 1];
+    }
+    for (std::size_t b = 0; b < buckets; ++b)
+        m_bucketStart[b + 1] += m_bucketStart[b];
+    m_entries.resize(m_bucketStart.back());
+    std::vector<quint32> next(m_bucketStart.begin(), m_bucketStart.end() - 1);
+    for (std::size_t h = 0; h < std::size_t(m_hues); ++h) {
+        if (m_indexed[h])
+            m_entries[next[bucketOf[h]]++] = {quint32(h), m_summaries[h]};
+    }
+    for (std::size_t b = 0; b < buckets; ++b) {
+        std::sort(m_entries.begin() + m_bucketStart[b], m_entries.begin() + m_bucketStart[b + 1],
+            [](const TEntry &x, const TEntry &y) {
+                return x.summary[SortDimension] < y.summary[SortDimension];
+            });
+    }
+}
+
+template<class F> void THueChecker::ForEachNear(qint64 hue, F &&visit) const
+{
+    const TSummary &s = m_summaries[std::size_t(hue)];
+    const float reach = float(NearCopyDistance + SummarySlack);
+    const auto near = [&](const TSummary &other) {
+        for (int d = 0; d < Dimensions; ++d) {
+            if (std::abs(other[std::size_t(d)] - s[std::size_t(d)]) > reach)
+                return false;
+        }
+        return true;
+    };
+    std::array<int, GridDimensions> low {};
+    std::array<int, GridDimensions> span {};
+    for (int d = 0; d < GridDimensions; ++d) {
+        low[std::size_t(d)] = CellOf(s[std::size_t(d)] - reach);
+        span[std::size_t(d)] = CellOf(s[std::size_t(d)] + reach) - low[std::size_t(d)] + 1;
+    }
+    const int combinations = span[0] * span[1] * span[2] * span[3];
+    for (int k = 0; k < combinations; ++k) {
+        std::array<int, GridDimensions> cell {};
+        for (int d = 0, rest = k; d < GridDimensions; rest /= span[std::size_t(d)], ++d)
+            cell[std::size_t(d)] = low[std::size_t(d)] + rest % span[std::size_t(d)];
+        const quint64 key = PackCell(cell);
+        if (!m_bucketStart.empty()) {
+            const std::size_t b = BucketOf(key);
+            const auto end = m_entries.begin() + m_bucketStart[b + 1];
+            const float from = s[SortDimension] - reach;
+            auto e = std::lower_bound(m_entries.begin() + m_bucketStart[b], end, from,
+                [](const TEntry &x, float v) { return x.summary[SortDimension] < v; });
+            for (; e != end && e->summary[SortDimension] <= s[SortDimension] + reach; ++e) {
+                const TEntry &entry = *e;
+                if (entry.hue != hue && entry.hue < m_inBuckets.size() && m_inBuckets[entry.hue]
+                    && m_cells[entry.hue] == key && near(entry.summary))
+                    visit(qint64(entry.hue));
+            }
+        }
+        if (const auto moved = m_moved.find(key); moved != m_moved.end()) {
+            for (const qint64 other : moved->second) {
+                if (other != hue && near(m_summaries[std::size_t(other)]))
+                    visit(other);
+            }
+        }
+    }
+}
+
+void THueChecker::FindCopies(const THueTable &table, qint64 hue, bool laterOnly)
+{
+    if (!m_indexed[std::size_t(hue)])
+        return;
+    const TRamp colours = ColoursOf(table, hue);
+    ForEachNear(hue, [&](qint64 other) {
+        if (laterOnly && other < hue)
+            return;
+        const TCopy copy = CopyOf(colours, ColoursOf(table, other));
+        if (copy == TCopy::None)
+            return;
+        m_copies[{hue, other}] = copy == TCopy::Exact;
+        m_copies[{other, hue}] = copy == TCopy::Exact;
+    });
+}
+
+void THueChecker::ForgetCopies(qint64 hue)
+{
+    const auto from = m_copies.lower_bound({hue, -1});
+    auto to = from;
+    for (; to != m_copies.end() && to->first.first == hue; ++to)
+        m_copies.erase({to->first.second, hue});
+    m_copies.erase(from, to);
+}
+
+void THueChecker::Unindex(qint64 hue)
+{
+    const std::size_t h = std::size_t(hue);
+    if (h < m_inBuckets.size() && m_inBuckets[h]) {
+        m_inBuckets[h] = false;
+        return;
+    }
+    if (!m_indexed[h])
+        return;
+    const auto moved = m_moved.find(m_cells[h]);
+    if (moved == m_moved.end())
+        return;
+    std::erase(moved->second, hue);
+    if (moved->second.empty())
+        m_moved.erase(moved);
+}
+
+void THueChecker::Index(qint64 hue)
+{
+    if (m_indexed[std::size_t(hue)])
+        m_moved[m_cells[std::size_t(hue)]].push_back(hue);
+}
+
+void THueChecker::Forget(qint64 hue)
+{
+    m_steps.erase(hue);
+    if (!Wants(TProblemKind::NearCopy))
+        return;
+    ForgetCopies(hue);
+    Unindex(hue);
+    m_indexed[std::size_t(hue)] = false;
+}
+
+std::vector<TColourMatch> FindColour(const THueTable &table, Color15 colour, int top, TProgress *progress)
+{
+    const TOkLab &target = OkLabOf(colour);
+    const auto better = [](const TColourMatch &x, const TColourMatch &y) {
+        return x.distance != y.distance ? x.distance < y.distance : x.hue < y.hue;
+    };
+    std::vector<TColourMatch> best;
+    const qint64 hues = table.HueCount();
+    StartProgress(progress, hues);
+    for (qint64 done = 0; done < hues; done += ChunkHues) {
+        CheckCancel(progress);
+        const qint64 end = std::min(hues, done + ChunkHues);
+        for (qint64 hue = done; hue < end; ++hue) {
+            const THueEntry &entry = table.Entry(hue);
+            TColourMatch match {hue, 0, std::numeric_limits<long double>::infinity()};
+            for (int i = 0; i < ColorsPerHue; ++i) {
+                const long double d = OkLabDistance(OkLabOf(entry.Colors[i]), target);
+                if (d < match.distance)
+                    match = {hue, i, d};
+            }
+            KeepBest(best, match, top, better);
+        }
+        Advance(progress, end - done);
+    }
+    std::sort_heap(best.begin(), best.end(), better);
+    return best;
+}
+
+std::vector<TSimilarHue> FindSimilar(const THueTable &table, qint64 hue, int top, TProgress *progress)
+{
+    const TRamp colours = ColoursOf(table, hue);
+    const auto better = [](const TSimilarHue &x, const TSimilarHue &y) {
+        return x.distance != y.distance ? x.distance < y.distance : x.hue < y.hue;
+    };
+    std::vector<TSimilarHue> best;
+    const qint64 hues = table.HueCount();
+    StartProgress(progress, hues);
+    for (qint64 done = 0; done < hues; done += ChunkHues) {
+        CheckCancel(progress);
+        const qint64 end = std::min(hues, done + ChunkHues);
+        for (qint64 other = done; other < end; ++other) {
+            if (other == hue)
+                continue;
+            KeepBest(best, TSimilarHue {other, RampDistance(colours, ColoursOf(table, other))}, top, better);
+        }
+        Advance(progress, end - done);
+    }
+    std::sort_heap(best.begin(), best.end(), better);
+    return best;
+}
+
+qint64 FixHues(THueTable &table, qint64 first, qint64 last, TRampFix fix, qint64 reference)
+{
+    const TRamp model = reference >= 0 ? ColoursOf(table, reference) : TRamp {};
+    // Every hue is worked out before any is written, so that a fix that fails changes nothing, and
+    // the reference is read as it was even when it is among the hues.
+    std::vector<TRamp> fixed;
+    for (qint64 hue = first; hue <= last; ++hue) {
+        const TRamp colours = ColoursOf(table, hue);
+        switch (fix) {
+        case TRampFix::EvenLightness:
+            fixed.push_back(EvenLightness(colours));
+            break;
+        case TRampFix::MatchLightness:
+            fixed.push_back(MatchLightness(colours, model));
+            break;
+        case TRampFix::Reverse:
+            fixed.push_back(Reversed(colours));
+            break;
+        }
+    }
+    qint64 changed = 0;
+    for (qint64 hue = first; hue <= last; ++hue) {
+        const TRamp &colours = fixed[std::size_t(hue - first)];
+        changed += colours != ColoursOf(table, hue);
+        THueEntry &entry = table.Entry(hue);
+        for (int i = 0; i < ColorsPerHue; ++i)
+            entry.Colors[i] = colours[std::size_t(i)];
+    }
+    return changed;
+}
+
+} // namespace tint

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "HueTable.h"
+#include "colour/RampChecks.h"
+
+#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace tint {
+
+struct TProgress;
+
+// One problem of a table: a run of colours first..last of one hue, or for a near-copy the pair of
+// hue and other (hue < other), exact when both show the same colours.
+struct THueProblem
+{
+    qint64 hue = 0;
+    TProblemKind kind = TProblemKind::Collapsed;
+    int first = 0;
+    int last = -1;
+    qint64 other = -1;
+    bool exact = false;
+    friend bool operator==(const THueProblem &, const THueProblem &) = default;
+};
+
+// Checks a whole table for the ramp problems, and keeps what it found so that after an edit only the
+// hues it touched are checked again: a summary of each hue (its mean colour and a few of its colours
+// in OKLab) sits in a grid whose cells are as wide as twice the near-copy distance, so a hue's
+// near-copies are looked for only among the hues in the cells its summary reaches, never among all.
+class THueChecker
+{
+public:
+    explicit THueChecker(TProblemKinds kinds = AllProblemKinds);
+
+    // Checks every hue. With progress, reports how far it has come and throws TintCancelled once
+    // progress->Cancel is set, leaving the checker as it was.
+    void CheckAll(const THueTable &table, TProgress *progress = nullptr);
+    // Checks hues first..last again after an edit, and their near-copies with them. A table that grew
+    // or shrank since the last check is followed: hues past its end are forgotten.
+    void Recheck(const THueTable &table, qint64 first, qint64 last);
+
+    // Every problem, by hue, then kind (a near-copy under its lower hue), then index.
+    std::vector<THueProblem> Problems() const;
+    // The problems that name hue, as either side of a near-copy too.
+    std::vector<THueProblem> ProblemsOf(qint64 hue) const;
+
+private:
+    static constexpr int SampledColours = 4; // colours 4, 12, 20 and 28
+    static constexpr int Dimensions = 4 + 3 * SampledColours;
+    using TSummary = std::array<float, Dimensions>;
+    // A hue in the grid.
+    struct TEntry
+    {
+        quint32 hue = 0;
+        TSummary summary {};
+    };
+
+    void CheckSteps(const THueTable &table, qint64 hue);
+    void Summarise(const THueTable &table, qint64 hue);
+    void BuildGrid();
+    void FindCopies(const THueTable &table, qint64 hue, bool laterOnly);
+    void ForgetCopies(qint64 hue);
+    void Unindex(qint64 hue);
+    void Index(qint64 hue);
+    void Forget(qint64 hue);
+    template<class F> void ForEachNear(qint64 hue, F &&visit) const;
+    std::size_t BucketOf(quint64 cell) const;
+    bool Wants(TProblemKind kind) const { return (m_kinds & KindBit(kind)) != 0; }
+
+    TProblemKinds m_kinds;
+    qint64 m_hues = 0;
+    std::map<qint64, std::vector<TStepProblem>> m_steps; // the hues with step problems
+    std::map<std::pair<qint64, qint64>, bool> m_copies; // each pair both ways round, and whether exact
+    // Per hue: whether it is in the grid (not flat), its summary and its cell.
+    std::vector<bool> m_indexed;
+    std::vector<TSummary> m_summaries;
+    std::vector<quint64> m_cells;
+    // The grid as built by the last CheckAll: buckets of entries, by a hash of the cell.
+    std::vector<quint32> m_bucketStart;
+    std::vector<TEntry> m_entries;
+    std::vector<bool> m_inBuckets; // whether a hue's entry in the buckets still stands for it
+    // Hues summarised again since: by cell.
+    std::unordered_map<quint64, std::vector<qint64>> m_moved;
+};
+
+// One hue found by colour: the index of its swatch nearest to the colour, and their OKLab distance.
+struct TColourMatch
+{
+    qint64 hue = 0;
+    int index = 0;
+    long double distance = 0;
+    friend bool operator==(const TColourMatch &, const TColourMatch &) = default;
+};
+
+// The `top` hues holding the colours nearest to colour, nearest first (a tie to the lower hue, and
+// within a hue to the lower index).
+std::vector<TColourMatch> FindColour(
+    const THueTable &table, Color15 colour, int top, TProgress *progress = nullptr);
+
+// One hue found by likeness: the sum of the 32 OKLab distances of its colours to the other hue's.
+struct TSimilarHue
+{
+    qint64 hue = 0;
+    long double distance = 0;
+    friend bool operator==(const TSimilarHue &, const TSimilarHue &) = default;
+};
+
+// The `top` hues whose whole ramps are nearest to hue's (RampDistance), hue itself left out, nearest
+// first and a tie to the lower hue.
+std::vector<TSimilarHue> FindSimilar(
+    const THueTable &table, qint64 hue, int top, TProgress *progress = nullptr);
+
+enum class TRampFix
+{
+    EvenLightness,
+    MatchLightness,
+    Reverse,
+};
+
+// Applies a fix to hues first..last of the table, reference being the hue whose lightness
+// MatchLightness takes; names and every other byte are kept. Returns the number of hues whose colours
+// changed.
+qint64 FixHues(THueTable &table, qint64 first, qint64 last, TRampFix fix, qint64 reference = -1);
+
+} // namespace tint
