@@ -19,11 +19,13 @@ constexpr qint64 ChunkHues = 8192;
 constexpr long double CellSize = 2.02L * NearCopyDistance;
 // The summaries are floats: their rounding, far below this, never keeps a near-copy out.
 constexpr long double SummarySlack = 1e-4L;
-// The first dimensions of the summary place a hue in the grid; all of them filter the candidates.
+// The lightness of colours 0, 12, 20 and 28 places a hue in the grid; every dimension of the summary
+// filters the candidates.
 constexpr int GridDimensions = 4;
-// Within a bucket the entries run by the lightness of colour 20, so that a hue looks only at those
-// whose colour 20 is near its own: ramps of one cell differ most there.
-constexpr int SortDimension = 10;
+constexpr std::array<std::size_t, GridDimensions> GridDimension = {8, 9, 11, 12};
+// Within a bucket the entries run by the mean's a, so that a hue looks only at those whose mean is
+// near its own in that too.
+constexpr int SortDimension = 0;
 
 TRamp ColoursOf(const THueTable &table, qint64 hue)
 {
@@ -212,7 +214,7 @@ void THueChecker::Summarise(const THueTable &table, qint64 hue)
     }
     std::array<int, GridDimensions> cell {};
     for (int d = 0; d < GridDimensions; ++d)
-        cell[std::size_t(d)] = CellOf(m_summaries[h][std::size_t(d)]);
+        cell[std::size_t(d)] = CellOf(m_summaries[h][GridDimension[std::size_t(d)]]);
     m_cells[h] = PackCell(cell);
 }
 
@@ -265,8 +267,9 @@ template<class F> void THueChecker::ForEachNear(qint64 hue, F &&visit) const
     std::array<int, GridDimensions> low {};
     std::array<int, GridDimensions> span {};
     for (int d = 0; d < GridDimensions; ++d) {
-        low[std::size_t(d)] = CellOf(s[std::size_t(d)] - reach);
-        span[std::size_t(d)] = CellOf(s[std::size_t(d)] + reach) - low[std::size_t(d)] + 1;
+        const float v = s[GridDimension[std::size_t(d)]];
+        low[std::size_t(d)] = CellOf(v - reach);
+        span[std::size_t(d)] = CellOf(v + reach) - low[std::size_t(d)] + 1;
     }
     const int combinations = span[0] * span[1] * span[2] * span[3];
     for (int k = 0; k < combinations; ++k) {
