@@ -1,0 +1,353 @@
+// The ramp checks over a table, the fixes and finding hues by colour.
+
+#include "TestFiles.h"
+
+#include "colour/OkLab.h"
+#include "huefile/HueChecker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+using namespace tint;
+using namespace tint::test;
+
+namespace {
+
+// A ramp that climbs one red level at each step and a blue level at every fourth, its green and its
+// first blue set by the seed; no two of the first 32 are near-copies.
+TRamp Ramp(int seed)
+{
+    TRamp ramp {};
+    for (int i = 0; i < ColorsPerHue; ++i)
+        ramp[std::size_t(i)] = MakeColor15(i, (seed * 7) % 32, (seed * 3) % 16 + i / 4);
+    return ramp;
+}
+
+TRamp Flat(Color15 colour)
+{
+    TRamp ramp {};
+    ramp.fill(colour);
+    return ramp;
+}
+
+void Put(THueTable &table, qint64 hue, const TRamp &colours)
+{
+    for (int i = 0; i < ColorsPerHue; ++i)
+        table.Entry(hue).Colors[i] = colours[std::size_t(i)];
+}
+
+TRamp Get(const THueTable &table, qint64 hue)
+{
+    TRamp colours {};
+    for (int i = 0; i < ColorsPerHue; ++i)
+        colours[std::size_t(i)] = table.Entry(hue).Colors[i];
+    return colours;
+}
+
+THueTable TableOfRamps(const std::vector<TRamp> &ramps)
+{
+    THueTable table = THueTable::Blank((qint64(ramps.size()) + 7) / 8);
+    for (std::size_t h = 0; h < ramps.size(); ++h)
+        Put(table, qint64(h), ramps[h]);
+    return table;
+}
+
+std::vector<THueProblem> Check(const THueTable &table)
+{
+    THueChecker checker;
+    checker.CheckAll(table);
+    return checker.Problems();
+}
+
+using Kind = TProblemKind;
+
+} // namespace
+
+namespace tint {
+void PrintTo(const THueProblem &p, std::ostream *out)
+{
+    *out << "{" << p.hue << " " << ProblemKindName(p.kind) << " " << p.first << "-" << p.last << " "
+         << p.other << (p.exact ? " exact" : "") << "}";
+}
+} // namespace tint
+
+TEST(HueChecker, FindsEveryPlantedProblemAndNothingElse)
+{
+    TRamp collapsed = Ramp(2);
+    collapsed[11] = collapsed[12] = collapsed[10];
+    TRamp reversed = Ramp(3);
+    std::swap(reversed[20], reversed[24]);
+    TRamp stray = Ramp(4);
+    stray[15] = MakeColor15(0, 0, 31);
+    TRamp falling = Ramp(5);
+    std::reverse(falling.begin(), falling.end());
+    TRamp fallingBack = falling;
+    std::swap(fallingBack[4], fallingBack[8]);
+    TRamp near = Ramp(1);
+    near[9] ^= 1; // one blue level
+    TRamp bit15 = Ramp(1);
+    for (Color15 &c : bit15)
+        c |= 0x8000;
+    const THueTable table = TableOfRamps({
+        Flat(0), // 0: unused, never flagged
+        Ramp(1), // 1
+        collapsed, // 2
+        reversed, // 3
+        stray, // 4
+        Flat(0), // 5: a flat copy of hue 0, never a near-copy
+        Flat(MakeColor15(9, 9, 9)), // 6: a flat grey
+        near, // 7: a near-copy of hue 1
+        bit15, // 8: an exact copy of hue 1, as shown
+        falling, // 9: a clean falling ramp
+        fallingBack, // 10: a falling ramp that climbs at 5-8
+    });
+    const std::vector<THueProblem> expected = {
+        {1, Kind::NearCopy, 0, -1, 7, false},
+        {1, Kind::NearCopy, 0, -1, 8, true},
+        {2, Kind::Collapsed, 10, 12},
+        {3, Kind::Reversed, 20, 21}, // the swapped colours each go against their next one
+        {3, Kind::Reversed, 23, 24},
+        {4, Kind::Reversed, 14, 15}, // the stray blue is darker than the colour before it
+        {4, Kind::Jump, 14, 16},
+        {7, Kind::NearCopy, 0, -1, 8, false},
+        {10, Kind::Reversed, 4, 5},
+        {10, Kind::Reversed, 7, 8},
+    };
+    EXPECT_EQ(Check(table), expected);
+}
+
+TEST(HueChecker, ACleanTableOrOneOfFlatHuesHasNoProblems)
+{
+    std::vector<TRamp> ramps;
+    for (int seed = 0; seed < 32; ++seed)
+        ramps.push_back(Ramp(seed));
+    EXPECT_EQ(Check(TableOfRamps(ramps)), std::vector<THueProblem> {});
+    EXPECT_EQ(Check(THueTable::Blank(4)), std::vector<THueProblem> {});
+}
+
+TEST(HueChecker, TheKindsChooseWhatIsFound)
+{
+    TRamp both = Ramp(2);
+    both[11] = both[10];
+    both[20] = MakeColor15(0, 31, 0);
+    const THueTable table = TableOfRamps({both});
+    THueChecker checker(KindBit(Kind::Jump));
+    checker.CheckAll(table);
+    EXPECT_EQ(checker.Problems(), (std::vector<THueProblem> {{0, Kind::Jump, 19, 21}}));
+}
+
+// Near-copies are found wherever they lie: the first and the last of 100,000 hues, and one in the
+// middle that is an exact copy of the first.
+TEST(HueChecker, FindsNearCopiesAtAnyDistance)
+{
+    THueTable table = THueTable::Blank(100000 / 8);
+    TRamp last = Ramp(6);
+    last[31] ^= 1 << 5; // one green level
+    Put(table, 0, Ramp(6));
+    Put(table, 50000, Ramp(6));
+    Put(table, 99999, last);
+    const std::vector<THueProblem> expected = {
+        {0, Kind::NearCopy, 0, -1, 50000, true},
+        {0, Kind::NearCopy, 0, -1, 99999, false},
+        {50000, Kind::NearCopy, 0, -1, 99999, false},
+    };
+    EXPECT_EQ(Check(table), expected);
+}
+
+// After any run of edits, rechecking the edited hues gives what a check of the whole table gives.
+TEST(HueChecker, ARecheckAgreesWithAWholeCheck)
+{
+    std::vector<TRamp> ramps;
+    for (int seed = 0; seed < 64; ++seed)
+        ramps.push_back(Ramp(seed % 8)); // eight groups of exact copies
+    THueTable table = TableOfRamps(ramps);
+    THueChecker checker;
+    checker.CheckAll(table);
+    std::mt19937 engine(5);
+    for (int edit = 0; edit < 200; ++edit) {
+        const qint64 hue = qint64(engine() % 64);
+        TRamp colours = Get(table, hue);
+        switch (engine() % 4) {
+        case 0:
+            colours[engine() % 32] = Color15(engine() & 0x7fff);
+            break;
+        case 1:
+            colours = Ramp(int(engine() % 8));
+            break;
+        case 2:
+            colours = Flat(0);
+            break;
+        default:
+            colours[engine() % 32] ^= 1;
+        }
+        Put(table, hue, colours);
+        checker.Recheck(table, hue, hue);
+        ASSERT_EQ(checker.Problems(), Check(table)) << "edit " << edit << " of hue " << hue;
+    }
+    for (const qint64 hue : {qint64(3), qint64(40)}) {
+        std::vector<THueProblem> named;
+        for (const THueProblem &p : checker.Problems()) {
+            if (p.hue == hue || p.other == hue)
+                named.push_back(p);
+        }
+        EXPECT_EQ(checker.ProblemsOf(hue), named);
+    }
+}
+
+TEST(HueChecker, ARecheckFollowsATableThatGrowsOrShrinks)
+{
+    THueTable table = TableOfRamps({Ramp(1), Ramp(1)});
+    THueChecker checker;
+    checker.CheckAll(table);
+    table.AppendBlocks(1);
+    Put(table, 9, Ramp(1));
+    checker.Recheck(table, 9, 9);
+    EXPECT_EQ(checker.Problems(), Check(table));
+    table.DropLastBlocks(1);
+    checker.Recheck(table, 0, -1);
+    EXPECT_EQ(checker.Problems(), Check(table));
+}
+
+namespace {
+
+// Ramps of every shape the fixes must keep their promises on.
+std::vector<TRamp> FixRamps()
+{
+    TRamp grey {};
+    TRamp blackToWhite {};
+    for (int i = 0; i < ColorsPerHue; ++i) {
+        grey[std::size_t(i)] = MakeColor15(4 + i / 2, 4 + i / 2, 4 + i / 2);
+        blackToWhite[std::size_t(i)] = MakeColor15(i, i, i);
+    }
+    TRamp rough = Ramp(3);
+    std::swap(rough[5], rough[9]);
+    rough[20] = rough[19];
+    TRamp reversed = Ramp(9);
+    std::reverse(reversed.begin(), reversed.end());
+    std::swap(reversed[12], reversed[14]);
+    return {grey, blackToWhite, rough, reversed, Ramp(12)};
+}
+
+long double L(Color15 c)
+{
+    return OkLabOf(c).L;
+}
+
+} // namespace
+
+TEST(HueFixes, EvenLightnessRunsStrictlyOneWayWithTheEndsKept)
+{
+    for (const TRamp &ramp : FixRamps()) {
+        const TRamp even = EvenLightness(ramp);
+        EXPECT_EQ(even.front(), ramp.front());
+        EXPECT_EQ(even.back(), ramp.back());
+        const long double sign = L(ramp.back()) > L(ramp.front()) ? 1 : -1;
+        for (int i = 1; i < ColorsPerHue; ++i)
+            EXPECT_GT(sign * (L(even[std::size_t(i)]) - L(even[std::size_t(i - 1)])), 0) << "index " << i;
+        EXPECT_TRUE(RampProblems(even, KindBit(Kind::Reversed)).empty());
+    }
+}
+
+TEST(HueFixes, MatchLightnessTakesTheReferencesLightness)
+{
+    const std::vector<TRamp> ramps = FixRamps();
+    for (const TRamp &reference : ramps) {
+        for (const TRamp &ramp : ramps) {
+            const TRamp matched = MatchLightness(ramp, reference);
+            for (int i = 0; i < ColorsPerHue; ++i)
+                EXPECT_NEAR(double(L(matched[std::size_t(i)])), double(L(reference[std::size_t(i)])), 0.06)
+                    << "index " << i;
+        }
+    }
+}
+
+TEST(HueFixes, ReverseTwiceIsTheRampAsItWas)
+{
+    for (const TRamp &ramp : FixRamps()) {
+        EXPECT_EQ(Reversed(ramp).front(), ramp.back());
+        EXPECT_EQ(Reversed(Reversed(ramp)), ramp);
+    }
+}
+
+TEST(HueFixes, FixHuesChangesOnlyTheChosenHuesColours)
+{
+    std::vector<TRamp> ramps = FixRamps();
+    THueTable table = TableOfRamps(ramps);
+    WriteName(table.Entry(3).Name, QStringLiteral("Kept"));
+    const QByteArray before(table.Bytes(), table.ByteSize());
+    EXPECT_EQ(FixHues(table, 2, 3, TRampFix::Reverse), 2);
+    EXPECT_EQ(Get(table, 2), Reversed(ramps[2]));
+    EXPECT_EQ(Get(table, 1), ramps[1]);
+    EXPECT_EQ(ReadName(table.Entry(3).Name), QStringLiteral("Kept"));
+    EXPECT_EQ(FixHues(table, 2, 3, TRampFix::Reverse), 2);
+    EXPECT_EQ(QByteArray(table.Bytes(), table.ByteSize()), before);
+    // A hue matched to itself among others is read as it was before any was written.
+    FixHues(table, 0, 4, TRampFix::MatchLightness, 1);
+    EXPECT_EQ(Get(table, 0), MatchLightness(ramps[0], ramps[1]));
+    EXPECT_EQ(Get(table, 4), MatchLightness(ramps[4], ramps[1]));
+}
+
+namespace {
+
+THueTable RandomTable(int blocks, quint32 seed)
+{
+    THueTable table = THueTable::Blank(blocks);
+    std::mt19937 engine(seed);
+    for (qint64 h = 0; h < table.HueCount(); ++h) {
+        for (int i = 0; i < ColorsPerHue; ++i)
+            table.Entry(h).Colors[i] = quint16(engine() & 0xffff);
+    }
+    // Two hues the same, so that ties are ordered too.
+    std::memcpy(&table.Entry(7), &table.Entry(3), sizeof(THueEntry));
+    return table;
+}
+
+} // namespace
+
+// The order is set against sorting every hue by its nearest colour, found by trying all.
+TEST(HueFind, FindColourOrderIsTheBruteForceOrder)
+{
+    const THueTable table = RandomTable(25, 8);
+    std::mt19937 engine(9);
+    for (int trial = 0; trial < 20; ++trial) {
+        const Color15 colour = trial == 0 ? table.Entry(3).Colors[5] & 0x7fff : Color15(engine() & 0x7fff);
+        std::vector<TColourMatch> all;
+        for (qint64 h = 0; h < table.HueCount(); ++h) {
+            TColourMatch best {h, -1, 1e9L};
+            for (int i = 0; i < ColorsPerHue; ++i) {
+                const long double d = OkLabDistance(OkLabOf(table.Entry(h).Colors[i]), OkLabOf(colour));
+                if (best.index < 0 || d < best.distance)
+                    best = {h, i, d};
+            }
+            all.push_back(best);
+        }
+        std::stable_sort(all.begin(), all.end(),
+            [](const TColourMatch &x, const TColourMatch &y) { return x.distance < y.distance; });
+        for (const int top : {1, 5, 200, 300}) {
+            const std::vector<TColourMatch> expected(all.begin(), all.begin() + std::min<int>(top, 200));
+            EXPECT_EQ(FindColour(table, colour, top), expected) << "trial " << trial << " top " << top;
+        }
+    }
+}
+
+TEST(HueFind, FindSimilarOrderIsTheBruteForceOrder)
+{
+    const THueTable table = RandomTable(25, 10);
+    for (const qint64 hue : {qint64(0), qint64(3), qint64(199)}) {
+        std::vector<TSimilarHue> all;
+        for (qint64 h = 0; h < table.HueCount(); ++h) {
+            long double total = 0;
+            for (int i = 0; i < ColorsPerHue; ++i)
+                total
+                    += OkLabDistance(OkLabOf(table.Entry(h).Colors[i]), OkLabOf(table.Entry(hue).Colors[i]));
+            if (h != hue)
+                all.push_back({h, total});
+        }
+        std::stable_sort(all.begin(), all.end(),
+            [](const TSimilarHue &x, const TSimilarHue &y) { return x.distance < y.distance; });
+        const std::vector<TSimilarHue> expected(all.begin(), all.begin() + 12);
+        EXPECT_EQ(FindSimilar(table, hue, 12), expected) << "hue " << hue;
+    }
+}
