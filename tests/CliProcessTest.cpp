@@ -2,6 +2,7 @@
 
 #include "TestFiles.h"
 
+#include "huefile/HueChecker.h"
 #include "huefile/HueRamp.h"
 #include "huefile/HueReport.h"
 #include "huefile/PaletteExchange.h"
@@ -118,8 +119,29 @@ INSTANTIATE_TEST_SUITE_P(Commands, CliCases,
         CliCase {{"info"}, 2, "", "usage: tintbench-cli info FILE"},
         CliCase {{"info", "missing.mul"}, 2, "", "Cannot open file missing.mul: No such file or directory"},
         CliCase {{"info", "sound.mul", "--at", "3"}, 2, "", "info does not take --at"},
-        CliCase {{"check", "sound.mul"}, 0, "", ""},
-        CliCase {{"check", "bad.mul"}, 1, "hue 3: a colour uses bit 15\n", ""},
+        // The file's own problems alone: the random colours of these files are no ramps.
+        CliCase {
+            {"check", "sound.mul", "--kinds", "bytes-after-last-block,bit-15,name-without-nul"}, 0, "", ""},
+        CliCase {{"check", "bad.mul", "--kinds", "bit-15"}, 1, "hue 3: a colour uses bit 15\n", ""},
+        CliCase {{"check", "sound.mul", "--kinds", "jump,stripes"}, 2, "",
+            "--kinds takes bytes-after-last-block, bit-15, name-without-nul, collapsed, reversed, jump or "
+            "near-copy, separated by commas, not \"jump,stripes\""},
+        CliCase {{"check", "sound.mul", "--top", "3"}, 2, "", "check does not take --top"},
+        CliCase {{"fix", "sound.mul", "--hues", "0-3"}, 2, "", "usage: tintbench-cli fix FILE --hues A-B"},
+        CliCase {{"fix", "sound.mul", "--reverse"}, 2, "", "usage: tintbench-cli fix FILE --hues A-B"},
+        CliCase {{"fix", "sound.mul", "--hues", "0-3", "--reverse", "--even-lightness"}, 2, "",
+            "usage: tintbench-cli fix"},
+        CliCase {{"fix", "sound.mul", "--hues", "0-32", "--reverse"}, 2, "",
+            "--hues 0-32 is not a range of the 32 hues 0-31"},
+        CliCase {{"fix", "sound.mul", "--hues", "0-3", "--match-lightness", "32"}, 2, "",
+            "--match-lightness 32 is not one of the 32 hues 0-31"},
+        CliCase {{"find-colour", "sound.mul"}, 2, "", "usage: tintbench-cli find-colour FILE COLOUR"},
+        CliCase {{"find-colour", "sound.mul", "red"}, 2, "",
+            "find-colour takes #RRGGBB or a colour word such as 0x7C00, not \"red\""},
+        CliCase {{"find-colour", "sound.mul", "#F80000", "--top", "0"}, 2, "",
+            "--top takes a number of hues from 1 on, not \"0\""},
+        CliCase {{"find-similar", "sound.mul", "32"}, 2, "", "hue 32 is not one of the 32 hues 0-31"},
+        CliCase {{"find-similar", "sound.mul", "x"}, 2, "", "find-similar takes a hue number, not \"x\""},
         CliCase {{"diff", "sound.mul", "copy.mul"}, 0, "", ""},
         CliCase {{"diff", "sound.mul", "changed.mul"}, 1, "hue 9: colours 3\n", ""},
         CliCase {{"diff", "sound.mul"}, 2, "", "usage: tintbench-cli diff A B"},
@@ -187,7 +209,9 @@ TEST_F(Cli, ResultsAreTheCoreReports)
     info.path = QStringLiteral("bad.mul");
     EXPECT_EQ(Run({"info", "bad.mul"}).out, InfoLines(info).join('\n').toUtf8() + '\n');
     EXPECT_EQ(Run({"info", "bad.mul", "--json"}).out, InfoJson(info));
-    EXPECT_EQ(Run({"check", "bad.mul", "--json"}).out, ProblemJson(info));
+    EXPECT_EQ(
+        Run({"check", "bad.mul", "--json", "--kinds", "name-without-nul,bit-15,bytes-after-last-block"}).out,
+        ProblemJson(info));
 
     THueFileDiff diff = DiffHueFiles(Path("sound.mul"), Path("changed.mul"));
     diff.pathA = QStringLiteral("sound.mul");
@@ -195,6 +219,115 @@ TEST_F(Cli, ResultsAreTheCoreReports)
     const CliResult result = Run({"diff", "sound.mul", "changed.mul", "--json"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, DiffJson(diff));
+}
+
+namespace {
+
+// Four ramps that climb steadily, one of them reversed, with a stray colour planted in hue 1 and
+// hue 3 a near-copy of hue 0.
+QByteArray RampFile()
+{
+    QByteArray bytes = SoundHueFile(1);
+    for (int h = 0; h < 8; ++h) {
+        for (int i = 0; i < 32; ++i) {
+            const int at = h == 2 ? 31 - i : i;
+            const quint16 word = h < 4 ? MakeColor15(at, (h * 9) % 32, 4 + at / 4) : 0;
+            bytes[EntryOffset(h) + 2 * i] = char(word & 0xff);
+            bytes[EntryOffset(h) + 2 * i + 1] = char(word >> 8);
+        }
+    }
+    bytes[EntryOffset(1) + 2 * 9 + 1] = char(0x7c); // red
+    bytes.replace(EntryOffset(3), 64, bytes.mid(EntryOffset(0), 64));
+    bytes[EntryOffset(3) + 2 * 20] = char(bytes[EntryOffset(3) + 2 * 20] ^ 1); // one blue level
+    return bytes;
+}
+
+} // namespace
+
+// check finds the ramps' problems as the core does, in its lines and JSON, and a file of sound ramps
+// has none.
+TEST_F(Cli, CheckReportsTheRampProblemsAsTheCoreDoes)
+{
+    WriteAll(Path("ramps.mul"), RampFile());
+    const THueTable table = TableOf(RampFile());
+    THueChecker checker;
+    checker.CheckAll(table);
+    const std::vector<THueProblem> problems = checker.Problems();
+    ASSERT_EQ(problems.size(), 3u) << CheckLines({}, {}, problems).join(QLatin1Char('\n')).toStdString();
+    const THueFileInfo info = InspectHueTable(table, QStringLiteral("ramps.mul"));
+    const CliResult lines = Run({"check", "ramps.mul"});
+    EXPECT_EQ(lines.status, 1);
+    EXPECT_EQ(lines.out, CheckLines(info, {}, problems).join('\n').toUtf8() + '\n');
+    EXPECT_EQ(lines.out.split('\n').constLast(), "");
+    EXPECT_TRUE(lines.out.contains("hue 0 and hue 3 are near-copies\n")) << lines.out.toStdString();
+    EXPECT_EQ(Run({"check", "ramps.mul", "--json"}).out, CheckJson(info, {}, problems));
+
+    const QJsonArray json = QJsonDocument::fromJson(
+        Run({"check", "ramps.mul", "--json", "--kinds", "near-copy"}).out)["problems"]
+                                .toArray();
+    ASSERT_EQ(json.size(), 1);
+    EXPECT_EQ(json[0]["kind"], "near-copy");
+    EXPECT_EQ(json[0]["hue"], 0);
+    EXPECT_EQ(json[0]["other"], 3);
+    EXPECT_EQ(json[0]["exact"], false);
+
+    // Without the stray colour and the near-copy (their hues made unused), the ramps are sound.
+    QByteArray sound = RampFile();
+    sound.replace(EntryOffset(1), 64, QByteArray(64, '\0'));
+    sound.replace(EntryOffset(3), 64, QByteArray(64, '\0'));
+    WriteAll(Path("sound-ramps.mul"), sound);
+    const CliResult clean = Run({"check", "sound-ramps.mul", "--kinds", "reversed,jump,near-copy,collapsed"});
+    EXPECT_EQ(clean.status, 0) << clean.out.toStdString();
+    EXPECT_EQ(clean.out, "");
+}
+
+// fix writes what the core's fix makes of the same table, to -o or in place, and keeps the names.
+TEST_F(Cli, FixWritesTheFixedRamps)
+{
+    WriteAll(Path("ramps.mul"), RampFile());
+    const struct
+    {
+        QStringList options;
+        TRampFix fix;
+        qint64 reference;
+    } fixes[] = {
+        {{"--reverse"}, TRampFix::Reverse, -1},
+        {{"--even-lightness"}, TRampFix::EvenLightness, -1},
+        {{"--match-lightness", "0"}, TRampFix::MatchLightness, 0},
+    };
+    for (const auto &f : fixes) {
+        THueTable expected = TableOf(RampFile());
+        const qint64 changed = FixHues(expected, 1, 2, f.fix, f.reference);
+        const CliResult result
+            = Run(QStringList {"fix", "ramps.mul", "--hues", "1-2", "-o", "out.mul"} + f.options);
+        EXPECT_EQ(result.status, 0) << result.err.toStdString();
+        EXPECT_EQ(result.out, QByteArray::number(changed) + " of 2 hues changed\n");
+        EXPECT_EQ(ReadAll(Path("out.mul")), QByteArray(expected.Bytes(), expected.ByteSize()))
+            << f.options.join(' ').toStdString();
+    }
+    EXPECT_EQ(ReadAll(Path("ramps.mul")), RampFile());
+    EXPECT_EQ(Run({"fix", "ramps.mul", "--hues", "2", "--reverse"}).status, 0);
+    THueTable reversed = TableOf(RampFile());
+    FixHues(reversed, 2, 2, TRampFix::Reverse);
+    EXPECT_EQ(ReadAll(Path("ramps.mul")), QByteArray(reversed.Bytes(), reversed.ByteSize()));
+}
+
+TEST_F(Cli, FindColourAndFindSimilarListWhatTheCoreFinds)
+{
+    const THueTable table = TableOf(sound);
+    const std::vector<TColourMatch> matches = FindColour(table, 0x7c00, 3);
+    EXPECT_EQ(Run({"find-colour", "sound.mul", "#F80000", "--top", "3"}).out,
+        ColourMatchLines(matches).join('\n').toUtf8() + '\n');
+    EXPECT_EQ(Run({"find-colour", "sound.mul", "0x7C00", "--top", "3", "--json"}).out,
+        ColourMatchJson(0x7c00, matches));
+    EXPECT_EQ(Run({"find-colour", "sound.mul", "0x7C00"}).out.count('\n'), 10) << "ten by default";
+
+    const std::vector<TSimilarHue> similar = FindSimilar(table, 5, 4);
+    const CliResult result = Run({"find-similar", "sound.mul", "5", "--top", "4"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, SimilarHueLines(similar).join('\n').toUtf8() + '\n');
+    EXPECT_EQ(
+        Run({"find-similar", "sound.mul", "5", "--top", "4", "--json"}).out, SimilarHueJson(5, similar));
 }
 
 TEST_F(Cli, ExportWritesTheChosenHues)
@@ -646,8 +779,8 @@ TEST_F(Cli, AFailedWriteToStdoutFailsTheCommand)
     const QStringList commands[] = {
         {"info", "sound.mul"},
         {"info", "sound.mul", "--json"},
-        {"check", "bad.mul"},
-        {"check", "bad.mul", "--json"},
+        {"check", "bad.mul", "--kinds", "bit-15"},
+        {"check", "bad.mul", "--kinds", "bit-15", "--json"},
         {"diff", "sound.mul", "changed.mul"},
         {"export", "sound.mul", "--format", "hex", "-o", "-"},
     };
@@ -657,6 +790,7 @@ TEST_F(Cli, AFailedWriteToStdoutFailsTheCommand)
         EXPECT_TRUE(result.err.startsWith("tintbench-cli: Cannot write")) << result.err.toStdString();
         EXPECT_TRUE(result.err.endsWith(": No space left on device\n")) << result.err.toStdString();
     }
-    EXPECT_EQ(RunCli(Path(""), {"check", "sound.mul"}, toFullDisk).status, 0) << "nothing to write";
+    EXPECT_EQ(RunCli(Path(""), {"check", "sound.mul", "--kinds", "bit-15"}, toFullDisk).status, 0)
+        << "nothing to write";
 }
 #endif
