@@ -2,10 +2,11 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 namespace tint::bench {
 
@@ -26,21 +27,17 @@ QByteArray HueFileBytes(qint64 hues)
     return bytes;
 }
 
-// Hue h's colours as 16-bit words: one channel climbs a level at every step, the other two run
-// evenly from a dark level to a light one.
+// Hue h's colours as 16-bit words: one channel climbs a level at every step, the other two from a
+// dark level of their own by 0, 1 or 2 levels at each step, so that no two ramps run alike.
 void WriteRamp(char *entry, std::mt19937 &engine)
 {
     const int climbing = int(engine() % 3);
-    int low[3];
-    int high[3];
-    for (int c = 0; c < 3; ++c) {
-        low[c] = int(engine() % 12);
-        high[c] = 16 + int(engine() % 16);
-    }
+    int level[3];
+    for (int c = 0; c < 3; ++c)
+        level[c] = c == climbing ? 0 : int(engine() % 12);
     for (int i = 0; i < 32; ++i) {
-        int level[3];
-        for (int c = 0; c < 3; ++c)
-            level[c] = c == climbing ? i : low[c] + (high[c] - low[c]) * i / 31;
+        for (int c = 0; i > 0 && c < 3; ++c)
+            level[c] = c == climbing ? i : std::min(31, level[c] + int(engine() % 3));
         const quint16 word = quint16(level[0] << 10 | level[1] << 5 | level[2]);
         entry[2 * i] = char(word & 0xff);
         entry[2 * i + 1] = char(word >> 8);

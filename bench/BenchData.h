@@ -16,7 +16,7 @@ public:
     QString Hues1M() const { return m_dir.filePath("hues-1m.mul"); }
     // Hues1M with one colour of its last hue changed, so that a comparison reads both files whole.
     QString Hues1MLastChanged() const { return m_dir.filePath("hues-1m-last-changed.mul"); }
-    // 1,000,000 ramps, each rising steadily between a dark and a light colour of its own, with a
+    // 1,000,000 ramps, each rising steadily from a dark colour of its own, with a
     // mistake of each kind a check finds planted in every thousandth hue.
     QString Ramps1M() const { return m_dir.filePath("ramps-1m.mul"); }
     QString Scratch(const QString &name) const { return m_dir.filePath(name); }

@@ -13,6 +13,7 @@
 #include "dialogs/ColorDlg.h"
 #include "dialogs/PreviewWnd.h"
 #include "dialogs/RangeDlg.h"
+#include "huefile/HueChecker.h"
 #include "huefile/HueClipboard.h"
 #include "huefile/HueFind.h"
 #include "huefile/HueTable.h"
@@ -100,9 +101,9 @@ void LoadGap1G(benchmark::State &state, const TBenchData &data)
 }
 
 // One plain read of the whole file into fresh, uninitialised memory.
-void LoadFloor(benchmark::State &state, const TBenchData &data)
+void LoadFloor(benchmark::State &state, const QString &file)
 {
-    const QByteArray path = data.Hues1M().toLocal8Bit();
+    const QByteArray path = file.toLocal8Bit();
     for (auto _ : state) {
         const int fd = ::open(path.constData(), O_RDONLY);
         struct stat info;
@@ -412,6 +413,64 @@ void FindFloor(benchmark::State &state, const TBenchData &data)
     }
 }
 
+// One edit of a hue of the 1,000,000 ramps, as a Range Builder step makes it, and the re-check of that
+// hue and its near-copies.
+void Recheck1M(benchmark::State &state, const TBenchData &data)
+{
+    THueTable table;
+    table.Load(data.Ramps1M());
+    THueChecker checker;
+    checker.CheckAll(table);
+    qint64 hue = 0;
+    for (auto _ : state) {
+        hue = (hue + 7919) % table.HueCount();
+        table.Entry(hue).Colors[hue % 32] ^= 1;
+        checker.Recheck(table, hue, hue);
+    }
+    benchmark::DoNotOptimize(checker.ProblemsOf(hue));
+}
+
+// The floor: the same edits, and the checks of the edited hue's own steps alone.
+void RecheckFloor(benchmark::State &state, const TBenchData &data)
+{
+    THueTable table;
+    table.Load(data.Ramps1M());
+    qint64 hue = 0;
+    for (auto _ : state) {
+        hue = (hue + 7919) % table.HueCount();
+        table.Entry(hue).Colors[hue % 32] ^= 1;
+        TRamp colours {};
+        for (int i = 0; i < ColorsPerHue; ++i)
+            colours[std::size_t(i)] = table.Entry(hue).Colors[i];
+        benchmark::DoNotOptimize(RampProblems(colours, AllProblemKinds));
+    }
+}
+
+void FindColour1M(benchmark::State &state, const TBenchData &data)
+{
+    THueTable table;
+    table.Load(data.Hues1M());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindColour(table, 0x2d6a, 10));
+}
+
+// The floor: a plain loop over the same table computing the same distance to every colour, keeping
+// only the nearest.
+void FindColourFloor(benchmark::State &state, const TBenchData &data)
+{
+    THueTable table;
+    table.Load(data.Hues1M());
+    const TOkLab &target = OkLabOf(0x2d6a);
+    for (auto _ : state) {
+        long double nearest = 1e9L;
+        for (qint64 h = 0; h < table.HueCount(); ++h) {
+            for (int i = 0; i < ColorsPerHue; ++i)
+                nearest = std::min(nearest, OkLabDistance(OkLabOf(table.Entry(h).Colors[i]), target));
+        }
+        benchmark::DoNotOptimize(nearest);
+    }
+}
+
 constexpr qint64 ClipboardHues = 100000;
 
 void CopyPaste100k(benchmark::State &state, const TBenchData &data)
@@ -610,7 +669,8 @@ int main(int argc, char **argv)
     using benchmark::RegisterBenchmark;
     const auto ms = benchmark::kMillisecond;
     RegisterBenchmark("Load", Load, std::cref(data))->Unit(ms);
-    RegisterBenchmark("LoadFloor", LoadFloor, std::cref(data))->Unit(ms);
+    RegisterBenchmark("LoadFloor", LoadFloor, data.Hues1M())->Unit(ms);
+    RegisterBenchmark("LoadFloorRamps", LoadFloor, data.Ramps1M())->Unit(ms);
     RegisterBenchmark("ReadInRunsFloor", ReadInRunsFloor, std::cref(data))->Unit(ms);
     RegisterBenchmark("Save", Save, std::cref(data))->Unit(ms);
     if (!quick)
@@ -630,6 +690,10 @@ int main(int argc, char **argv)
     RegisterBenchmark("UndoMemory", UndoMemory, std::cref(data))->Unit(ms)->Iterations(1);
     RegisterBenchmark("FindLast", FindLast, std::cref(data))->Unit(ms);
     RegisterBenchmark("FindFloor", FindFloor, std::cref(data))->Unit(ms);
+    RegisterBenchmark("Recheck1M", Recheck1M, std::cref(data))->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark("RecheckFloor", RecheckFloor, std::cref(data))->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark("FindColour1M", FindColour1M, std::cref(data))->Unit(ms);
+    RegisterBenchmark("FindColourFloor", FindColourFloor, std::cref(data))->Unit(ms);
     if (!quick) {
         RegisterBenchmark("CopyPaste100k", CopyPaste100k, std::cref(data))->Unit(ms);
         RegisterBenchmark("CopyPasteFloor", CopyPasteFloor, std::cref(data))->Unit(ms);
@@ -658,12 +722,15 @@ int main(int argc, char **argv)
     process("StartupBareQt", {BARE_WINDOW_EXE});
     process("StartupBareQtText", {BARE_WINDOW_EXE, "--with-text"});
     // tintbench-cli on the 1,000,000-hue table: check finds its random colours using bit 15, and
-    // diff the one changed hue, so both end with status 1, as cmp does.
+    // diff the one changed hue, so both end with status 1, as cmp does. The random colours are no
+    // ramps: the ramps' checks run over the table of 1,000,000 ramps, whose planted mistakes they find.
     const std::string hues1M = data.Hues1M().toStdString();
     const std::string changed = data.Hues1MLastChanged().toStdString();
     process("CliStartup", {TINTBENCH_CLI_EXE, "--version"});
     process("CliInfo", {TINTBENCH_CLI_EXE, "info", hues1M});
-    process("CliCheck", {TINTBENCH_CLI_EXE, "check", hues1M}, 1);
+    process("CliCheck",
+        {TINTBENCH_CLI_EXE, "check", hues1M, "--kinds", "bytes-after-last-block,bit-15,name-without-nul"}, 1);
+    process("CliCheckAll", {TINTBENCH_CLI_EXE, "check", data.Ramps1M().toStdString()}, 1);
     process("CliDiff", {TINTBENCH_CLI_EXE, "diff", hues1M, changed}, 1);
     process("CmpFloor", {"/usr/bin/cmp", hues1M, changed}, 1);
     const std::string exported = data.Scratch("export.hex").toStdString();
@@ -692,7 +759,14 @@ int main(int argc, char **argv)
             "Startup", "StartupBareQtText", 1.25},
         {"Start-up, against an empty bare window", "Startup", "StartupBareQt", 0},
         {"tintbench-cli info, 1,000,000 hues, against one read", "CliInfo", "LoadFloor", 1.5},
-        {"tintbench-cli check, 1,000,000 hues, against one read", "CliCheck", "LoadFloor", 1.5},
+        {"tintbench-cli check of the file's own problems, 1,000,000 hues, against one read", "CliCheck",
+            "LoadFloor", 1.5},
+        {"tintbench-cli check with every kind, 1,000,000 ramps, against one read", "CliCheckAll",
+            "LoadFloorRamps", 4.0},
+        {"Re-check of one edited hue of 1,000,000 ramps, against checking its steps alone; within 1 ms",
+            "Recheck1M", "RecheckFloor", 0, 1e-3},
+        {"Find Colour over 1,000,000 hues, against a plain loop with the same distance", "FindColour1M",
+            "FindColourFloor", 2.0},
         {"tintbench-cli info, against a read in runs in this process", "CliInfo", "ReadInRunsFloor", 0},
         {"tintbench-cli start-up alone (--version), against the same read", "CliStartup", "ReadInRunsFloor",
             0},
