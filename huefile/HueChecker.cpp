@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace tint {
 
@@ -357,27 +358,25 @@ void THueChecker::Forget(qint64 hue)
     m_indexed[std::size_t(hue)] = false;
 }
 
-std::vector<TColourMatch> FindColour(const THueTable &table, Color15 colour, int top, TProgress *progress)
+namespace {
+
+// The `top` best of what measure(hue) gives for every hue (std::nullopt leaves a hue out), nearest
+// first and a tie to the lower hue, a chunk of hues between two looks at the progress.
+template<class T, class Measure>
+std::vector<T> BestHues(const THueTable &table, int top, TProgress *progress, Measure &&measure)
 {
-    const TOkLab &target = OkLabOf(colour);
-    const auto better = [](const TColourMatch &x, const TColourMatch &y) {
+    const auto better = [](const T &x, const T &y) {
         return x.distance != y.distance ? x.distance < y.distance : x.hue < y.hue;
     };
-    std::vector<TColourMatch> best;
+    std::vector<T> best;
     const qint64 hues = table.HueCount();
     StartProgress(progress, hues);
     for (qint64 done = 0; done < hues; done += ChunkHues) {
         CheckCancel(progress);
         const qint64 end = std::min(hues, done + ChunkHues);
         for (qint64 hue = done; hue < end; ++hue) {
-            const THueEntry &entry = table.Entry(hue);
-            TColourMatch match {hue, 0, std::numeric_limits<long double>::infinity()};
-            for (int i = 0; i < ColorsPerHue; ++i) {
-                const long double d = OkLabDistance(OkLabOf(entry.Colors[i]), target);
-                if (d < match.distance)
-                    match = {hue, i, d};
-            }
-            KeepBest(best, match, top, better);
+            if (const std::optional<T> item = measure(hue))
+                KeepBest(best, *item, top, better);
         }
         Advance(progress, end - done);
     }
@@ -385,27 +384,31 @@ std::vector<TColourMatch> FindColour(const THueTable &table, Color15 colour, int
     return best;
 }
 
+} // namespace
+
+std::vector<TColourMatch> FindColour(const THueTable &table, Color15 colour, int top, TProgress *progress)
+{
+    const TOkLab &target = OkLabOf(colour);
+    return BestHues<TColourMatch>(table, top, progress, [&](qint64 hue) {
+        const THueEntry &entry = table.Entry(hue);
+        TColourMatch match {hue, 0, std::numeric_limits<long double>::infinity()};
+        for (int i = 0; i < ColorsPerHue; ++i) {
+            const long double d = OkLabDistance(OkLabOf(entry.Colors[i]), target);
+            if (d < match.distance)
+                match = {hue, i, d};
+        }
+        return std::optional(match);
+    });
+}
+
 std::vector<TSimilarHue> FindSimilar(const THueTable &table, qint64 hue, int top, TProgress *progress)
 {
     const TRamp colours = ColoursOf(table, hue);
-    const auto better = [](const TSimilarHue &x, const TSimilarHue &y) {
-        return x.distance != y.distance ? x.distance < y.distance : x.hue < y.hue;
-    };
-    std::vector<TSimilarHue> best;
-    const qint64 hues = table.HueCount();
-    StartProgress(progress, hues);
-    for (qint64 done = 0; done < hues; done += ChunkHues) {
-        CheckCancel(progress);
-        const qint64 end = std::min(hues, done + ChunkHues);
-        for (qint64 other = done; other < end; ++other) {
-            if (other == hue)
-                continue;
-            KeepBest(best, TSimilarHue {other, RampDistance(colours, ColoursOf(table, other))}, top, better);
-        }
-        Advance(progress, end - done);
-    }
-    std::sort_heap(best.begin(), best.end(), better);
-    return best;
+    return BestHues<TSimilarHue>(table, top, progress, [&](qint64 other) -> std::optional<TSimilarHue> {
+        if (other == hue)
+            return std::nullopt;
+        return TSimilarHue {other, RampDistance(colours, ColoursOf(table, other))};
+    });
 }
 
 qint64 FixHues(THueTable &table, qint64 first, qint64 last, TRampFix fix, qint64 reference)
