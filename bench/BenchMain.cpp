@@ -641,7 +641,8 @@ void CopyMemory1M(benchmark::State &state, const TBenchData &data)
 }
 
 // Whether --quick was given, taken out of the arguments. The quick run, as ctest makes it, leaves out
-// the two slowest cases, the 1 GB load and the 100,000-hue copy and paste: there no time can fail,
+// the slowest cases, the 1 GB load, the 100,000-hue copy and paste and the checks of 1,000,000 ramps
+// (check with every kind, and the whole check that a re-check starts from): there no time can fail,
 // and the run only shows that every benchmark still builds and runs.
 bool TakeQuickFlag(int &argc, char **argv)
 {
@@ -690,8 +691,10 @@ int main(int argc, char **argv)
     RegisterBenchmark("UndoMemory", UndoMemory, std::cref(data))->Unit(ms)->Iterations(1);
     RegisterBenchmark("FindLast", FindLast, std::cref(data))->Unit(ms);
     RegisterBenchmark("FindFloor", FindFloor, std::cref(data))->Unit(ms);
-    RegisterBenchmark("Recheck1M", Recheck1M, std::cref(data))->Unit(benchmark::kMicrosecond);
-    RegisterBenchmark("RecheckFloor", RecheckFloor, std::cref(data))->Unit(benchmark::kMicrosecond);
+    if (!quick) {
+        RegisterBenchmark("Recheck1M", Recheck1M, std::cref(data))->Unit(benchmark::kMicrosecond);
+        RegisterBenchmark("RecheckFloor", RecheckFloor, std::cref(data))->Unit(benchmark::kMicrosecond);
+    }
     RegisterBenchmark("FindColour1M", FindColour1M, std::cref(data))->Unit(ms);
     RegisterBenchmark("FindColourFloor", FindColourFloor, std::cref(data))->Unit(ms);
     if (!quick) {
@@ -730,7 +733,8 @@ int main(int argc, char **argv)
     process("CliInfo", {TINTBENCH_CLI_EXE, "info", hues1M});
     process("CliCheck",
         {TINTBENCH_CLI_EXE, "check", hues1M, "--kinds", "bytes-after-last-block,bit-15,name-without-nul"}, 1);
-    process("CliCheckAll", {TINTBENCH_CLI_EXE, "check", data.Ramps1M().toStdString()}, 1);
+    if (!quick)
+        process("CliCheckAll", {TINTBENCH_CLI_EXE, "check", data.Ramps1M().toStdString()}, 1);
     process("CliDiff", {TINTBENCH_CLI_EXE, "diff", hues1M, changed}, 1);
     process("CmpFloor", {"/usr/bin/cmp", hues1M, changed}, 1);
     const std::string exported = data.Scratch("export.hex").toStdString();
