@@ -283,11 +283,11 @@ void TExchangeCommands::ImportHues(const QString &path)
     if (!RoomOrGrowth(tr("The palette"), at, count))
         return;
     if (fit) {
-        // A ramp is made in about a millisecond; the other fits only copy and spread.
+        // A ramp, or a stretched run's snapped spreads, take up to a millisecond a hue; place only copies.
         RunWithProgress(
             m_window, tr("Fitting %1...").arg(name),
             [&](TProgress &progress) { FitImport(import, *fit, m_doc.Table(), path, place, &progress); },
-            *fit == TPaletteFit::Ramps ? TWorkLength::MayBeLong : TWorkLength::Short);
+            *fit == TPaletteFit::Place ? TWorkLength::Short : TWorkLength::MayBeLong);
     }
     m_doc.ReplaceHues(at, import.Hues, tr("Import %1").arg(name));
     emit StatusMessage(ImportSummary(import, at));

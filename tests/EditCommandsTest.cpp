@@ -460,6 +460,14 @@ QByteArray GplOf(const std::vector<Color15> &colours)
     return gpl;
 }
 
+// The fit's part of the names of its widgets in the fit dialog: "Ramps" in "optRamps".
+QString ChoiceName(TPaletteFit fit)
+{
+    QString key = PaletteFitKey(fit);
+    key[0] = key[0].toUpper();
+    return key;
+}
+
 // Picks a fit in the next fit dialog and presses OK, or Cancel for none.
 void ChooseInFitDialog(std::optional<TPaletteFit> fit)
 {
@@ -468,9 +476,7 @@ void ChooseInFitDialog(std::optional<TPaletteFit> fit)
             dialog->reject();
             return;
         }
-        QString key = PaletteFitKey(*fit);
-        key[0] = key[0].toUpper();
-        Child<QRadioButton>(dialog, "opt" + key)->click();
+        Child<QRadioButton>(dialog, "opt" + ChoiceName(*fit))->click();
         dialog->accept();
     });
 }
@@ -489,8 +495,7 @@ TEST_F(EditCommands, TheFitDialogShowsEachFitsStripsAndHueCount)
     EXPECT_EQ(Child<QLabel>(&dialog, "lblMoreRamps")->text(), "and 2 more");
     EXPECT_EQ(dialog.findChild<QLabel *>("lblMoreStretch"), nullptr);
     for (const TPaletteFit fit : {TPaletteFit::Ramps, TPaletteFit::Stretch, TPaletteFit::Place}) {
-        QString key = PaletteFitKey(fit);
-        key[0] = key[0].toUpper();
+        const QString key = ChoiceName(fit);
         const QImage strips = Child<QLabel>(&dialog, "imgStrips" + key)->pixmap().toImage();
         const QList<TPaletteHue> hues = FitPreview(fit, FiveColours, {}, 3);
         const int swatch = strips.width() / 32;
