@@ -177,7 +177,7 @@ void TdlgRamp::BuildShift()
     m_sldShift = new QSlider(Qt::Horizontal, this);
     m_sldShift->setObjectName(QStringLiteral("sldShift"));
     m_sldShift->setRange(0, MostShift);
-    m_sldShift->setPageStep(MostShift / 12);
+    m_sldShift->setPageStep(10);
     m_sldShift->setValue(int(TRampSettings().shift));
     m_lblShift = new QLabel(tr("Hue &shift"), this);
     m_lblShift->setObjectName(QStringLiteral("lblShift"));
