@@ -353,7 +353,8 @@ void TdlgRange::imgSpreadMouseDown(QPoint p)
 
 void TdlgRange::imgSpreadMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers keys, QPoint p)
 {
-    if (buttons != Qt::LeftButton || keys != Qt::NoModifier)
+    // A press that marked a stop marks no run, also when Ctrl is let go before the button.
+    if (buttons != Qt::LeftButton || keys != Qt::NoModifier || m_stopPress)
         return;
     const int i = p.x() / SwatchWidth;
     // The unclamped index is compared, so moves beyond either end keep taking this step.

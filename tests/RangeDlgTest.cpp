@@ -683,16 +683,18 @@ TEST_F(RangeBuilder, SpreadFillsBetweenTheStops)
         const char *what;
         std::function<void()> mark;
         Qt::KeyboardModifiers keys;
+        std::pair<int, int> run; // anchor and end after the marking
         std::vector<int> stops;
         TRamp expected;
     };
     const Case cases[] = {
-        {"three stops", markThreeStops, Qt::NoModifier, {3, 12, 27}, spreadEach(plain, {{3, 12}, {12, 27}})},
-        {"three stops, Shift", markThreeStops, Qt::ShiftModifier, {3, 12, 27},
-            spreadEach(even, {{3, 12}, {12, 27}})},
-        {"three stops, one by key", markThreeStopsByKey, Qt::NoModifier, {3, 12, 27},
+        {"three stops", markThreeStops, Qt::NoModifier, {0, 2}, {3, 12, 27},
             spreadEach(plain, {{3, 12}, {12, 27}})},
-        {"one stop", [&] { ctrlClick(125); }, Qt::NoModifier, {12}, spreadEach(plain, {{0, 2}})},
+        {"three stops, Shift", markThreeStops, Qt::ShiftModifier, {0, 2}, {3, 12, 27},
+            spreadEach(even, {{3, 12}, {12, 27}})},
+        {"three stops, one by key", markThreeStopsByKey, Qt::NoModifier, {3, 3}, {3, 12, 27},
+            spreadEach(plain, {{3, 12}, {12, 27}})},
+        {"one stop", [&] { ctrlClick(125); }, Qt::NoModifier, {0, 2}, {12}, spreadEach(plain, {{0, 2}})},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -700,7 +702,8 @@ TEST_F(RangeBuilder, SpreadFillsBetweenTheStops)
         Press(5);
         Move(25); // the run 0..2
         c.mark();
-        EXPECT_EQ(dialog.Anchor(), c.what == std::string_view("three stops, one by key") ? 3 : 0);
+        Move(200); // the last Ctrl+click's button still held, Ctrl let go: no run is marked
+        EXPECT_EQ(std::make_pair(dialog.Anchor(), dialog.EndIndex()), c.run);
         std::vector<int> stops;
         for (int i = 0; i < ColorsPerHue; ++i) {
             if (dialog.IsStop(i))
