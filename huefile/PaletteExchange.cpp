@@ -304,6 +304,18 @@ qint64 BlocksToHold(qint64 hueCount, qint64 end)
     return std::max<qint64>(0, (end - hueCount + HuesPerBlock - 1) / HuesPerBlock);
 }
 
+namespace {
+
+// The colours of an import that came as whole hues, in palette order, to be fitted; their names go.
+void LoosenHues(TPaletteImport &import)
+{
+    for (const TPaletteHue &hue : std::as_const(import.Hues))
+        import.Colours.append(QList<Color15>(hue.Colors.begin(), hue.Colors.end()));
+    import.Hues.clear();
+}
+
+} // namespace
+
 TPaletteImport ImportPaletteIntoHueFile(const QString &hueFile, const QString &paletteFile, qint64 at,
     const QString &target, const TImportOptions &options)
 {
@@ -314,8 +326,11 @@ TPaletteImport ImportPaletteIntoHueFile(const QString &hueFile, const QString &p
     table.Load(hueFile);
     const TPalettePlace place {at, options.Grow ? MostHues : table.HueCount(), options.Fit.has_value()};
     TPaletteImport import = ReadPaletteFile(paletteFile, place);
-    if (options.Fit && !import.Colours.isEmpty())
+    if (options.Fit) {
+        // A fit asked for by name applies to a palette of whole hues too: 256 colours as 256 ramps.
+        LoosenHues(import);
         FitImport(import, *options.Fit, table, paletteFile, place);
+    }
     table.AppendBlocks(BlocksToHold(table.HueCount(), at + import.Hues.size()));
     WriteHueValues(table, at, import.Hues);
     table.Save(output);

@@ -343,15 +343,20 @@ TEST_F(Cli, ImportFitsLooseColoursAndGrowsOnlyWhenAsked)
         std::optional<TPaletteFit> fit;
         qint64 hues;
         const char *out;
+        std::vector<Color15> palette;
     };
+    const std::vector<Color15> violets(64, MakeColor15(1, 0, 31));
     for (const Case &c : {Case {{"five.hex", "--fit", "ramps", "--grow"}, TPaletteFit::Ramps, 5,
-                              "5 colours fitted into hues 31 to 35 (ramps)\n"},
+                              "5 colours fitted into hues 31 to 35 (ramps)\n", colours},
              Case {{"five.hex", "--fit", "stretch"}, TPaletteFit::Stretch, 1,
-                 "5 colours fitted into hue 31 (stretch)\n"},
+                 "5 colours fitted into hue 31 (stretch)\n", colours},
              Case {{"five.hex", "--fit", "place", "--grow"}, TPaletteFit::Place, 1,
-                 "5 colours fitted into hue 31 (place)\n"},
+                 "5 colours fitted into hue 31 (place)\n", colours},
              Case {{"two.hex", "--grow"}, std::nullopt, 2,
-                 "64 colours and no names imported into hues 31 to 32\n"}}) {
+                 "64 colours and no names imported into hues 31 to 32\n", violets},
+             // Asked for by name, a fit applies to whole hues too.
+             Case {{"two.hex", "--fit", "ramps", "--grow"}, TPaletteFit::Ramps, 64,
+                 "64 colours fitted into hues 31 to 94 (ramps)\n", violets}}) {
         const QStringList args
             = QStringList {"import", "sound.mul"} + c.args + QStringList {"--at", "31", "-o", "out.mul"};
         const CliResult result = Run(args);
@@ -362,7 +367,7 @@ TEST_F(Cli, ImportFitsLooseColoursAndGrowsOnlyWhenAsked)
         TPaletteHue violet;
         violet.Colors.fill(MakeColor15(1, 0, 31));
         const QList<TPaletteHue> hues = c.fit
-            ? FitPalette(*c.fit, colours, KeptColours(expected, 31 + c.hues - 1))
+            ? FitPalette(*c.fit, c.palette, KeptColours(expected, 31 + c.hues - 1))
             : QList<TPaletteHue>(c.hues, violet);
         WriteHueValues(expected, 31, hues);
         EXPECT_EQ(ReadAll(Path("out.mul")), QByteArray(expected.Bytes(), expected.ByteSize()))
