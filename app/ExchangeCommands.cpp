@@ -3,9 +3,11 @@
 #include "Commands.h"
 #include "HueDocument.h"
 #include "colour/TintError.h"
+#include "dialogs/FitDlg.h"
 #include "huefile/CountText.h"
 #include "huefile/FileAccess.h"
 #include "huefile/HueClipboard.h"
+#include "huefile/HueTable.h"
 #include "huefile/Progress.h"
 #include "platform/ProgressRun.h"
 #include "widgets/DrawGrid.h"
@@ -15,6 +17,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -139,17 +142,12 @@ void TExchangeCommands::Paste()
     RunClipboardWork(m_window, most, tr("Pasting..."), [&](TProgress &progress) {
         progress.Total = exact ? most : bytes.size();
         pasted = exact ? HuesFromPrivate(bytes, &progress) : HuesFromText(bytes, &progress);
-        const qint64 room = m_doc.Table().HueCount() - at;
-        if (qint64(pasted.Hues.size()) > room) {
-            throw TintError(tr("The clipboard holds %1, but only %2 from hue %3 to the end of the table")
-                                .arg(CountText(qint64(pasted.Hues.size()), tr("%1 hue"), tr("%1 hues")),
-                                    CountText(room, tr("%1 fits"), tr("%1 fit")))
-                                .arg(at));
-        }
         if (!exact)
             KeepBytesAfterNames(pasted.Hues, m_doc.Table(), at);
     });
     const qint64 count = qint64(pasted.Hues.size());
+    if (!RoomOrGrowth(tr("The clipboard"), at, count))
+        return;
     m_doc.ReplaceHueFields(at, std::move(pasted.Hues),
         count == 1 ? tr("Paste Hue %1").arg(at) : CountText(count, tr("Paste %1 Hue"), tr("Paste %1 Hues")));
     emit StatusMessage(pasted.NamesCut > 0 ? CountText(pasted.NamesCut, tr("%1 name cut to 20 characters"),
@@ -267,13 +265,58 @@ void TExchangeCommands::ImportCmd()
 void TExchangeCommands::ImportHues(const QString &path)
 {
     const qint64 at = std::max<qint64>(0, m_grid.Row());
+    const QString name = QFileInfo(path).fileName();
+    // The table may grow to hold the palette; how far is asked once its hues are known.
+    const TPalettePlace place {at, MostHues, true};
     TPaletteImport import;
-    RunWithProgress(
-        m_window, tr("Importing %1...").arg(QFileInfo(path).fileName()), [&](TProgress &progress) {
-            import = ReadPaletteFile(path, {at, m_doc.Table().HueCount()}, &progress);
-        });
-    m_doc.ReplaceHues(at, import.Hues, tr("Import %1").arg(QFileInfo(path).fileName()));
+    RunWithProgress(m_window, tr("Importing %1...").arg(name),
+        [&](TProgress &progress) { import = ReadPaletteFile(path, place, &progress); });
+    std::optional<TPaletteFit> fit;
+    if (!import.Colours.isEmpty()) {
+        const qint64 placedHues = FittedHueCount(TPaletteFit::Place, import.Colours.size());
+        fit = ChooseFit(m_window, name, import.Colours, KeptColours(m_doc.Table(), at + placedHues - 1));
+        if (!fit)
+            return;
+    }
+    const qint64 count = fit ? FittedHueCount(*fit, import.Colours.size()) : import.Hues.size();
+    CheckRoom(path, count, place);
+    if (!RoomOrGrowth(tr("The palette"), at, count))
+        return;
+    if (fit) {
+        // A ramp, or a stretched run's snapped spreads, take up to a millisecond a hue; place only copies.
+        RunWithProgress(
+            m_window, tr("Fitting %1...").arg(name),
+            [&](TProgress &progress) { FitImport(import, *fit, m_doc.Table(), path, place, &progress); },
+            *fit == TPaletteFit::Place ? TWorkLength::Short : TWorkLength::MayBeLong);
+    }
+    m_doc.ReplaceHues(at, import.Hues, tr("Import %1").arg(name));
     emit StatusMessage(ImportSummary(import, at));
+}
+
+bool TExchangeCommands::RoomOrGrowth(const QString &what, qint64 first, qint64 count)
+{
+    const qint64 hues = m_doc.Table().HueCount();
+    const qint64 blocks = BlocksToHold(hues, first + count);
+    if (blocks == 0)
+        return true;
+    if (first + count > MostHues)
+        throw TintError(tr("%1 needs hues up to %2, but a table holds at most %3")
+                            .arg(what)
+                            .arg(first + count - 1)
+                            .arg(CountText(MostHues, tr("%1 hue"), tr("%1 hues"))));
+    const QLocale locale;
+    const QString needs = count == 1
+        ? tr("%1 needs hue %2").arg(what, locale.toString(first))
+        : tr("%1 needs hues %2 to %3").arg(what, locale.toString(first), locale.toString(first + count - 1));
+    QMessageBox ask(QMessageBox::Question, tr("Append hues"),
+        tr("%1; the table ends at hue %2.\nAppend %3 at its end?")
+            .arg(needs, locale.toString(hues - 1),
+                CountText(blocks, tr("%1 block of 8 hues"), tr("%1 blocks of 8 hues"))));
+    QPushButton *append = ask.addButton(tr("&Append"), QMessageBox::AcceptRole);
+    ask.addButton(QMessageBox::Cancel);
+    ask.setDefaultButton(append);
+    ask.exec();
+    return ask.clickedButton() == append;
 }
 
 } // namespace tint

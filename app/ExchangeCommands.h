@@ -34,13 +34,16 @@ public:
     void Copy();
     // Copy, then the copied hues made black and nameless as one undo step.
     void Cut();
-    // Writes the clipboard's hues over the rows from the current one down, as one undo step.
-    // Throws TintError, changing nothing, when the clipboard holds no hues or more than fit.
+    // Writes the clipboard's hues over the rows from the current one down, as one undo step. When they
+    // run past the end of the table, asks to append the blocks they need, in the same step. Throws
+    // TintError, changing nothing, when the clipboard holds no hues.
     void Paste();
     // Writes count hues from first to path in the given palette format, with progress.
     void ExportHues(const QString &path, TPaletteFormat format, qint64 first, qint64 count);
     // Reads the palette file at path and writes its hues over the rows from the current one down, as
-    // one undo step. Throws TintError, changing nothing, when it does not parse or its hues do not fit.
+    // one undo step. A palette that is not a whole number of hues is fitted as the user chooses; hues
+    // past the end of the table come after asking to append the blocks they need, in the same step.
+    // Throws TintError, changing nothing, when it does not parse or cannot fit.
     void ImportHues(const QString &path);
 
 signals:
@@ -52,6 +55,9 @@ private:
     std::optional<TExportTarget> ChooseExportTarget();
     bool ConfirmReplacing(const QString &path);
     void ImportCmd();
+    // Whether count hues from first fit in the table, or the user lets it grow by the blocks they
+    // need; `what` says whose hues they are ("The palette"). False when the user keeps the table.
+    bool RoomOrGrowth(const QString &what, qint64 first, qint64 count);
     // Where palette files were last exported or imported, for the next dialog.
     QString ExchangeFolder() const;
     void SetExchangeFolder(const QString &path);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 namespace tint {
@@ -20,8 +21,9 @@ namespace {
 class THueEditCommand : public QUndoCommand
 {
 public:
-    THueEditCommand(THueDocument &document, qint64 first, std::vector<THueFields> fields, const QString &text)
-        : QUndoCommand(text)
+    THueEditCommand(THueDocument &document, qint64 first, std::vector<THueFields> fields, const QString &text,
+        QUndoCommand *parent = nullptr)
+        : QUndoCommand(text, parent)
         , m_document(document)
         , m_first(first)
         , m_fields(std::move(fields))
@@ -41,8 +43,9 @@ private:
 class TTableSizeCommand : public QUndoCommand
 {
 public:
-    TTableSizeCommand(THueDocument &document, qint64 blocks, const QString &text)
-        : QUndoCommand(text)
+    TTableSizeCommand(
+        THueDocument &document, qint64 blocks, const QString &text, QUndoCommand *parent = nullptr)
+        : QUndoCommand(text, parent)
         , m_document(document)
         , m_before(document.Table().BlockCount())
         , m_after(blocks)
@@ -183,7 +186,9 @@ void THueDocument::ReplaceHues(qint64 first, std::span<const TPaletteHue> values
     std::vector<THueFields> fields;
     fields.reserve(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
-        THueFields hue = FieldsOf(m_table.Entry(first + qint64(i)));
+        // A hue past the end lies in a fresh block, every byte zero.
+        const qint64 at = first + qint64(i);
+        THueFields hue = at < m_table.HueCount() ? FieldsOf(m_table.Entry(at)) : THueFields {};
         std::copy(values[i].Colors.begin(), values[i].Colors.end(), hue.Colors);
         if (values[i].Name)
             WriteName(hue.Name, *values[i].Name);
@@ -194,7 +199,19 @@ void THueDocument::ReplaceHues(qint64 first, std::span<const TPaletteHue> values
 
 void THueDocument::ReplaceHueFields(qint64 first, std::vector<THueFields> fields, const QString &text)
 {
-    m_undo->push(new THueEditCommand(*this, first, std::move(fields), text));
+    const qint64 blocks = (first + qint64(fields.size()) + HuesPerBlock - 1) / HuesPerBlock;
+    if (blocks <= m_table.BlockCount()) {
+        m_undo->push(new THueEditCommand(*this, first, std::move(fields), text));
+        return;
+    }
+    CheckBlockCount(blocks);
+    // The room is made before the step is pushed: no undo or redo of a size step may fail. The size
+    // step comes first, so that undo takes the hues back before it takes the blocks away.
+    m_table.Reserve(blocks);
+    auto step = std::make_unique<QUndoCommand>(text);
+    new TTableSizeCommand(*this, blocks, text, step.get());
+    new THueEditCommand(*this, first, std::move(fields), text, step.get());
+    m_undo->push(step.release());
 }
 
 void THueDocument::ClearHues(qint64 first, qint64 count, const QString &text)
@@ -205,15 +222,20 @@ void THueDocument::ClearHues(qint64 first, qint64 count, const QString &text)
 void THueDocument::Resize(qint64 blocks)
 {
     const qint64 before = m_table.BlockCount();
-    if (blocks < 1)
-        throw TintError(tr("A table holds at least one block of %1 hues").arg(HuesPerBlock));
-    if (blocks > before && blocks * HuesPerBlock > MostHues)
-        throw TintError(tr("A table holds at most %1").arg(CountText(MostHues, tr("%1 hue"), tr("%1 hues"))));
+    CheckBlockCount(blocks);
     if (blocks == before)
         return;
     // The room is made before the step is pushed: no undo or redo of a size step may fail.
     m_table.Reserve(blocks);
     m_undo->push(new TTableSizeCommand(*this, blocks, ResizeText(before, blocks)));
+}
+
+void THueDocument::CheckBlockCount(qint64 blocks) const
+{
+    if (blocks < 1)
+        throw TintError(tr("A table holds at least one block of %1 hues").arg(HuesPerBlock));
+    if (blocks > m_table.BlockCount() && blocks * HuesPerBlock > MostHues)
+        throw TintError(tr("A table holds at most %1").arg(CountText(MostHues, tr("%1 hue"), tr("%1 hues"))));
 }
 
 void THueDocument::SetBlockCount(qint64 blocks, QByteArrayView restored)

@@ -68,7 +68,9 @@ public:
     void ReplaceHues(qint64 first, const std::vector<THueValue> &values, const QString &text);
     // The same for hues as a palette brings them: a hue without a name keeps its name field.
     void ReplaceHues(qint64 first, std::span<const TPaletteHue> values, const QString &text);
-    // The same with the fields exactly as given, name bytes and all.
+    // The same with the fields exactly as given, name bytes and all. Hues past the end of the table
+    // come after the whole blocks that hold them, appended in the same undo step (its windows ask
+    // first); throws TintError, changing nothing, when those would grow it past MostHues.
     void ReplaceHueFields(qint64 first, std::vector<THueFields> fields, const QString &text);
 
     // Makes the selected hues black with empty names (every name byte zero), as one undo step called
@@ -94,6 +96,8 @@ signals:
     void ModifiedChanged(bool modified);
 
 private:
+    // Throws TintError for a table of `blocks` blocks that Resize cannot make.
+    void CheckBlockCount(qint64 blocks) const;
     // After the table was written to path: the document is named after it and clean.
     void MarkSaved(const QString &path);
 

@@ -18,6 +18,8 @@
 #include "huefile/HueFind.h"
 #include "huefile/HueTable.h"
 #include "huefile/LargePages.h"
+#include "huefile/PaletteExchange.h"
+#include "huefile/PaletteFit.h"
 #include "huefile/Progress.h"
 #include "platform/ProgressRun.h"
 #include "widgets/DrawGrid.h"
@@ -50,6 +52,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 
 using namespace tint;
@@ -247,6 +250,64 @@ void RoundRampFloor(benchmark::State &state)
         TRamp colours;
         std::transform(ideal.begin(), ideal.end(), colours.begin(), RoundToColor15);
         benchmark::DoNotOptimize(colours);
+    }
+}
+
+// 256 colours of every lightness, as a shared palette brings them, written as a GIMP palette.
+std::vector<Color15> Palette256()
+{
+    std::vector<Color15> colours;
+    for (int i = 0; i < 256; ++i)
+        colours.push_back(MakeColor15((i * 7) % 32, (i * 13 + 5) % 32, (i * 19 + 11) % 32));
+    return colours;
+}
+
+QString WritePalette256(const TBenchData &data)
+{
+    QByteArray gpl = "GIMP Palette\nName: bench\n#\n";
+    for (const Color15 c : Palette256()) {
+        const QRgb rgb = Color15ToColor(c);
+        gpl += QByteArray::number(qRed(rgb)) + ' ' + QByteArray::number(qGreen(rgb)) + ' '
+            + QByteArray::number(qBlue(rgb)) + '\n';
+    }
+    const QString path = data.Scratch("palette256.gpl");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(gpl) != gpl.size())
+        throw std::runtime_error("cannot write the bench palette");
+    return path;
+}
+
+// Importing a 256-colour palette as one ramp per colour into a new table of 256 hues, and saving it:
+// the file read and parsed, 256 ramps made, written into the table, and the table saved.
+void ImportRamps256(benchmark::State &state, const TBenchData &data)
+{
+    const QString palette = WritePalette256(data);
+    const QString target = data.Scratch("ramps256.mul");
+    benchmark::DoNotOptimize(OkLabOf(0)); // the table of every colour's OKLab is made once, before
+    for (auto _ : state) {
+        const TPaletteImport import = ReadPaletteFile(palette, {0, 256, true});
+        std::vector<Color15> colours;
+        for (const TPaletteHue &hue : import.Hues)
+            colours.insert(colours.end(), hue.Colors.begin(), hue.Colors.end());
+        THueTable table = THueTable::Blank(256 / HuesPerBlock);
+        WriteHueValues(table, 0, FitPalette(TPaletteFit::Ramps, colours, {}));
+        table.Save(target);
+    }
+}
+
+// The floor: the same 256 ramps made and the same new table saved once.
+void Ramps256Floor(benchmark::State &state, const TBenchData &data)
+{
+    const std::vector<Color15> colours = Palette256();
+    const QString target = data.Scratch("ramps256floor.mul");
+    benchmark::DoNotOptimize(OkLabOf(0));
+    for (auto _ : state) {
+        THueTable table = THueTable::Blank(256 / HuesPerBlock);
+        for (std::size_t i = 0; i < colours.size(); ++i) {
+            const TRampResult ramp = MakeRamp(colours[i], {});
+            std::copy(ramp.colours.begin(), ramp.colours.end(), table.Entry(qint64(i)).Colors);
+        }
+        table.Save(target);
     }
 }
 
@@ -688,6 +749,8 @@ int main(int argc, char **argv)
     RegisterBenchmark("Spread32", Spread32);
     RegisterBenchmark("MakeRamp", MakeOneRamp)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("RoundRampFloor", RoundRampFloor)->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark("ImportRamps256", ImportRamps256, std::cref(data))->Unit(ms);
+    RegisterBenchmark("Ramps256Floor", Ramps256Floor, std::cref(data))->Unit(ms);
     RegisterBenchmark("UndoMemory", UndoMemory, std::cref(data))->Unit(ms)->Iterations(1);
     RegisterBenchmark("FindLast", FindLast, std::cref(data))->Unit(ms);
     RegisterBenchmark("FindFloor", FindFloor, std::cref(data))->Unit(ms);
@@ -781,6 +844,9 @@ int main(int argc, char **argv)
         {"Making one ramp (ideal + best snap), against a plain rounding of the same ideals; within one 16 ms "
          "frame",
             "MakeRamp", "RoundRampFloor", 0, 16e-3},
+        {"Import of a 256-colour palette as one ramp per colour into a new table, with its save, against "
+         "256 ramps and one save",
+            "ImportRamps256", "Ramps256Floor", 1.1},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

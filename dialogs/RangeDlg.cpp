@@ -1,6 +1,7 @@
 #include "RangeDlg.h"
 
 #include "ColorDlg.h"
+#include "RampDlg.h"
 #include "colour/Gradient.h"
 #include "colour/Ramp.h"
 #include "huefile/Cp1252.h"
@@ -9,6 +10,7 @@
 #include "platform/SystemLook.h"
 #include "widgets/PaintBox.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,9 +100,7 @@ TdlgRange::TdlgRange(QWidget *parent)
 {
     setObjectName(QStringLiteral("dlgRange"));
     setWindowTitle(tr("Range Builder"));
-    QPalette face = palette();
-    face.setColor(QPalette::Window, syslook::ButtonFace(face));
-    setPalette(face);
+    setPalette(syslook::OnButtonFace(palette()));
     BuildControls();
 }
 
@@ -112,24 +112,36 @@ void TdlgRange::BuildControls()
     m_imgSpread->setObjectName(QStringLiteral("imgSpread"));
     m_imgSpread->setFocusPolicy(Qt::TabFocus);
     m_imgSpread->SetOnPaint([this](QPainter &painter) { imgSpreadPaint(painter); });
+    m_imgSpread->setToolTip(tr("Ctrl+click marks a stop: with two or more, Spread fills between them"));
     connect(m_imgSpread, &TPaintBox::MouseDown, this,
-        [this](Qt::MouseButton button, Qt::MouseButtons, Qt::KeyboardModifiers, QPoint p) {
+        [this](Qt::MouseButton button, Qt::MouseButtons, Qt::KeyboardModifiers keys, QPoint p) {
+            m_stopPress = button == Qt::LeftButton && (keys & Qt::ControlModifier);
             // The right button opens the context menu on the run as it is marked.
-            if (button != Qt::RightButton)
+            if (m_stopPress)
+                ToggleStop(p.x() / SwatchWidth);
+            else if (button != Qt::RightButton)
                 imgSpreadMouseDown(p);
         });
     connect(m_imgSpread, &TPaintBox::MouseMove, this, &TdlgRange::imgSpreadMouseMove);
-    connect(m_imgSpread, &TPaintBox::DblClick, this, &TdlgRange::imgSpreadDblClick);
+    connect(m_imgSpread, &TPaintBox::DblClick, this, [this] {
+        if (!m_stopPress)
+            imgSpreadDblClick();
+    });
+    m_imgSpread->installEventFilter(this);
     connect(m_imgSpread, &TPaintBox::KeyDown, this, &TdlgRange::imgSpreadKeyDown);
     m_imgSpread->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_imgSpread, &QWidget::customContextMenuRequested, this, &TdlgRange::imgSpreadContextPopup);
     m_popSpread = new QMenu(this);
     m_popSpread->setObjectName(QStringLiteral("popSpread"));
-    QAction *actSpread = m_popSpread->addAction(tr("&Spread"), this, &TdlgRange::btnFillClick);
-    actSpread->setObjectName(QStringLiteral("actSpread"));
-    QAction *actSpreadLightness = m_popSpread->addAction(
+    m_spreadActions[0] = m_popSpread->addAction(tr("&Spread"), this, &TdlgRange::btnFillClick);
+    m_spreadActions[0]->setObjectName(QStringLiteral("actSpread"));
+    m_spreadActions[1] = m_popSpread->addAction(
         tr("Spread evenly in &lightness"), this, &TdlgRange::SpreadEvenlyInLightness);
-    actSpreadLightness->setObjectName(QStringLiteral("actSpreadLightness"));
+    m_spreadActions[1]->setObjectName(QStringLiteral("actSpreadLightness"));
+    m_popSpread->addSeparator();
+    QAction *actMakeRamp = m_popSpread->addAction(
+        tr("&Make ramp from this colour"), this, [this] { MakeRampAt(m_menuIndex); });
+    actMakeRamp->setObjectName(QStringLiteral("actMakeRamp"));
 
     BuildName();
     m_btnFill = AddButton(QStringLiteral("btnFill"), tr("&Spread"));
@@ -148,6 +160,9 @@ void TdlgRange::BuildControls()
         else
             btnFillClick();
     });
+    m_btnRamp = AddButton(QStringLiteral("btnRamp"), tr("&Ramp..."));
+    m_btnRamp->setToolTip(tr("Make a ramp from the colour of the swatch the run starts at"));
+    connect(m_btnRamp, &QPushButton::clicked, this, [this] { MakeRampAt(m_anchor); });
     m_btnOK = AddButton(QStringLiteral("btnOK"), tr("O&K"));
     m_btnOK->setDefault(true);
     connect(m_btnOK, &QPushButton::clicked, this, &QDialog::accept);
@@ -160,7 +175,8 @@ void TdlgRange::BuildControls()
 
     setTabOrder(m_edtName, m_imgSpread);
     setTabOrder(m_imgSpread, m_btnFill);
-    setTabOrder(m_btnFill, m_btnOK);
+    setTabOrder(m_btnFill, m_btnRamp);
+    setTabOrder(m_btnRamp, m_btnOK);
     setTabOrder(m_btnOK, m_btnCancel);
     m_edtName->setFocus();
 }
@@ -234,7 +250,8 @@ void TdlgRange::PlaceControls()
     const int memoHeight = std::max(scale.Y(MemoHeight), HelpTextHeight(scale.X(MemoWidth)));
     m_memo1->setGeometry(scale.X(MemoLeft), memoTop, scale.X(MemoWidth), memoHeight);
     const int buttonsTop = std::max(scale.Y(ButtonsTop), memoTop + memoHeight + scale.Y(Gap));
-    const std::pair<QPushButton *, int> buttons[] = {{m_btnFill, 8}, {m_btnOK, 176}, {m_btnCancel, 256}};
+    const std::pair<QPushButton *, int> buttons[]
+        = {{m_btnFill, 8}, {m_btnRamp, 88}, {m_btnOK, 176}, {m_btnCancel, 256}};
     for (const auto &[button, left] : buttons)
         button->setGeometry(QRect(QPoint(scale.X(left), buttonsTop), scale.Size(ButtonSize)));
     setFixedSize(width, buttonsTop + scale.Y(ButtonSize.height() + BottomMargin));
@@ -263,6 +280,8 @@ void TdlgRange::SetWorkingHue(const THueValue &hue)
     m_edtName->setText(hue.Name);
     m_edtName->selectAll();
     m_colours = hue.Colors;
+    m_stops.reset();
+    EnableSpread();
     m_imgSpread->update();
 }
 
@@ -307,6 +326,16 @@ void TdlgRange::imgSpreadPaint(QPainter &painter) const
         FillLineTo(painter, {x + 9, 13}, {x + 9, 11}, Qt::white);
         FillLineTo(painter, {x + 9, 11}, {x + 1, 11}, Qt::white);
     }
+    // Each stop: a small triangle, point down, on the bar above its swatch.
+    for (int i = 0; i < ColorsPerHue; ++i) {
+        if (!IsStop(i))
+            continue;
+        const int x = SwatchWidth * i;
+        const bool inRun = i >= lo && i <= hi;
+        const QColor mark = inRun ? syslook::HighlightText(palette()) : syslook::WindowText(palette());
+        for (int row = 0; row < 4; ++row)
+            painter.fillRect(RectLTRB(x + 1 + row, 2 + row, x + SwatchWidth - 1 - row, 3 + row), mark);
+    }
     // The keyboard's place: a dotted frame on the bar above the swatch the run ends at.
     if (m_imgSpread->hasFocus())
         DrawFocusFrame(painter, QRect(SwatchWidth * m_endIndex, 0, SwatchWidth, 10), Qt::black);
@@ -317,21 +346,22 @@ void TdlgRange::imgSpreadMouseDown(QPoint p)
     const int i = p.x() / SwatchWidth;
     m_anchor = i;
     m_endIndex = i;
-    m_btnFill->setEnabled(false);
     m_anchor = std::clamp(m_anchor, 0, ColorsPerHue - 1);
+    EnableSpread();
     m_imgSpread->repaint();
 }
 
 void TdlgRange::imgSpreadMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers keys, QPoint p)
 {
-    if (buttons != Qt::LeftButton || keys != Qt::NoModifier)
+    // A press that marked a stop marks no run, also when Ctrl is let go before the button.
+    if (buttons != Qt::LeftButton || keys != Qt::NoModifier || m_stopPress)
         return;
     const int i = p.x() / SwatchWidth;
     // The unclamped index is compared, so moves beyond either end keep taking this step.
     if (i == m_endIndex)
         return;
     m_endIndex = std::clamp(i, 0, ColorsPerHue - 1);
-    m_btnFill->setEnabled(m_endIndex != m_anchor);
+    EnableSpread();
     m_imgSpread->repaint();
 }
 
@@ -350,6 +380,11 @@ void TdlgRange::imgSpreadDblClick()
 void TdlgRange::imgSpreadKeyDown(QKeyEvent *key)
 {
     const Qt::KeyboardModifiers keys = key->modifiers() & ~Qt::KeypadModifier;
+    if (keys == Qt::ControlModifier && key->key() == Qt::Key_Space) {
+        key->accept();
+        ToggleStop(m_anchor);
+        return;
+    }
     if (keys != Qt::NoModifier && keys != Qt::ShiftModifier)
         return;
     const bool extend = keys == Qt::ShiftModifier;
@@ -386,28 +421,73 @@ void TdlgRange::MoveRun(int index, bool extend)
     if (!extend)
         m_anchor = i;
     m_endIndex = i;
-    m_btnFill->setEnabled(m_endIndex != m_anchor);
+    EnableSpread();
     m_imgSpread->repaint();
+}
+
+void TdlgRange::EnableSpread()
+{
+    m_btnFill->setEnabled(m_endIndex != m_anchor || m_stops.count() >= 2);
+}
+
+void TdlgRange::ToggleStop(int index)
+{
+    m_stops.flip(std::size_t(std::clamp(index, 0, ColorsPerHue - 1)));
+    EnableSpread();
+    m_imgSpread->repaint();
+}
+
+std::vector<std::pair<int, int>> TdlgRange::SpreadRuns() const
+{
+    std::vector<std::pair<int, int>> runs;
+    int last = -1;
+    for (int i = 0; i < ColorsPerHue; ++i) {
+        if (!IsStop(i))
+            continue;
+        if (last >= 0)
+            runs.emplace_back(last, i);
+        last = i;
+    }
+    if (runs.empty())
+        runs.emplace_back(RunLow(), RunHigh());
+    return runs;
 }
 
 void TdlgRange::btnFillClick()
 {
     auto colours = m_colours;
-    SpreadColours(colours.data(), RunLow(), RunHigh());
+    for (const auto &[lo, hi] : SpreadRuns())
+        SpreadColours(colours.data(), lo, hi);
     SetColours(colours);
 }
 
 void TdlgRange::SpreadEvenlyInLightness()
 {
     TRamp colours = m_colours;
-    SpreadInLightness(colours, RunLow(), RunHigh());
+    for (const auto &[lo, hi] : SpreadRuns())
+        SpreadInLightness(colours, lo, hi);
     SetColours(colours);
+}
+
+// While the ramp maker is open the working hue follows its ramp; Cancel goes back to the working copy.
+void TdlgRange::MakeRampAt(int index)
+{
+    const auto follow = [this](TdlgRamp &maker) {
+        connect(&maker, &TdlgRamp::RampChanged, this, [this](const TRamp &ramp) {
+            emit WorkingHueChanged({ramp, m_edtName->text()});
+        });
+        emit WorkingHueChanged({maker.Result().colours, m_edtName->text()});
+    };
+    if (const std::optional<TRamp> ramp = MakeRampFrom(m_colours[std::size_t(index)], this, follow))
+        SetColours(*ramp);
+    else
+        emit WorkingHueChanged(WorkingHue());
 }
 
 void TdlgRange::imgSpreadContextPopup(QPoint p)
 {
-    // Both spreads need a run of two swatches or more, as the button does.
-    for (QAction *action : m_popSpread->actions())
+    // Both spreads need what the button needs.
+    for (QAction *action : m_spreadActions)
         action->setEnabled(m_btnFill->isEnabled());
     m_popSpread->popup(m_imgSpread->mapToGlobal(p));
 }
@@ -427,8 +507,20 @@ void TdlgRange::changeEvent(QEvent *event)
         PlaceControls();
 }
 
+void TdlgRange::done(int result)
+{
+    m_stops.reset();
+    QDialog::done(result);
+}
+
 bool TdlgRange::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_imgSpread && event->type() == QEvent::ContextMenu) {
+        const auto *menu = static_cast<QContextMenuEvent *>(event);
+        m_menuIndex = menu->reason() == QContextMenuEvent::Mouse
+            ? std::clamp(menu->pos().x() / SwatchWidth, 0, ColorsPerHue - 1)
+            : m_anchor;
+    }
     // Hidden before the edit handles the key, which shows it again when it refuses the key too.
     const bool keyOrLeave = event->type() == QEvent::KeyPress || event->type() == QEvent::FocusOut;
     if (watched == m_edtName && keyOrLeave)

@@ -5,10 +5,14 @@
 
 #include <QDialog>
 
+#include <bitset>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QKeyEvent;
+class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -41,6 +45,16 @@ std::optional<THueValue> EditHueEntry(const THueValue &hue, QWidget *parent = nu
 // "Spread evenly in lightness" in the strip's context menu, mixes them in OKLab instead, so that the
 // run's perceived lightness changes by even steps. A right press opens that menu on the run as it is
 // marked.
+//
+// Ctrl+click on a swatch (or Ctrl+Space on the strip, for the anchor swatch) marks it as a stop, or
+// takes the mark away; a stop shows as a small triangle over its swatch. With two stops or more,
+// Spread (plain or even) fills each run between two neighbouring stops, from the first stop to the
+// last, and the marked run does not count; with fewer it spreads the marked run. Stops belong to one
+// edit: they are not part of the hue and go when the dialog closes.
+//
+// "Ramp..." opens the ramp maker on the anchor swatch's colour, and "Make ramp from this colour" in
+// the strip's menu on the swatch under the pointer; while it is open the working hue follows the ramp
+// it shows, and OK puts the ramp's 32 colours into the working copy (the name stays).
 class TdlgRange : public QDialog
 {
     Q_OBJECT
@@ -53,6 +67,7 @@ public:
     THueValue WorkingHue() const;
     int Anchor() const { return m_anchor; }
     int EndIndex() const { return m_endIndex; }
+    bool IsStop(int index) const { return m_stops.test(std::size_t(index)); }
 
 signals:
     // The working colours or the name have changed: by Spread, by a colour picked in the Colour
@@ -60,6 +75,9 @@ signals:
     void WorkingHueChanged(const tint::THueValue &hue);
     // The Colour Selector opened on the anchor swatch; it lives until its modal run ends.
     void ColorSelectorOpened(tint::TdlgColorSelect *dialog, int index);
+
+public slots:
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -83,14 +101,27 @@ private:
     void imgSpreadContextPopup(QPoint p);
     // Moves the run to one swatch, as a press does, or with extend moves only its end, as a drag does.
     void MoveRun(int index, bool extend);
+    // Spread is there for a run of two swatches or more, or for two stops or more.
+    void EnableSpread();
+    void ToggleStop(int index);
+    // The runs Spread fills, each as lo..hi: those between neighbouring stops when there are two
+    // stops or more, else the marked run.
+    std::vector<std::pair<int, int>> SpreadRuns() const;
     void btnFillClick();
     void SpreadEvenlyInLightness();
+    void MakeRampAt(int index);
     void edtNameInputRejected();
     void SetColours(const std::array<Color15, ColorsPerHue> &colours);
 
     int m_anchor = 0;
     int m_endIndex = 0;
     std::array<Color15, ColorsPerHue> m_colours {};
+    std::bitset<ColorsPerHue> m_stops;
+    // Set by a press that marked a stop, so that a double-click it begins opens no Colour Selector.
+    bool m_stopPress = false;
+    // The swatch the strip's menu was opened on: the one under the pointer, or from the keyboard the
+    // anchor.
+    int m_menuIndex = 0;
     // The keys held when Spread was last pressed with the mouse or a key.
     Qt::KeyboardModifiers m_fillKeys;
 
@@ -102,7 +133,10 @@ private:
     QPushButton *m_btnOK = nullptr;
     QPushButton *m_btnCancel = nullptr;
     QPushButton *m_btnFill = nullptr;
+    QPushButton *m_btnRamp = nullptr;
     QMenu *m_popSpread = nullptr;
+    // The menu's Spread and Spread evenly in lightness.
+    std::array<QAction *, 2> m_spreadActions {};
     QPlainTextEdit *m_memo1 = nullptr;
 };
 

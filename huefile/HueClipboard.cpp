@@ -354,7 +354,10 @@ TClipboardHues HuesFromText(QByteArrayView utf8, TProgress *progress)
 
 void KeepBytesAfterNames(std::vector<THueFields> &hues, const THueTable &table, qint64 at)
 {
-    for (std::size_t i = 0; i < hues.size(); ++i) {
+    // Past the end of the table the hues go into fresh blocks, whose bytes are all zero.
+    const std::size_t inTable
+        = std::size_t(std::clamp<qint64>(table.HueCount() - at, 0, qint64(hues.size())));
+    for (std::size_t i = 0; i < inTable; ++i) {
         char *name = hues[i].Name;
         const qsizetype length = NameBytes(name).size();
         if (length < NameLength) {

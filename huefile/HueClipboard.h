@@ -46,7 +46,8 @@ TClipboardHues HuesFromPrivate(const QByteArray &bytes, TProgress *progress = nu
 TClipboardHues HuesFromText(QByteArrayView utf8, TProgress *progress = nullptr);
 
 // A name from text fills its field up to its NUL; the bytes after that NUL keep the values that the
-// table's hues at, at + 1, ... hold there, as a rename keeps them.
+// table's hues at, at + 1, ... hold there, as a rename keeps them; hues past the table's end keep the
+// zeros of the fresh blocks they will go into.
 void KeepBytesAfterNames(std::vector<THueFields> &hues, const THueTable &table, qint64 at);
 
 } // namespace tint

@@ -195,13 +195,15 @@ TPaletteImport ReadPaletteFile(const QString &path, const TPalettePlace &place, 
 QString ImportSummary(const TPaletteImport &import, qint64 at)
 {
     const qint64 hues = import.Hues.size();
-    const qint64 colours = hues * ColorsPerHue;
+    const qint64 colours = import.Fit ? import.Colours.size() : hues * ColorsPerHue;
     const auto named = std::count_if(
         import.Hues.begin(), import.Hues.end(), [](const TPaletteHue &hue) { return hue.Name.has_value(); });
     const QString colourText = CountText(colours, tr("%1 colour"), tr("%1 colours"));
     const QString nameText = named == 0 ? tr("no names") : CountText(named, tr("%1 name"), tr("%1 names"));
     const QString place = hues == 1 ? tr("hue %1").arg(at) : tr("hues %1 to %2").arg(at).arg(at + hues - 1);
-    QString summary = tr("%1 and %2 imported into %3").arg(colourText, nameText, place);
+    QString summary = import.Fit
+        ? tr("%1 fitted into %2 (%3)").arg(colourText, place, PaletteFitKey(*import.Fit))
+        : tr("%1 and %2 imported into %3").arg(colourText, nameText, place);
     const qint64 clear = import.TransparentColours;
     if (clear > 0)
         summary += CountText(
@@ -280,15 +282,56 @@ TSaveWay SavePalette(const QString &path, TPaletteFormat format, const THueTable
     });
 }
 
-TPaletteImport ImportPaletteIntoHueFile(
-    const QString &hueFile, const QString &paletteFile, qint64 at, const QString &target)
+TRamp KeptColours(const THueTable &table, qint64 hue)
+{
+    TRamp colours {};
+    if (hue >= 0 && hue < table.HueCount())
+        std::copy_n(table.Entry(hue).Colors, ColorsPerHue, colours.begin());
+    return colours;
+}
+
+void FitImport(TPaletteImport &import, TPaletteFit fit, const THueTable &table, const QString &path,
+    const TPalettePlace &place, TProgress *progress)
+{
+    const qint64 hues = FittedHueCount(fit, import.Colours.size());
+    CheckRoom(tr("%1 (%2)").arg(path, PaletteFitKey(fit)), hues, place);
+    import.Hues = FitPalette(fit, import.Colours, KeptColours(table, place.At + hues - 1), progress);
+    import.Fit = fit;
+}
+
+qint64 BlocksToHold(qint64 hueCount, qint64 end)
+{
+    return std::max<qint64>(0, (end - hueCount + HuesPerBlock - 1) / HuesPerBlock);
+}
+
+namespace {
+
+// The colours of an import that came as whole hues, in palette order, to be fitted; their names go.
+void LoosenHues(TPaletteImport &import)
+{
+    for (const TPaletteHue &hue : std::as_const(import.Hues))
+        import.Colours.append(QList<Color15>(hue.Colors.begin(), hue.Colors.end()));
+    import.Hues.clear();
+}
+
+} // namespace
+
+TPaletteImport ImportPaletteIntoHueFile(const QString &hueFile, const QString &paletteFile, qint64 at,
+    const QString &target, const TImportOptions &options)
 {
     // Saving over the palette would lose it; saving over the hue file is what an import in place does.
     const QString output = target.isEmpty() ? hueFile : target;
     RequireOtherFile(output, paletteFile, CreateFailure(output));
     THueTable table;
     table.Load(hueFile);
-    TPaletteImport import = ReadPaletteFile(paletteFile, {at, table.HueCount()});
+    const TPalettePlace place {at, options.Grow ? MostHues : table.HueCount(), options.Fit.has_value()};
+    TPaletteImport import = ReadPaletteFile(paletteFile, place);
+    if (options.Fit) {
+        // A fit asked for by name applies to a palette of whole hues too: 256 colours as 256 ramps.
+        LoosenHues(import);
+        FitImport(import, *options.Fit, table, paletteFile, place);
+    }
+    table.AppendBlocks(BlocksToHold(table.HueCount(), at + import.Hues.size()));
     WriteHueValues(table, at, import.Hues);
     table.Save(output);
     return import;

@@ -112,12 +112,33 @@ void WritePalette(QIODevice &device, const QString &path, TPaletteFormat format,
 TSaveWay SavePalette(const QString &path, TPaletteFormat format, const THueTable &table, qint64 first,
     qint64 count, const QString &title, TProgress *progress = nullptr);
 
+// What the table holds at hue, or black past its end: the colours that place keeps in its last hue.
+TRamp KeptColours(const THueTable &table, qint64 hue);
+
+// Makes the hues of an import that came as loose colours (TPalettePlace::LooseColours) by fit, for
+// the hues from place.At of table; path only names the palette in messages. Throws NoRoomError when
+// they do not fit at place, and TintCancelled as FitPalette does.
+void FitImport(TPaletteImport &import, TPaletteFit fit, const THueTable &table, const QString &path,
+    const TPalettePlace &place, TProgress *progress = nullptr);
+
+// The number of whole blocks of hues that a table of hueCount hues must grow by to hold hues up to
+// (not including) end; 0 when it already does.
+qint64 BlocksToHold(qint64 hueCount, qint64 end);
+
+// How an import into a hue file treats a palette that is not whole hues, and one that runs past the
+// end of the table.
+struct TImportOptions
+{
+    std::optional<TPaletteFit> Fit; // without one, such a palette is refused
+    bool Grow = false; // append the blocks the palette needs instead of refusing it
+};
+
 // Writes the hues of the palette file over the hue file's from hue `at`, and saves the result to
 // target (the hue file itself when target is empty) atomically, as the editor saves. Every other byte
 // stays as it was, and so does the name of every hue that the palette brings no name for. Returns what
 // came in. Throws TintError before anything is written when a file cannot be read, the palette does
 // not parse or its hues do not fit.
-TPaletteImport ImportPaletteIntoHueFile(
-    const QString &hueFile, const QString &paletteFile, qint64 at, const QString &target);
+TPaletteImport ImportPaletteIntoHueFile(const QString &hueFile, const QString &paletteFile, qint64 at,
+    const QString &target, const TImportOptions &options = {});
 
 } // namespace tint

@@ -260,6 +260,8 @@ public:
     {
         if (m_colours == 0)
             throw TintError(tr("%1 holds no colours").arg(path));
+        if (!AtHueStart() && place.LooseColours)
+            return LooseImport();
         if (!AtHueStart())
             throw TintError(ColourCountError(path, m_colours));
         CheckRoom(path, m_import.Hues.size(), place);
@@ -267,6 +269,17 @@ public:
     }
 
 private:
+    // The colours in palette order, with no hues and no names: a fit makes the hues.
+    TPaletteImport LooseImport()
+    {
+        m_import.Colours.reserve(m_colours);
+        for (const TPaletteHue &hue : std::as_const(m_import.Hues))
+            std::copy(hue.Colors.begin(), hue.Colors.end(), std::back_inserter(m_import.Colours));
+        m_import.Colours.resize(m_colours);
+        m_import.Hues.clear();
+        return std::move(m_import);
+    }
+
     TPaletteImport m_import;
     qint64 m_colours = 0;
     std::optional<QString> m_nextName;
@@ -463,7 +476,10 @@ void CheckRoom(const QString &path, qint64 hues, const TPalettePlace &place)
 
 QString ColourCountError(const QString &path, qint64 colours)
 {
-    return tr("%1 holds %2 colours, which is not a whole number of hues of 32").arg(path).arg(colours);
+    return tr("%1 holds %2 colours, which is not a whole number of hues of 32; fit them as ramps, stretch "
+              "or place")
+        .arg(path)
+        .arg(colours);
 }
 
 } // namespace tint

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HueValue.h"
+#include "PaletteFit.h"
 
 #include <QByteArray>
 #include <QList>
@@ -31,18 +32,25 @@ constexpr Color15 NearestColor15(int red, int green, int blue)
 
 // What a palette file brought in. Alpha, where a palette has it, is dropped; the colours that were
 // fully transparent (alpha 0) are counted so that the user hears of them.
+// A palette that is not a whole number of hues, when the caller takes one, comes with its colours
+// in Colours and no hues until a fit (FitImport) makes them.
 struct TPaletteImport
 {
     QList<TPaletteHue> Hues;
     qint64 TransparentColours = 0;
+    QList<Color15> Colours;
+    std::optional<TPaletteFit> Fit;
 };
 
 // Where imported hues go: from hue At on, in a table of TableHues hues. A palette of more hues than fit
-// there is refused (a palette image as soon as its header says so, before any row is decoded).
+// there is refused (a palette image as soon as its header says so, before any row is decoded). With
+// LooseColours, a palette that is not a whole number of hues comes back as its colours, to be fitted,
+// instead of being refused; its room is checked once the fit is known.
 struct TPalettePlace
 {
     qint64 At = 0;
     qint64 TableHues = std::numeric_limits<qint64>::max();
+    bool LooseColours = false;
 };
 
 // The message for a palette of `hues` hues that do not fit at place.
@@ -77,7 +85,7 @@ TPaletteImport ImportTextPalette(TTextPalette format, QByteArrayView bytes, cons
 // The text with every control character as '?': a line break in a name would end its line early.
 QString WithoutControls(const QString &text);
 
-// The message for a palette whose colour count is not a whole number of hues.
+// The message for a palette whose colour count is not a whole number of hues; it names the fits.
 QString ColourCountError(const QString &path, qint64 colours);
 
 } // namespace tint

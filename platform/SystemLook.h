@@ -12,6 +12,12 @@ inline QColor ButtonFace(const QPalette &p)
 {
     return p.color(QPalette::Button);
 }
+// The palette of a dialog drawn on the button face.
+inline QPalette OnButtonFace(QPalette p)
+{
+    p.setColor(QPalette::Window, ButtonFace(p));
+    return p;
+}
 inline QColor ButtonShadow(const QPalette &p)
 {
     return p.color(QPalette::Dark);

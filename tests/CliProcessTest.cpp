@@ -6,6 +6,7 @@
 #include "huefile/HueRamp.h"
 #include "huefile/HueReport.h"
 #include "huefile/PaletteExchange.h"
+#include "huefile/PaletteFit.h"
 
 #include <QDir>
 #include <QImage>
@@ -165,6 +166,9 @@ INSTANTIATE_TEST_SUITE_P(Commands, CliCases,
         CliCase {{"import", "sound.mul", "in.gpl"}, 2, "", "usage: tintbench-cli import FILE IN --at HUE"},
         CliCase {{"import", "sound.mul", "in.gpl", "--at", "x"}, 2, "", "--at takes a hue number, not \"x\""},
         CliCase {{"import", "sound.mul", "in.txt", "--at", "0"}, 2, "", "Cannot tell the format of in.txt"},
+        CliCase {{"import", "sound.mul", "in.gpl", "--at", "0", "--fit", "ramp"}, 2, "",
+            "--fit takes ramps, stretch or place, not \"ramp\""},
+        CliCase {{"info", "sound.mul", "--grow"}, 2, "", "info does not take --grow"},
         // An unset variable as -o: never a save in place.
         CliCase {{"import", "sound.mul", "in.gpl", "--at", "0", "-o", ""}, 2, "",
             "-o takes a file name, and was given an empty one"},
@@ -440,6 +444,69 @@ TEST_F(Cli, ImportWritesOnlyTheImportedHues)
 
     EXPECT_EQ(Run({"import", "sound.mul", "in.gpl", "--at", "30"}).status, 0);
     EXPECT_EQ(ReadAll(Path("sound.mul")), imported);
+}
+
+// A palette that is not whole hues comes in only with a fit, and past the table's end only with
+// --grow, which appends whole blocks of zero bytes; every other byte stays, and a refusal writes nothing.
+TEST_F(Cli, ImportFitsLooseColoursAndGrowsOnlyWhenAsked)
+{
+    const std::vector<Color15> colours {0x001f, 0x03e0, 0x7c00, 0x2108, 0x7fff};
+    QByteArray hex;
+    for (const Color15 c : colours)
+        hex += QByteArray::number(Color15ToColor(c) & 0xffffff, 16).rightJustified(6, '0') + '\n';
+    WriteAll(Path("five.hex"), hex);
+    WriteAll(Path("two.hex"), QByteArray("0800f8\n").repeated(64));
+
+    const CliResult unfitted = Run({"import", "sound.mul", "five.hex", "--at", "0", "-o", "out.mul"});
+    EXPECT_EQ(unfitted.status, 2);
+    EXPECT_EQ(unfitted.err,
+        "tintbench-cli: five.hex holds 5 colours, which is not a whole number of hues of 32; fit them as "
+        "ramps, stretch or place\n");
+    const CliResult ungrown
+        = Run({"import", "sound.mul", "five.hex", "--at", "31", "--fit", "ramps", "-o", "out.mul"});
+    EXPECT_EQ(ungrown.status, 2);
+    EXPECT_EQ(ungrown.err,
+        "tintbench-cli: five.hex (ramps) holds 5 hues, but only 1 fits from hue 31 to the end of the "
+        "table\n");
+    EXPECT_FALSE(QFile::exists(Path("out.mul")));
+
+    struct Case
+    {
+        QStringList args;
+        std::optional<TPaletteFit> fit;
+        qint64 hues;
+        const char *out;
+        std::vector<Color15> palette;
+    };
+    const std::vector<Color15> violets(64, MakeColor15(1, 0, 31));
+    for (const Case &c : {Case {{"five.hex", "--fit", "ramps", "--grow"}, TPaletteFit::Ramps, 5,
+                              "5 colours fitted into hues 31 to 35 (ramps)\n", colours},
+             Case {{"five.hex", "--fit", "stretch"}, TPaletteFit::Stretch, 1,
+                 "5 colours fitted into hue 31 (stretch)\n", colours},
+             Case {{"five.hex", "--fit", "place", "--grow"}, TPaletteFit::Place, 1,
+                 "5 colours fitted into hue 31 (place)\n", colours},
+             Case {{"two.hex", "--grow"}, std::nullopt, 2,
+                 "64 colours and no names imported into hues 31 to 32\n", violets},
+             // Asked for by name, a fit applies to whole hues too.
+             Case {{"two.hex", "--fit", "ramps", "--grow"}, TPaletteFit::Ramps, 64,
+                 "64 colours fitted into hues 31 to 94 (ramps)\n", violets}}) {
+        const QStringList args
+            = QStringList {"import", "sound.mul"} + c.args + QStringList {"--at", "31", "-o", "out.mul"};
+        const CliResult result = Run(args);
+        EXPECT_EQ(result.status, 0) << c.args.join(' ').toStdString() << ": " << result.err.toStdString();
+        EXPECT_EQ(result.out, c.out);
+        THueTable expected = TableOf(sound);
+        expected.AppendBlocks(BlocksToHold(expected.HueCount(), 31 + c.hues));
+        TPaletteHue violet;
+        violet.Colors.fill(MakeColor15(1, 0, 31));
+        const QList<TPaletteHue> hues = c.fit
+            ? FitPalette(*c.fit, c.palette, KeptColours(expected, 31 + c.hues - 1))
+            : QList<TPaletteHue>(c.hues, violet);
+        WriteHueValues(expected, 31, hues);
+        EXPECT_EQ(ReadAll(Path("out.mul")), QByteArray(expected.Bytes(), expected.ByteSize()))
+            << c.args.join(' ').toStdString();
+    }
+    EXPECT_EQ(ReadAll(Path("sound.mul")), sound);
 }
 
 // A fresh table of whole blocks, every byte zero, that the other commands read as sound; an existing

@@ -146,10 +146,14 @@ TEST(ExchangeCommandsAlone, CopyAndPasteThroughAPlainGrid)
     EXPECT_EQ(status.last().at(0).toString(), "2 hues pasted");
     EXPECT_EQ(document.UndoStack()->count(), 1);
 
+    // Past the end of the table only once the user lets it grow.
     grid.SetRow(7);
-    EXPECT_EQ(ThrownMessage([&] { exchange.Paste(); }),
-        "The clipboard holds 2 hues, but only 1 fits from hue 7 to the end of the table");
+    const auto kept = AnswerNextBox("Cancel");
+    exchange.Paste();
+    EXPECT_EQ(kept->text,
+        "The clipboard needs hues 7 to 8; the table ends at hue 7.\nAppend 1 block of 8 hues at its end?");
     EXPECT_EQ(document.UndoStack()->count(), 1);
+    EXPECT_EQ(document.Table().HueCount(), 8);
 }
 
 TEST(HuesGridAlone, FindsAndGoesToHues)

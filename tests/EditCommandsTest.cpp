@@ -9,6 +9,8 @@
 #include "app/HueDocument.h"
 #include "app/Hues.h"
 #include "app/HuesGrid.h"
+#include "colour/Ramp.h"
+#include "dialogs/FitDlg.h"
 #include "dialogs/RangeDlg.h"
 #include "platform/ErrorBox.h"
 #include "widgets/DrawGrid.h"
@@ -22,11 +24,13 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QThread>
@@ -225,10 +229,24 @@ TEST_F(EditCommands, TextFromOutsideIsPastedAndBadTextChangesNothing)
         ErrorOf([&] { Action("actPaste")->trigger(); }), "Line 2 of the pasted text has 31 colours, not 32.");
     EXPECT_EQ(Bytes(), pasted);
 
+    // Hues past the end of the table come only once the user lets it grow, and then the growth and the
+    // paste are one undo step.
     ClickRow(15);
-    QGuiApplication::clipboard()->setText(QString(QString("0 ").repeated(32) + "\n").repeated(3));
-    EXPECT_EQ(ErrorOf([&] { Action("actPaste")->trigger(); }),
-        "The clipboard holds 3 hues, but only 1 fits from hue 15 to the end of the table.");
+    QGuiApplication::clipboard()->setText(QString(QString("7c00 ").repeated(32) + "\n").repeated(3));
+    const auto kept = AnswerNextBox("Cancel");
+    Action("actPaste")->trigger();
+    EXPECT_EQ(kept->text,
+        "The clipboard needs hues 15 to 17; the table ends at hue 15.\nAppend 1 block of 8 hues at its end?");
+    EXPECT_EQ(Bytes(), pasted);
+    AnswerNextBox("&Append");
+    Action("actPaste")->trigger();
+    ASSERT_EQ(window.Document()->Table().HueCount(), 24);
+    for (const qint64 hue : {15, 16, 17})
+        EXPECT_EQ(window.Document()->Hue(hue).Colors[0], 0x7c00) << hue;
+    EXPECT_EQ(Bytes().sliced(EntryOffset(18)), QByteArray(3 * 708 - EntryOffset(18), '\0'))
+        << "the rest of the fresh block is zero";
+    EXPECT_EQ(Action("actUndo")->text(), "Undo Paste 3 Hues");
+    Action("actUndo")->trigger();
     EXPECT_EQ(Bytes(), pasted);
 }
 
@@ -417,11 +435,118 @@ TEST_F(EditCommands, ExportAndImportThroughTheMenuAreOneUndoStep)
     Action("actUndo")->trigger();
     EXPECT_EQ(Bytes(), content);
 
-    // More hues than fit below the current row change nothing.
+    // More hues than fit below the current row come only once the table may grow; Cancel changes nothing.
     Grid()->SetRow(15);
-    EXPECT_EQ(ErrorOf([&] { Guarded([&] { window.Exchange().ImportHues(palette); }); }),
-        palette + " holds 2 hues, but only 1 fits from hue 15 to the end of the table.");
+    const auto kept = AnswerNextBox("Cancel");
+    Guarded([&] { window.Exchange().ImportHues(palette); });
+    EXPECT_EQ(kept->text,
+        "The palette needs hues 15 to 16; the table ends at hue 15.\nAppend 1 block of 8 hues at its end?");
     EXPECT_EQ(Bytes(), content);
+}
+
+namespace {
+
+// Five colours of very different lightness, as a palette tool shares them.
+const std::vector<Color15> FiveColours {0x001f, 0x03e0, 0x7c00, 0x2108, 0x7fff};
+
+QByteArray GplOf(const std::vector<Color15> &colours)
+{
+    QByteArray gpl = "GIMP Palette\nName: five\n#\n";
+    for (const Color15 c : colours) {
+        const QColor rgb(Color15ToColor(c));
+        gpl += QByteArray::number(rgb.red()) + ' ' + QByteArray::number(rgb.green()) + ' '
+            + QByteArray::number(rgb.blue()) + '\n';
+    }
+    return gpl;
+}
+
+// The fit's part of the names of its widgets in the fit dialog: "Ramps" in "optRamps".
+QString ChoiceName(TPaletteFit fit)
+{
+    QString key = PaletteFitKey(fit);
+    key[0] = key[0].toUpper();
+    return key;
+}
+
+// Picks a fit in the next fit dialog and presses OK, or Cancel for none.
+void ChooseInFitDialog(std::optional<TPaletteFit> fit)
+{
+    OnNextModal([fit](TdlgFit *dialog) {
+        if (!fit) {
+            dialog->reject();
+            return;
+        }
+        Child<QRadioButton>(dialog, "opt" + ChoiceName(*fit))->click();
+        dialog->accept();
+    });
+}
+
+} // namespace
+
+// Each fit is shown as the strips it writes and the hues it fills, before anything changes.
+TEST_F(EditCommands, TheFitDialogShowsEachFitsStripsAndHueCount)
+{
+    TdlgFit dialog(QStringLiteral("five.gpl"), FiveColours, {}, &window);
+    EXPECT_EQ(dialog.objectName(), "dlgFit");
+    EXPECT_EQ(dialog.Fit(), TPaletteFit::Ramps);
+    EXPECT_EQ(Child<QLabel>(&dialog, "lblFillsRamps")->text(), "fills 5 hues");
+    EXPECT_EQ(Child<QLabel>(&dialog, "lblFillsStretch")->text(), "fills 1 hue");
+    EXPECT_EQ(Child<QLabel>(&dialog, "lblFillsPlace")->text(), "fills 1 hue");
+    EXPECT_EQ(Child<QLabel>(&dialog, "lblMoreRamps")->text(), "and 2 more");
+    EXPECT_EQ(dialog.findChild<QLabel *>("lblMoreStretch"), nullptr);
+    for (const TPaletteFit fit : {TPaletteFit::Ramps, TPaletteFit::Stretch, TPaletteFit::Place}) {
+        const QString key = ChoiceName(fit);
+        const QImage strips = Child<QLabel>(&dialog, "imgStrips" + key)->pixmap().toImage();
+        const QList<TPaletteHue> hues = FitPreview(fit, FiveColours, {}, 3);
+        const int swatch = strips.width() / 32;
+        for (int i = 0; i < 32; ++i) {
+            EXPECT_EQ(strips.pixel(i * swatch + swatch / 2, swatch / 2) & 0xffffff,
+                Color15ToColor(hues[0].Colors[std::size_t(i)]) & 0xffffff)
+                << key.toStdString() << " swatch " << i;
+        }
+    }
+    Child<QRadioButton>(&dialog, "optPlace")->click();
+    EXPECT_EQ(dialog.Fit(), TPaletteFit::Place);
+}
+
+// A palette that is not whole hues is fitted as chosen; one that runs past the end grows the table
+// in the same undo step, and every Cancel changes nothing.
+TEST_F(EditCommands, AFittedImportGrowsTheTableInOneUndoStep)
+{
+    const QString palette = dir.Path("five.gpl");
+    WriteAll(palette, GplOf(FiveColours));
+    Grid()->SetRow(14);
+    ChooseInFitDialog(std::nullopt);
+    Guarded([&] { window.Exchange().ImportHues(palette); });
+    EXPECT_EQ(Bytes(), content);
+
+    ChooseInFitDialog(TPaletteFit::Stretch);
+    Guarded([&] { window.Exchange().ImportHues(palette); });
+    EXPECT_EQ(window.Document()->Hue(14).Colors, FitPalette(TPaletteFit::Stretch, FiveColours, {})[0].Colors);
+    EXPECT_EQ(Status(), "5 colours fitted into hue 14 (stretch)");
+    Action("actUndo")->trigger();
+    EXPECT_EQ(Bytes(), content);
+
+    ChooseInFitDialog(TPaletteFit::Ramps);
+    const auto kept = AnswerNextBox("Cancel");
+    Guarded([&] { window.Exchange().ImportHues(palette); });
+    EXPECT_EQ(kept->text,
+        "The palette needs hues 14 to 18; the table ends at hue 15.\nAppend 1 block of 8 hues at its end?");
+    EXPECT_EQ(Bytes(), content);
+
+    ChooseInFitDialog(TPaletteFit::Ramps);
+    AnswerNextBox("&Append");
+    Guarded([&] { window.Exchange().ImportHues(palette); });
+    ASSERT_EQ(window.Document()->Table().HueCount(), 24);
+    EXPECT_EQ(Grid()->RowCount(), 24);
+    for (std::size_t i = 0; i < FiveColours.size(); ++i)
+        EXPECT_EQ(window.Document()->Hue(14 + qint64(i)).Colors, MakeRamp(FiveColours[i], {}).colours) << i;
+    EXPECT_EQ(Action("actUndo")->text(), "Undo Import five.gpl");
+    Action("actUndo")->trigger();
+    EXPECT_EQ(Bytes(), content);
+    EXPECT_EQ(Grid()->RowCount(), 16);
+    Action("actRedo")->trigger();
+    EXPECT_EQ(window.Document()->Hue(18).Colors, MakeRamp(FiveColours[4], {}).colours);
 }
 
 namespace {

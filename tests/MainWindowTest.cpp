@@ -10,6 +10,7 @@
 #include "colour/TintError.h"
 #include "dialogs/ColorDlg.h"
 #include "dialogs/PreviewWnd.h"
+#include "dialogs/RampDlg.h"
 #include "dialogs/RangeDlg.h"
 #include "huefile/Progress.h"
 #include "platform/ErrorBox.h"
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -975,6 +977,35 @@ TEST_F(MainWindow, ThePreviewFollowsTheCurrentHueAndTheRangeBuilder)
     // Cancelled: the preview shows the table's hue again, which never changed.
     EXPECT_EQ(preview->ShownColours().value()[10], Color15(3 * 32 + 10));
     EXPECT_FALSE(window.Modified());
+}
+
+// The ramp maker inside the Range Builder: the preview shows its ramp as it changes and the working
+// copy again when it is cancelled; after its OK, OK in the Range Builder is one undo step.
+TEST_F(MainWindow, ThePreviewFollowsTheRampMakerAndItsRampIsOneUndoStep)
+{
+    window.Files().OpenFile(MakeFile("a.mul", NumberedTable(1)));
+    Action(window, "actPreview")->trigger();
+    auto *preview = Child<TfrmPreview>(&window, "frmPreview");
+    const THueValue before = window.Document()->Hue(3);
+    TRamp made {};
+    EditRow(window, 3, [&](TdlgRange *dialog) {
+        for (const char *button : {"btnCancel", "btnOK"}) {
+            SCOPED_TRACE(button);
+            OnNextModal([&](TdlgRamp *maker) {
+                Child<QSlider>(maker, "sldShift")->setValue(90);
+                made = maker->Result().colours;
+                EXPECT_EQ(preview->ShownColours(), made);
+                Child<QPushButton>(maker, button)->click();
+            });
+            Child<QPushButton>(dialog, "btnRamp")->click();
+            EXPECT_EQ(preview->ShownColours(), dialog->WorkingHue().Colors);
+        }
+        EXPECT_EQ(dialog->WorkingHue(), (THueValue {made, before.Name}));
+        Child<QPushButton>(dialog, "btnOK")->click();
+    });
+    EXPECT_EQ(window.Document()->Hue(3), (THueValue {made, before.Name}));
+    Action(window, "actUndo")->trigger();
+    EXPECT_EQ(window.Document()->Hue(3), before);
 }
 
 namespace {

@@ -260,7 +260,8 @@ TEST_P(BadPalettes, AreRefusedWithTheLineOrTheCount)
 INSTANTIATE_TEST_SUITE_P(Cases, BadPalettes,
     ::testing::Values(
         BadPalette {"gpl short", TPaletteFormat::Gpl, "GIMP Palette\n" + QByteArray("1 2 3\n").repeated(33),
-            "in holds 33 colours, which is not a whole number of hues of 32"},
+            "in holds 33 colours, which is not a whole number of hues of 32; fit them as ramps, stretch or "
+            "place"},
         BadPalette {"gpl two channels", TPaletteFormat::Gpl, "GIMP Palette\n#\n1 2 3 x\n248 64\n",
             "in, line 4: not a colour: \"248 64\""},
         BadPalette {"gpl channel too big", TPaletteFormat::Gpl, "GIMP Palette\n256 0 0\n",
@@ -274,7 +275,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadPalettes,
             "JASC-PAL\n0100\n32\n" + QByteArray("1 2 3\n").repeated(31),
             "in, line 3: the count says 32 colours but the file holds 31"},
         BadPalette {"pal not whole hues", TPaletteFormat::Pal, "JASC-PAL\n0100\n2\n1 2 3\n1 2 3\n",
-            "in holds 2 colours, which is not a whole number of hues of 32"},
+            "in holds 2 colours, which is not a whole number of hues of 32; fit them as ramps, stretch or "
+            "place"},
         BadPalette {
             "pal version", TPaletteFormat::Pal, "JASC-PAL\r\n0200\r\n", "in, line 2: expected \"0100\""},
         BadPalette {"pal count missing", TPaletteFormat::Pal, "JASC-PAL\n0100\nmany\n",
@@ -282,7 +284,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadPalettes,
         BadPalette {"pal label", TPaletteFormat::Pal, "JASC-PAL\n0100\n32\n1 2 3 red\n",
             "in, line 4: not a colour: \"1 2 3 red\""},
         BadPalette {"hex short", TPaletteFormat::Hex, QByteArray("ffffff\n").repeated(31),
-            "in holds 31 colours, which is not a whole number of hues of 32"},
+            "in holds 31 colours, which is not a whole number of hues of 32; fit them as ramps, stretch or "
+            "place"},
         BadPalette {
             "hex three digits", TPaletteFormat::Hex, "ffffff\nfff\n", "in, line 2: not a colour: \"fff\""},
         BadPalette {

@@ -54,9 +54,12 @@ QString Description()
               "                 writes hues to a palette file in the format that OUT's suffix\n"
               "                 names, or --format for another name (-o - is stdout for gpl,\n"
               "                 pal and hex)\n"
-              "  import FILE IN --at HUE [-o OUT]\n"
+              "  import FILE IN --at HUE [--fit ramps|stretch|place] [--grow] [-o OUT]\n"
               "                 writes the hues of palette IN over FILE's from hue HUE, and saves\n"
-              "                 to OUT or FILE; every other byte stays as it was\n"
+              "                 to OUT or FILE; every other byte stays as it was. --fit makes\n"
+              "                 hues of a palette that is not a whole number of hues of 32: a\n"
+              "                 ramp per colour, runs stretched over hues, or placed 32 a hue;\n"
+              "                 --grow appends the blocks the palette needs past the table's end\n"
               "  ramp FILE --at HUE --base COLOUR [--dark L] [--light L] [--shift DEG]\n"
               "       [--name NAME] [-o OUT] [--json]\n"
               "                 makes a 32-colour ramp from COLOUR (#RRGGBB or a colour word\n"
@@ -117,10 +120,10 @@ private:
     // The command's operands; throws the usage error when there are not exactly `count`.
     QStringList Operands(int count, const char *usage) const;
     // Every option of every command.
-    std::array<const QCommandLineOption *, 15> Options() const
+    std::array<const QCommandLineOption *, 17> Options() const
     {
         return {&m_json, &m_format, &m_hues, &m_output, &m_at, &m_base, &m_dark, &m_light, &m_shift, &m_name,
-            &m_kinds, &m_evenLightness, &m_matchLightness, &m_reverse, &m_top};
+            &m_fit, &m_grow, &m_kinds, &m_evenLightness, &m_matchLightness, &m_reverse, &m_top};
     }
     // Throws a usage error for an option that the command does not take.
     void AllowOnly(std::initializer_list<const QCommandLineOption *> allowed) const;
@@ -168,6 +171,10 @@ private:
         QStringLiteral("shift"), tr("Degrees the ramp's hue turns at each end (default 20)."), tr("deg")};
     QCommandLineOption m_name {
         QStringLiteral("name"), tr("The name of the hue the ramp goes into."), tr("name")};
+    QCommandLineOption m_fit {QStringLiteral("fit"),
+        tr("How import fits a palette that is not whole hues: ramps, stretch or place."), tr("fit")};
+    QCommandLineOption m_grow {
+        QStringLiteral("grow"), tr("Import: append the blocks the palette needs past the table's end.")};
     QCommandLineOption m_kinds {QStringLiteral("kinds"),
         tr("The problems check looks for: bytes-after-last-block, bit-15, name-without-nul, collapsed, "
            "reversed, jump, near-copy (default all)."),
@@ -371,13 +378,21 @@ TPaletteFormat TCommandLine::ExportFormat(const QString &target, const char *usa
 
 int TCommandLine::Import() const
 {
-    AllowOnly({&m_at, &m_output});
-    const char *usage = "import FILE IN --at HUE [-o OUT]";
+    AllowOnly({&m_at, &m_fit, &m_grow, &m_output});
+    const char *usage = "import FILE IN --at HUE [--fit ramps|stretch|place] [--grow] [-o OUT]";
     const QStringList files = Operands(2, usage);
     if (!m_parser.isSet(m_at))
         throw CommandUsage(usage);
     const qint64 at = ParseHueNumber(m_parser.value(m_at), QStringLiteral("--at"));
-    const TPaletteImport import = ImportPaletteIntoHueFile(files[0], files[1], at, Output());
+    TImportOptions options;
+    options.Grow = m_parser.isSet(m_grow);
+    if (m_parser.isSet(m_fit)) {
+        options.Fit = PaletteFitOfKey(m_parser.value(m_fit));
+        if (!options.Fit)
+            throw UsageError(
+                tr("--fit takes ramps, stretch or place, not \"%1\"").arg(m_parser.value(m_fit)));
+    }
+    const TPaletteImport import = ImportPaletteIntoHueFile(files[0], files[1], at, Output(), options);
     Print({ImportSummary(import, at)}, {});
     return Success;
 }
