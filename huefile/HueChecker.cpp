@@ -15,18 +15,13 @@ namespace {
 
 // Hues checked between two looks at the progress.
 constexpr qint64 ChunkHues = 8192;
-// The grid's cells: a little wider than twice the near-copy distance, so that the range a hue's
-// near-copies can reach covers at most two cells in each dimension.
-constexpr long double CellSize = 2.02L * NearCopyDistance;
 // The summaries are floats: their rounding, far below this, never keeps a near-copy out.
 constexpr long double SummarySlack = 1e-4L;
-// The lightness of colours 0, 12, 20 and 28 places a hue in the grid; every dimension of the summary
-// filters the candidates.
-constexpr int GridDimensions = 4;
-constexpr std::array<std::size_t, GridDimensions> GridDimension = {8, 9, 11, 12};
-// Within a bucket the entries run by the mean's a, so that a hue looks only at those whose mean is
-// near its own in that too.
-constexpr int SortDimension = 0;
+// The grid's cells: as wide as twice the reach of a hue's near-copies, so that the range they can lie
+// in covers at most two cells in each dimension.
+constexpr long double CellSize = 2 * (NearCopyDistance + SummarySlack);
+// The summary's colours lie this many indices apart, the last colour taking the place of the one past it.
+constexpr int SampleStep = 8;
 
 TRamp ColoursOf(const THueTable &table, qint64 hue)
 {
@@ -43,7 +38,7 @@ int CellOf(long double v)
     return int(std::floor((v + 1) / CellSize));
 }
 
-quint64 PackCell(const std::array<int, GridDimensions> &cell)
+template<std::size_t N> quint64 PackCell(const std::array<int, N> &cell)
 {
     quint64 key = 0;
     for (const int c : cell)
@@ -129,6 +124,8 @@ void THueChecker::Recheck(const THueTable &table, qint64 first, qint64 last)
             ForgetCopies(hue);
             Unindex(hue);
             Summarise(table, hue);
+            if (m_indexed[std::size_t(hue)])
+                PlaceInGrid(hue);
             Index(hue);
         }
     }
@@ -192,31 +189,70 @@ void THueChecker::Summarise(const THueTable &table, qint64 hue)
     m_indexed[h] = !IsFlat(colours);
     if (!m_indexed[h])
         return;
-    TOkLab mean;
-    for (const Color15 c : colours) {
-        const TOkLab &lab = OkLabOf(c);
-        mean.L += lab.L;
-        mean.a += lab.a;
-        mean.b += lab.b;
-    }
-    // Two near-copies' means lie as close as their colours do.
-    const long double n = ColorsPerHue;
+    // Two near-copies' colours lie within the near-copy distance at every index, so in every
+    // coordinate of the summary too.
     TSummary &summary = m_summaries[h];
-    summary[0] = float(mean.L / n);
-    summary[1] = float(mean.a / n);
-    summary[2] = float(mean.b / n);
-    summary[3] = float(OkLabOf(colours.front()).L);
-    // Then colours spread over the ramp, which tell apart ramps of the same mean.
     for (int k = 0; k < SampledColours; ++k) {
-        const TOkLab &lab = OkLabOf(colours[std::size_t(4 + 8 * k)]);
-        summary[std::size_t(4 + 3 * k)] = float(lab.L);
-        summary[std::size_t(5 + 3 * k)] = float(lab.a);
-        summary[std::size_t(6 + 3 * k)] = float(lab.b);
+        const TOkLab &lab = OkLabOf(colours[std::size_t(std::min(SampleStep * k, ColorsPerHue - 1))]);
+        summary[std::size_t(3 * k)] = float(lab.L);
+        summary[std::size_t(3 * k + 1)] = float(lab.a);
+        summary[std::size_t(3 * k + 2)] = float(lab.b);
     }
+}
+
+void THueChecker::PlaceInGrid(qint64 hue)
+{
+    const std::size_t h = std::size_t(hue);
     std::array<int, GridDimensions> cell {};
     for (int d = 0; d < GridDimensions; ++d)
-        cell[std::size_t(d)] = CellOf(m_summaries[h][GridDimension[std::size_t(d)]]);
+        cell[std::size_t(d)] = CellOf(m_summaries[h][m_gridDimensions[std::size_t(d)]]);
     m_cells[h] = PackCell(cell);
+}
+
+void THueChecker::ChooseGridDimensions()
+{
+    // The spread of each coordinate over the hues in the grid, as its standard deviation.
+    std::array<long double, Dimensions> sum {};
+    std::array<long double, Dimensions> squares {};
+    long double count = 0;
+    for (std::size_t h = 0; h < std::size_t(m_hues); ++h) {
+        if (!m_indexed[h])
+            continue;
+        ++count;
+        for (std::size_t d = 0; d < std::size_t(Dimensions); ++d) {
+            sum[d] += m_summaries[h][d];
+            squares[d] += (long double)m_summaries[h][d] * m_summaries[h][d];
+        }
+    }
+    std::array<long double, Dimensions> spread {};
+    for (std::size_t d = 0; count > 0 && d < std::size_t(Dimensions); ++d)
+        spread[d] = squares[d] / count - (sum[d] / count) * (sum[d] / count);
+    std::array<std::size_t, Dimensions> order {};
+    for (std::size_t d = 0; d < order.size(); ++d)
+        order[d] = d;
+    std::stable_sort(
+        order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return spread[x] > spread[y]; });
+    // The most spread coordinate of each sampled colour first: coordinates of one colour move together.
+    std::array<bool, SampledColours> taken {};
+    std::size_t chosen = 0;
+    for (const std::size_t d : order) {
+        if (chosen < m_gridDimensions.size() && !taken[d / 3]) {
+            taken[d / 3] = true;
+            m_gridDimensions[chosen++] = d;
+        }
+    }
+    for (const std::size_t d : order) {
+        if (!taken[d / 3]) {
+            m_sortDimension = d;
+            break;
+        }
+    }
+    for (const std::size_t d : order) {
+        if (chosen < m_gridDimensions.size()
+            && std::find(m_gridDimensions.begin(), m_gridDimensions.begin() + chosen, d)
+                == m_gridDimensions.begin() + chosen)
+            m_gridDimensions[chosen++] = d;
+    }
 }
 
 std::size_t THueChecker::BucketOf(quint64 cell) const
@@ -233,6 +269,11 @@ void THueChecker::BuildGrid()
         buckets *= 2;
     m_bucketStart.assign(buckets + 1, 0);
     m_inBuckets = m_indexed;
+    ChooseGridDimensions();
+    for (std::size_t h = 0; h < std::size_t(m_hues); ++h) {
+        if (m_indexed[h])
+            PlaceInGrid(qint64(h));
+    }
     std::vector<std::size_t> bucketOf(static_cast<std::size_t>(m_hues));
     for (std::size_t h = 0; h < std::size_t(m_hues); ++h) {
         if (m_indexed[h])
@@ -248,9 +289,8 @@ void THueChecker::BuildGrid()
     }
     for (std::size_t b = 0; b < buckets; ++b) {
         std::sort(m_entries.begin() + m_bucketStart[b], m_entries.begin() + m_bucketStart[b + 1],
-            [](const TEntry &x, const TEntry &y) {
-                return x.summary[SortDimension] < y.summary[SortDimension];
-            });
+            [sort = m_sortDimension](
+                const TEntry &x, const TEntry &y) { return x.summary[sort] < y.summary[sort]; });
     }
 }
 
@@ -268,11 +308,13 @@ template<class F> void THueChecker::ForEachNear(qint64 hue, F &&visit) const
     std::array<int, GridDimensions> low {};
     std::array<int, GridDimensions> span {};
     for (int d = 0; d < GridDimensions; ++d) {
-        const float v = s[GridDimension[std::size_t(d)]];
+        const float v = s[m_gridDimensions[std::size_t(d)]];
         low[std::size_t(d)] = CellOf(v - reach);
         span[std::size_t(d)] = CellOf(v + reach) - low[std::size_t(d)] + 1;
     }
-    const int combinations = span[0] * span[1] * span[2] * span[3];
+    int combinations = 1;
+    for (const int s : span)
+        combinations *= s;
     for (int k = 0; k < combinations; ++k) {
         std::array<int, GridDimensions> cell {};
         for (int d = 0, rest = k; d < GridDimensions; rest /= span[std::size_t(d)], ++d)
@@ -281,10 +323,10 @@ template<class F> void THueChecker::ForEachNear(qint64 hue, F &&visit) const
         if (!m_bucketStart.empty()) {
             const std::size_t b = BucketOf(key);
             const auto end = m_entries.begin() + m_bucketStart[b + 1];
-            const float from = s[SortDimension] - reach;
-            auto e = std::lower_bound(m_entries.begin() + m_bucketStart[b], end, from,
-                [](const TEntry &x, float v) { return x.summary[SortDimension] < v; });
-            for (; e != end && e->summary[SortDimension] <= s[SortDimension] + reach; ++e) {
+            const std::size_t sort = m_sortDimension;
+            auto e = std::lower_bound(m_entries.begin() + m_bucketStart[b], end, s[sort] - reach,
+                [sort](const TEntry &x, float v) { return x.summary[sort] < v; });
+            for (; e != end && e->summary[sort] <= s[sort] + reach; ++e) {
                 const TEntry &entry = *e;
                 if (entry.hue != hue && entry.hue < m_inBuckets.size() && m_inBuckets[entry.hue]
                     && m_cells[entry.hue] == key && near(entry.summary))

@@ -26,9 +26,10 @@ struct THueProblem
 };
 
 // Checks a whole table for the ramp problems, and keeps what it found so that after an edit only the
-// hues it touched are checked again: a summary of each hue (its mean colour and a few of its colours
-// in OKLab) sits in a grid whose cells are as wide as twice the near-copy distance, so a hue's
-// near-copies are looked for only among the hues in the cells its summary reaches, never among all.
+// hues it touched are checked again: a summary of each hue (five of its colours, from end to end, in
+// OKLab) sits in a grid over the summary's most spread coordinates, whose cells are as wide as twice
+// the near-copy distance, so a hue's near-copies are looked for only among the hues in the cells its
+// summary reaches, never among all.
 class THueChecker
 {
 public:
@@ -47,8 +48,9 @@ public:
     std::vector<THueProblem> ProblemsOf(qint64 hue) const;
 
 private:
-    static constexpr int SampledColours = 4; // colours 4, 12, 20 and 28
-    static constexpr int Dimensions = 4 + 3 * SampledColours;
+    static constexpr int SampledColours = 5; // colours 0, 8, 16, 24 and 31
+    static constexpr int Dimensions = 3 * SampledColours;
+    static constexpr int GridDimensions = 4;
     using TSummary = std::array<float, Dimensions>;
     // A hue in the grid.
     struct TEntry
@@ -59,6 +61,8 @@ private:
 
     void CheckSteps(const THueTable &table, qint64 hue);
     void Summarise(const THueTable &table, qint64 hue);
+    void PlaceInGrid(qint64 hue);
+    void ChooseGridDimensions();
     void BuildGrid();
     void FindCopies(const THueTable &table, qint64 hue, bool laterOnly);
     void ForgetCopies(qint64 hue);
@@ -77,6 +81,10 @@ private:
     std::vector<bool> m_indexed;
     std::vector<TSummary> m_summaries;
     std::vector<quint64> m_cells;
+    // The summary coordinates that place a hue in the grid, and the one a bucket's entries run by:
+    // those most spread over the table at the last CheckAll, as they tell hues apart best.
+    std::array<std::size_t, GridDimensions> m_gridDimensions {1, 7, 8, 11};
+    std::size_t m_sortDimension = 10;
     // The grid as built by the last CheckAll: buckets of entries, by a hash of the cell.
     std::vector<quint32> m_bucketStart;
     std::vector<TEntry> m_entries;
