@@ -156,6 +156,49 @@ TEST(HueChecker, FindsNearCopiesAtAnyDistance)
     EXPECT_EQ(Check(table), expected);
 }
 
+// Ramps that each climb from a dark colour of their own, most sharing it with many others, and copies
+// of some of them a level or two off here and there: the grid finds every near-copy that comparing
+// every pair finds, whichever coordinates it places the hues by.
+TEST(HueChecker, FindsTheNearCopiesThatComparingEveryPairFinds)
+{
+    std::mt19937 engine(11);
+    std::vector<TRamp> ramps;
+    for (int h = 0; h < 1200; ++h) {
+        if (h > 0 && engine() % 4 == 0) {
+            TRamp copy = ramps[engine() % ramps.size()];
+            for (int change = int(engine() % 4); change > 0; --change)
+                copy[engine() % 32] ^= Color15(1 << (5 * (engine() % 3) + engine() % 2));
+            ramps.push_back(copy);
+            continue;
+        }
+        const int climbing = int(engine() % 3);
+        std::array<int, 3> level {};
+        for (int c = 0; c < 3; ++c)
+            level[std::size_t(c)] = c == climbing ? 0 : int(engine() % 4);
+        TRamp ramp {};
+        for (int i = 0; i < ColorsPerHue; ++i) {
+            for (int c = 0; i > 0 && c < 3; ++c) {
+                int &l = level[std::size_t(c)];
+                l = c == climbing ? i : std::min(31, l + int(engine() % 2));
+            }
+            ramp[std::size_t(i)] = MakeColor15(level[0], level[1], level[2]);
+        }
+        ramps.push_back(ramp);
+    }
+    std::vector<THueProblem> expected;
+    for (std::size_t a = 0; a < ramps.size(); ++a) {
+        for (std::size_t b = a + 1; b < ramps.size(); ++b) {
+            const TCopy copy = CopyOf(ramps[a], ramps[b]);
+            if (copy != TCopy::None)
+                expected.push_back({qint64(a), Kind::NearCopy, 0, -1, qint64(b), copy == TCopy::Exact});
+        }
+    }
+    ASSERT_GT(expected.size(), 100u);
+    std::vector<THueProblem> found = Check(TableOfRamps(ramps));
+    std::erase_if(found, [](const THueProblem &p) { return p.kind != Kind::NearCopy; });
+    EXPECT_EQ(found, expected);
+}
+
 // After any run of edits, rechecking the edited hues gives what a check of the whole table gives.
 TEST(HueChecker, ARecheckAgreesWithAWholeCheck)
 {
