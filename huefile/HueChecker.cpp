@@ -22,6 +22,8 @@ constexpr long double SummarySlack = 1e-4L;
 constexpr long double CellSize = 2 * (NearCopyDistance + SummarySlack);
 // The summary's colours lie this many indices apart, the last colour taking the place of the one past it.
 constexpr int SampleStep = 8;
+// About as many hues as the choice of the grid's coordinates looks at.
+constexpr std::size_t SampledHues = 16384;
 
 TRamp ColoursOf(const THueTable &table, qint64 hue)
 {
@@ -38,11 +40,18 @@ int CellOf(long double v)
     return int(std::floor((v + 1) / CellSize));
 }
 
+// A cell's key takes in one more of its coordinates. Two cells may share a key: the hues met in a
+// cell are still compared in every coordinate of their summaries, so that only costs time.
+quint64 WithCoordinate(quint64 key, int c)
+{
+    return key * 0x9E3779B97F4A7C15ull + quint64(quint16(c));
+}
+
 template<std::size_t N> quint64 PackCell(const std::array<int, N> &cell)
 {
     quint64 key = 0;
     for (const int c : cell)
-        key = key << 16 | quint64(quint16(c));
+        key = WithCoordinate(key, c);
     return key;
 }
 
@@ -211,48 +220,39 @@ void THueChecker::PlaceInGrid(qint64 hue)
 
 void THueChecker::ChooseGridDimensions()
 {
-    // The spread of each coordinate over the hues in the grid, as its standard deviation.
-    std::array<long double, Dimensions> sum {};
-    std::array<long double, Dimensions> squares {};
-    long double count = 0;
-    for (std::size_t h = 0; h < std::size_t(m_hues); ++h) {
-        if (!m_indexed[h])
-            continue;
-        ++count;
+    // Greedily, the coordinate that most splits up the cells the ones chosen before make, judged on a
+    // sample of the hues by the sum of the squares of the cells' counts: the candidates a hue meets.
+    std::vector<std::size_t> sample;
+    const std::size_t stride = std::max<std::size_t>(1, std::size_t(m_hues) / SampledHues);
+    for (std::size_t h = 0; h < std::size_t(m_hues); h += stride) {
+        if (m_indexed[h])
+            sample.push_back(h);
+    }
+    std::vector<std::size_t> chosen;
+    std::unordered_map<quint64, quint64> counts;
+    while (chosen.size() < m_gridDimensions.size() + 1) {
+        std::size_t best = 0;
+        quint64 bestCrowding = std::numeric_limits<quint64>::max();
         for (std::size_t d = 0; d < std::size_t(Dimensions); ++d) {
-            sum[d] += m_summaries[h][d];
-            squares[d] += (long double)m_summaries[h][d] * m_summaries[h][d];
+            if (std::find(chosen.begin(), chosen.end(), d) != chosen.end())
+                continue;
+            counts.clear();
+            quint64 crowding = 0;
+            for (const std::size_t h : sample) {
+                quint64 key = 0;
+                for (const std::size_t c : chosen)
+                    key = WithCoordinate(key, CellOf(m_summaries[h][c]));
+                crowding += 2 * counts[WithCoordinate(key, CellOf(m_summaries[h][d]))]++ + 1;
+            }
+            if (crowding < bestCrowding) {
+                bestCrowding = crowding;
+                best = d;
+            }
         }
+        chosen.push_back(best);
     }
-    std::array<long double, Dimensions> spread {};
-    for (std::size_t d = 0; count > 0 && d < std::size_t(Dimensions); ++d)
-        spread[d] = squares[d] / count - (sum[d] / count) * (sum[d] / count);
-    std::array<std::size_t, Dimensions> order {};
-    for (std::size_t d = 0; d < order.size(); ++d)
-        order[d] = d;
-    std::stable_sort(
-        order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return spread[x] > spread[y]; });
-    // The most spread coordinate of each sampled colour first: coordinates of one colour move together.
-    std::array<bool, SampledColours> taken {};
-    std::size_t chosen = 0;
-    for (const std::size_t d : order) {
-        if (chosen < m_gridDimensions.size() && !taken[d / 3]) {
-            taken[d / 3] = true;
-            m_gridDimensions[chosen++] = d;
-        }
-    }
-    for (const std::size_t d : order) {
-        if (!taken[d / 3]) {
-            m_sortDimension = d;
-            break;
-        }
-    }
-    for (const std::size_t d : order) {
-        if (chosen < m_gridDimensions.size()
-            && std::find(m_gridDimensions.begin(), m_gridDimensions.begin() + chosen, d)
-                == m_gridDimensions.begin() + chosen)
-            m_gridDimensions[chosen++] = d;
-    }
+    std::copy_n(chosen.begin(), m_gridDimensions.size(), m_gridDimensions.begin());
+    m_sortDimension = chosen.back();
 }
 
 std::size_t THueChecker::BucketOf(quint64 cell) const
@@ -333,7 +333,7 @@ template<class F> void THueChecker::ForEachNear(qint64 hue, F &&visit) const
                     visit(qint64(entry.hue));
             }
         }
-        if (const auto moved = m_moved.find(key); moved != m_moved.end()) {
+        if (const auto moved = m_moved.empty() ? m_moved.end() : m_moved.find(key); moved != m_moved.end()) {
             for (const qint64 other : moved->second) {
                 if (other != hue && near(m_summaries[std::size_t(other)]))
                     visit(other);

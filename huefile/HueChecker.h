@@ -82,7 +82,7 @@ private:
     std::vector<TSummary> m_summaries;
     std::vector<quint64> m_cells;
     // The summary coordinates that place a hue in the grid, and the one a bucket's entries run by:
-    // those most spread over the table at the last CheckAll, as they tell hues apart best.
+    // those that split the table's hues into the most cells at the last CheckAll.
     std::array<std::size_t, GridDimensions> m_gridDimensions {1, 7, 8, 11};
     std::size_t m_sortDimension = 10;
     // The grid as built by the last CheckAll: buckets of entries, by a hash of the cell.
