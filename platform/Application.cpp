@@ -18,7 +18,8 @@ namespace tint {
 namespace {
 
 // One of the icon's PNG files, read by Qt's own PNG reader: a reader left to recognise the format
-// would load every image-format plugin to ask each of them first.
+// would load every image-format plugin to ask each of them first. The files are resources built into
+// the program, not files a user names, so they do not go through the file-access unit.
 QPixmap IconPixmap(int size)
 {
     QImageReader reader(QStringLiteral(":/icons/tintbench-%1.png").arg(size), "png");
