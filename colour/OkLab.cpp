@@ -103,6 +103,19 @@ const TOkLab &OkLabOf(Color15 colour)
     return (*table)[colour & 0x7fff];
 }
 
+const TOkLabFloatTable &OkLabFloatTable()
+{
+    static const std::unique_ptr<const TOkLabFloatTable> table = [] {
+        auto floats = std::make_unique<TOkLabFloatTable>();
+        for (std::size_t c = 0; c < floats->size(); ++c) {
+            const TOkLab &lab = OkLabOf(Color15(c));
+            (*floats)[c] = {float(lab.L), float(lab.a), float(lab.b)};
+        }
+        return floats;
+    }();
+    return *table;
+}
+
 namespace {
 
 long double SquaredDistance(const TOkLab &x, const TOkLab &y)

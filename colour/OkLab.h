@@ -39,6 +39,18 @@ TOkLab DisplayToOkLab(QRgb display);
 // on the first call.
 const TOkLab &OkLabOf(Color15 colour);
 
+// The same table in floats, each coordinate the nearest float to OkLabOf's: for the first look of
+// checks over millions of colours, which settle by OkLabOf wherever the floats' rounding could decide
+// otherwise. Indexed by a 15-bit colour with bit 15 clear.
+struct TOkLabF
+{
+    float L = 0;
+    float a = 0;
+    float b = 0;
+};
+using TOkLabFloatTable = std::array<TOkLabF, 32768>;
+const TOkLabFloatTable &OkLabFloatTable();
+
 // The Euclidean distance of two colours in OKLab, the measure of how far apart they look.
 long double OkLabDistance(const TOkLab &x, const TOkLab &y);
 

@@ -37,9 +37,96 @@ bool TurnsTooFar(const TOkLab &x, const TOkLab &y)
     const long double least = JumpChroma * JumpChroma;
     if (cx <= least || cy <= least)
         return false;
+    // Worked out once: a cosine per step would cost more than the rest of the check.
+    static const long double cosTurnSquared = [] {
+        const long double cosTurn = std::cos(JumpTurnDegrees * std::numbers::pi_v<long double> / 180);
+        return cosTurn * cosTurn;
+    }();
     const long double dot = x.a * y.a + x.b * y.b;
-    const long double cosTurn = std::cos(JumpTurnDegrees * std::numbers::pi_v<long double> / 180);
-    return dot <= 0 || dot * dot < cosTurn * cosTurn * cx * cy;
+    return dot <= 0 || dot * dot < cosTurnSquared * cx * cy;
+}
+
+// The checks look at the float table first, and settle by the exact one only where a float value
+// lies this close to its threshold: the floats' rounding, below 1e-7, cannot turn a decision further
+// from it.
+constexpr float Undecided = 1e-5f;
+
+enum class TQuick
+{
+    No,
+    Yes,
+    Unsure,
+};
+
+TQuick Compare(float value, float threshold, float doubt)
+{
+    if (value > threshold + doubt)
+        return TQuick::Yes;
+    return value < threshold - doubt ? TQuick::No : TQuick::Unsure;
+}
+
+float SquaredDistance(const TOkLabF &x, const TOkLabF &y)
+{
+    const float dL = x.L - y.L;
+    const float da = x.a - y.a;
+    const float db = x.b - y.b;
+    return dL * dL + da * da + db * db;
+}
+
+// TurnsTooFar by the floats where they decide it.
+TQuick QuickTurnsTooFar(const TOkLabF &x, const TOkLabF &y)
+{
+    const float least = float(JumpChroma * JumpChroma);
+    const TQuick cx = Compare(x.a * x.a + x.b * x.b, least, Undecided);
+    const TQuick cy = Compare(y.a * y.a + y.b * y.b, least, Undecided);
+    if (cx == TQuick::No || cy == TQuick::No)
+        return TQuick::No;
+    if (cx == TQuick::Unsure || cy == TQuick::Unsure)
+        return TQuick::Unsure;
+    const float dot = x.a * y.a + x.b * y.b;
+    if (dot < -Undecided)
+        return TQuick::Yes;
+    if (dot <= Undecided)
+        return TQuick::Unsure;
+    const float cosTurn = 0.5f; // cos 60 degrees
+    const float bound = cosTurn * cosTurn * (x.a * x.a + x.b * x.b) * (y.a * y.a + y.b * y.b);
+    // The products' doubt grows with them: the dot product's rounding, about 5e-8, twice over, and
+    // a few floats' rounding of the chromas.
+    return Compare(bound, dot * dot, 1e-6f * dot + 1e-5f * bound);
+}
+
+bool IsReversedStep(Color15 before, Color15 here, bool falling, const TOkLabFloatTable &floats)
+{
+    const float rise = floats[here & 0x7fff].L - floats[before & 0x7fff].L;
+    const TQuick quick = Compare(falling ? rise : -rise, float(ReversedLightness), Undecided);
+    if (quick != TQuick::Unsure)
+        return quick == TQuick::Yes;
+    const long double sign = falling ? -1 : 1;
+    return sign * (OkLabOf(here).L - OkLabOf(before).L) < -ReversedLightness;
+}
+
+bool IsJump(Color15 before, Color15 here, const TOkLabFloatTable &floats)
+{
+    const TOkLabF &x = floats[before & 0x7fff];
+    const TOkLabF &y = floats[here & 0x7fff];
+    TQuick quick = Compare(SquaredDistance(x, y), float(JumpDistance * JumpDistance), Undecided);
+    if (quick == TQuick::No)
+        quick = QuickTurnsTooFar(x, y);
+    if (quick != TQuick::Unsure)
+        return quick == TQuick::Yes;
+    const TOkLab &exactX = OkLabOf(before);
+    const TOkLab &exactY = OkLabOf(here);
+    return !OkLabWithin(exactX, exactY, JumpDistance) || TurnsTooFar(exactX, exactY);
+}
+
+// Whether two colours lie within the near-copy distance.
+bool WithinNearCopy(Color15 x, Color15 y, const TOkLabFloatTable &floats)
+{
+    const float d = SquaredDistance(floats[x & 0x7fff], floats[y & 0x7fff]);
+    const TQuick quick = Compare(d, float(NearCopyDistance * NearCopyDistance), Undecided);
+    if (quick != TQuick::Unsure)
+        return quick == TQuick::No;
+    return OkLabWithin(OkLabOf(x), OkLabOf(y), NearCopyDistance);
 }
 
 // Adds step i (from colour i - 1) to the runs of its kind, extending the last run when it ends at
@@ -118,17 +205,17 @@ std::vector<TStepProblem> RampProblems(std::span<const Color15, ColorsPerHue> co
     std::vector<TStepProblem> problems;
     if (IsFlat(colours))
         return problems;
-    const TLabs labs = LabsOf(colours);
-    const long double sign = labs.back()->L < labs.front()->L ? -1 : 1;
+    const TOkLabFloatTable &floats = OkLabFloatTable();
+    const bool falling = OkLabOf(colours.back()).L < OkLabOf(colours.front()).L;
     std::array<bool, ColorsPerHue> collapsed {};
     std::array<bool, ColorsPerHue> reversed {};
     std::array<bool, ColorsPerHue> jump {};
-    for (int i = 1; i < ColorsPerHue; ++i) {
-        const TOkLab &before = *labs[std::size_t(i - 1)];
-        const TOkLab &here = *labs[std::size_t(i)];
-        collapsed[std::size_t(i)] = SameColour(colours[std::size_t(i - 1)], colours[std::size_t(i)]);
-        reversed[std::size_t(i)] = sign * (here.L - before.L) < -ReversedLightness;
-        jump[std::size_t(i)] = !OkLabWithin(before, here, JumpDistance) || TurnsTooFar(before, here);
+    for (std::size_t i = 1; i < ColorsPerHue; ++i) {
+        const Color15 before = colours[i - 1];
+        const Color15 here = colours[i];
+        collapsed[i] = SameColour(before, here);
+        reversed[i] = IsReversedStep(before, here, falling, floats);
+        jump[i] = IsJump(before, here, floats);
     }
     if (Wants(kinds, TProblemKind::Collapsed))
         AddRuns(problems, TProblemKind::Collapsed, collapsed);
@@ -144,6 +231,7 @@ TCopy CopyOf(std::span<const Color15, ColorsPerHue> a, std::span<const Color15, 
     // Colours far apart in the ramp first, so that two hues which part anywhere are told apart soon.
     static constexpr std::array<quint8, ColorsPerHue> order = {0, 16, 8, 24, 4, 20, 12, 28, 2, 18, 10, 26, 6,
         22, 14, 30, 1, 17, 9, 25, 5, 21, 13, 29, 3, 19, 11, 27, 7, 23, 15, 31};
+    const TOkLabFloatTable &floats = OkLabFloatTable();
     bool exact = true;
     for (const std::size_t i : order) {
         const Color15 x = a[i];
@@ -151,7 +239,7 @@ TCopy CopyOf(std::span<const Color15, ColorsPerHue> a, std::span<const Color15, 
         if (SameColour(x, y))
             continue;
         exact = false;
-        if (!OkLabWithin(OkLabOf(x), OkLabOf(y), NearCopyDistance))
+        if (!WithinNearCopy(x, y, floats))
             return TCopy::None;
     }
     return exact ? TCopy::Exact : TCopy::Near;

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <random>
 
 using namespace tint;
@@ -116,6 +118,61 @@ TEST(HueChecker, FindsEveryPlantedProblemAndNothingElse)
         {10, Kind::Reversed, 7, 8},
     };
     EXPECT_EQ(Check(table), expected);
+}
+
+// The step checks and the near-copy test look at rounded values first; on steps of every size, from
+// none to far past the jump distance, they must decide as their definitions do in exact values.
+TEST(HueChecker, StepsAndCopiesAreJudgedAsTheirDefinitionsSay)
+{
+    std::mt19937 engine {5};
+    const auto level = [&](int from, int reach) {
+        return std::clamp(from + int(engine() % unsigned(2 * reach + 1)) - reach, 0, 31);
+    };
+    const auto hueAngle
+        = [](const TOkLab &c) { return std::atan2(c.b, c.a) * 180 / std::numbers::pi_v<long double>; };
+    const auto chroma = [](const TOkLab &c) { return std::hypot(c.a, c.b); };
+    for (int ramp = 0; ramp < 4000; ++ramp) {
+        const int reach = 1 + ramp % 6;
+        TRamp colours {};
+        int r = int(engine() % 32), g = int(engine() % 32), b = int(engine() % 32);
+        for (Color15 &c : colours)
+            c = MakeColor15(r = level(r, reach), g = level(g, reach), b = level(b, reach));
+        const std::vector<TStepProblem> found = RampProblems(colours, AllProblemKinds);
+        const bool falling = OkLabOf(colours.back()).L < OkLabOf(colours.front()).L;
+        for (int i = 1; i < ColorsPerHue; ++i) {
+            const TOkLab &x = OkLabOf(colours[std::size_t(i - 1)]);
+            const TOkLab &y = OkLabOf(colours[std::size_t(i)]);
+            long double turn = std::abs(hueAngle(x) - hueAngle(y));
+            turn = std::min(turn, 360 - turn);
+            const bool expected[] = {colours[std::size_t(i - 1)] == colours[std::size_t(i)],
+                (falling ? x.L - y.L : y.L - x.L) < -ReversedLightness,
+                OkLabDistance(x, y) > JumpDistance
+                    || (chroma(x) > JumpChroma && chroma(y) > JumpChroma && turn > JumpTurnDegrees)};
+            for (const Kind kind : {Kind::Collapsed, Kind::Reversed, Kind::Jump}) {
+                const bool flagged = std::any_of(found.begin(), found.end(),
+                    [&](const TStepProblem &p) { return p.kind == kind && p.first < i && i <= p.last; });
+                if (!IsFlat(colours)) {
+                    EXPECT_EQ(flagged, expected[int(kind)])
+                        << ProblemKindName(kind) << " ramp " << ramp << " step " << i;
+                }
+            }
+        }
+        TRamp other = colours;
+        for (Color15 &c : other) {
+            const auto [cr, cg, cb] = SplitColor15(c);
+            c = MakeColor15(level(cr, 1), level(cg, 1), level(cb, 1));
+        }
+        bool near = true;
+        for (int i = 0; i < ColorsPerHue; ++i)
+            near = near
+                && OkLabDistance(OkLabOf(colours[std::size_t(i)]), OkLabOf(other[std::size_t(i)]))
+                    <= NearCopyDistance;
+        EXPECT_EQ(CopyOf(colours, other),
+            colours == other ? TCopy::Exact
+                : near       ? TCopy::Near
+                             : TCopy::None)
+            << ramp;
+    }
 }
 
 TEST(HueChecker, ACleanTableOrOneOfFlatHuesHasNoProblems)
