@@ -1,5 +1,6 @@
 #include "HueChecker.h"
 
+#include "CopyJoin.h"
 #include "Progress.h"
 #include "colour/OkLab.h"
 
@@ -7,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace tint {
@@ -99,13 +101,7 @@ void THueChecker::CheckAll(const THueTable &table, TProgress *progress)
     }
     if (copies) {
         fresh.BuildGrid();
-        for (qint64 done = 0; done < hues; done += ChunkHues) {
-            CheckCancel(progress);
-            const qint64 end = std::min(hues, done + ChunkHues);
-            for (qint64 hue = done; hue < end; ++hue)
-                fresh.FindCopies(table, hue, true);
-            Advance(progress, end - done);
-        }
+        fresh.FindAllCopies(table, progress);
     }
     *this = std::move(fresh);
 }
@@ -140,7 +136,7 @@ void THueChecker::Recheck(const THueTable &table, qint64 first, qint64 last)
     }
     if (copies) {
         for (qint64 hue = first; hue <= last; ++hue)
-            FindCopies(table, hue, false);
+            FindCopies(table, hue);
     }
 }
 
@@ -342,14 +338,63 @@ template<class F> void THueChecker::ForEachNear(qint64 hue, F &&visit) const
     }
 }
 
-void THueChecker::FindCopies(const THueTable &table, qint64 hue, bool laterOnly)
+namespace {
+
+// Each 15-bit colour's three bytes of a near-copy key.
+using TKeyColours = std::array<std::array<quint8, 3>, 32768>;
+
+std::unique_ptr<TKeyColours> MakeKeyColours()
+{
+    auto bytes = std::make_unique<TKeyColours>();
+    const TOkLabFloatTable &floats = OkLabFloatTable();
+    const auto scaled = [](float v) { return quint8(std::lrint(v * CopyKeyScale)); };
+    for (std::size_t c = 0; c < floats.size(); ++c) {
+        // a and b lie within -0.5..0.5 for every display colour.
+        (*bytes)[c] = {scaled(floats[c].L), scaled(floats[c].a + 0.5f), scaled(floats[c].b + 0.5f)};
+    }
+    return bytes;
+}
+
+TCopyKey CopyKeyOf(const THueEntry &entry, const TKeyColours &bytes)
+{
+    static constexpr std::array<int, CopyKeyBytes / 3> indices = {0, 4, 8, 12, 16, 20, 24, 28, 31};
+    TCopyKey key {};
+    for (std::size_t k = 0; k < indices.size(); ++k) {
+        const auto &colour = bytes[entry.Colors[indices[k]] & 0x7fff];
+        std::copy(colour.begin(), colour.end(), key.begin() + std::ptrdiff_t(3 * k));
+    }
+    return key;
+}
+
+} // namespace
+
+void THueChecker::FindAllCopies(const THueTable &table, TProgress *progress)
+{
+    const std::unique_ptr<const TKeyColours> bytes = MakeKeyColours();
+    std::vector<TCopyKey> keys(static_cast<std::size_t>(m_hues));
+    std::vector<quint32> hues;
+    for (std::size_t h = 0; h < std::size_t(m_hues); ++h) {
+        if (m_indexed[h]) {
+            keys[h] = CopyKeyOf(table.Entry(qint64(h)), *bytes);
+            hues.push_back(quint32(h));
+        }
+    }
+    Advance(progress, m_hues - qint64(hues.size()));
+    JoinNearKeys(keys, hues, progress, [&](quint32 a, quint32 b) {
+        const TCopy copy = CopyOf(ColoursOf(table, a), ColoursOf(table, b));
+        if (copy != TCopy::None) {
+            m_copies[{a, b}] = copy == TCopy::Exact;
+            m_copies[{b, a}] = copy == TCopy::Exact;
+        }
+    });
+}
+
+void THueChecker::FindCopies(const THueTable &table, qint64 hue)
 {
     if (!m_indexed[std::size_t(hue)])
         return;
     const TRamp colours = ColoursOf(table, hue);
     ForEachNear(hue, [&](qint64 other) {
-        if (laterOnly && other < hue)
-            return;
         const TCopy copy = CopyOf(colours, ColoursOf(table, other));
         if (copy == TCopy::None)
             return;

@@ -64,7 +64,9 @@ private:
     void PlaceInGrid(qint64 hue);
     void ChooseGridDimensions();
     void BuildGrid();
-    void FindCopies(const THueTable &table, qint64 hue, bool laterOnly);
+    // Every near-copy pair of the table, through a join of the hues' near-copy keys.
+    void FindAllCopies(const THueTable &table, TProgress *progress);
+    void FindCopies(const THueTable &table, qint64 hue);
     void ForgetCopies(qint64 hue);
     void Unindex(qint64 hue);
     void Index(qint64 hue);

@@ -75,6 +75,27 @@ void PrintTo(const THueProblem &p, std::ostream *out)
 }
 } // namespace tint
 
+namespace {
+
+// Checks ramps as a table and expects exactly the near-copies that comparing every pair finds.
+void ExpectThePairsThatComparingEveryPairFinds(const std::vector<TRamp> &ramps)
+{
+    std::vector<THueProblem> expected;
+    for (std::size_t a = 0; a < ramps.size(); ++a) {
+        for (std::size_t b = a + 1; b < ramps.size(); ++b) {
+            const TCopy copy = CopyOf(ramps[a], ramps[b]);
+            if (copy != TCopy::None)
+                expected.push_back({qint64(a), Kind::NearCopy, 0, -1, qint64(b), copy == TCopy::Exact});
+        }
+    }
+    ASSERT_GT(expected.size(), 100u);
+    std::vector<THueProblem> found = Check(TableOfRamps(ramps));
+    std::erase_if(found, [](const THueProblem &p) { return p.kind != Kind::NearCopy; });
+    EXPECT_EQ(found, expected);
+}
+
+} // namespace
+
 TEST(HueChecker, FindsEveryPlantedProblemAndNothingElse)
 {
     TRamp collapsed = Ramp(2);
@@ -242,18 +263,23 @@ TEST(HueChecker, FindsTheNearCopiesThatComparingEveryPairFinds)
         }
         ramps.push_back(ramp);
     }
-    std::vector<THueProblem> expected;
-    for (std::size_t a = 0; a < ramps.size(); ++a) {
-        for (std::size_t b = a + 1; b < ramps.size(); ++b) {
-            const TCopy copy = CopyOf(ramps[a], ramps[b]);
-            if (copy != TCopy::None)
-                expected.push_back({qint64(a), Kind::NearCopy, 0, -1, qint64(b), copy == TCopy::Exact});
-        }
+    ExpectThePairsThatComparingEveryPairFinds(ramps);
+}
+
+// Variations of one ramp, each colour a level off here and there, so crowded that the hues near every
+// cut of the search are many and cut again: still every near-copy is found, and only those.
+TEST(HueChecker, FindsEveryNearCopyInACrowdOfVariations)
+{
+    std::mt19937 engine(3);
+    const TRamp base = Ramp(9);
+    std::vector<TRamp> ramps;
+    for (int h = 0; h < 2500; ++h) {
+        TRamp ramp = base;
+        for (int change = int(engine() % 12); change > 0; --change)
+            ramp[engine() % 32] ^= Color15(1 << (5 * (engine() % 3) + engine() % 2));
+        ramps.push_back(ramp);
     }
-    ASSERT_GT(expected.size(), 100u);
-    std::vector<THueProblem> found = Check(TableOfRamps(ramps));
-    std::erase_if(found, [](const THueProblem &p) { return p.kind != Kind::NearCopy; });
-    EXPECT_EQ(found, expected);
+    ExpectThePairsThatComparingEveryPairFinds(ramps);
 }
 
 // After any run of edits, rechecking the edited hues gives what a check of the whole table gives.

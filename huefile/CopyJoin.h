@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace tint {
+
+struct TProgress;
+
+// A hue's near-copy key: the OKLab coordinates of nine of its colours (0, 4, ..., 28 and 31), each
+// scaled by CopyKeyScale and rounded to a byte. Two near-copies' coordinates lie within the near-copy
+// distance at every index, so their keys within CopyKeyReach in every byte.
+constexpr int CopyKeyBytes = 27;
+using TCopyKey = std::array<quint8, CopyKeyBytes>;
+constexpr int CopyKeyScale = 250;
+// 250 x 0.02 = 5, and each side's rounding adds at most a half.
+constexpr int CopyKeyReach = 6;
+
+// Calls visit(a, b) once for every pair of the hues whose keys lie within CopyKeyReach of each other
+// in every byte (a before b in hues): all the pairs that can be near-copies, and a few more. The
+// hues are split in halves by a cut across their widest byte, again and again; each half is joined
+// with itself, and the two halves with each other only through the hues that lie within reach of the
+// cut, so that pairs far apart are never looked at. With progress, advances it by each hue once and
+// throws TintCancelled once progress->Cancel is set.
+void JoinNearKeys(const std::vector<TCopyKey> &keys, const std::vector<quint32> &hues, TProgress *progress,
+    const std::function<void(quint32, quint32)> &visit);
+
+} // namespace tint
