@@ -26,10 +26,11 @@ struct THueProblem
 };
 
 // Checks a whole table for the ramp problems, and keeps what it found so that after an edit only the
-// hues it touched are checked again: a summary of each hue (five of its colours, from end to end, in
-// OKLab) sits in a grid over the summary's most spread coordinates, whose cells are as wide as twice
-// the near-copy distance, so a hue's near-copies are looked for only among the hues in the cells its
-// summary reaches, never among all.
+// hues it touched are checked again. A whole check finds the near-copies by a join of the hues'
+// near-copy keys (huefile/CopyJoin.h). For the rechecks, a summary of each hue (five of its colours,
+// from end to end, in OKLab) sits in a grid over the summary's least crowded coordinates, whose cells
+// are as wide as twice the near-copy distance, so an edited hue's near-copies are looked for only
+// among the hues in the cells its summary reaches, never among all.
 class THueChecker
 {
 public:
