@@ -447,8 +447,10 @@ void THueChecker::Forget(qint64 hue)
 
 namespace {
 
-// The `top` best of what measure(hue) gives for every hue (std::nullopt leaves a hue out), nearest
-// first and a tie to the lower hue, a chunk of hues between two looks at the progress.
+// The `top` best of what measure(hue, worst) gives for every hue (std::nullopt leaves a hue out),
+// nearest first and a tie to the lower hue, a chunk of hues between two looks at the progress. worst
+// is the distance a hue must beat once `top` are kept (infinity before), so that measure can pass
+// over a hue that a quick look shows to be further.
 template<class T, class Measure>
 std::vector<T> BestHues(const THueTable &table, int top, TProgress *progress, Measure &&measure)
 {
@@ -462,7 +464,9 @@ std::vector<T> BestHues(const THueTable &table, int top, TProgress *progress, Me
         CheckCancel(progress);
         const qint64 end = std::min(hues, done + ChunkHues);
         for (qint64 hue = done; hue < end; ++hue) {
-            if (const std::optional<T> item = measure(hue))
+            const long double worst = int(best.size()) < top ? std::numeric_limits<long double>::infinity()
+                                                             : best.front().distance;
+            if (const std::optional<T> item = measure(hue, worst))
                 KeepBest(best, *item, top, better);
         }
         Advance(progress, end - done);
@@ -471,31 +475,67 @@ std::vector<T> BestHues(const THueTable &table, int top, TProgress *progress, Me
     return best;
 }
 
+// How far the float table's distances may lie from the exact ones: each coordinate's rounding is
+// below 1e-7, and a distance sums a few of them.
+constexpr float FloatDistanceDoubt = 1e-5f;
+
+float FloatDistance(const TOkLabF &x, const TOkLabF &y)
+{
+    const float dL = x.L - y.L;
+    const float da = x.a - y.a;
+    const float db = x.b - y.b;
+    return std::sqrt(dL * dL + da * da + db * db);
+}
+
+// Whether a float distance can still be as near as worst: hues after the kept ones lose ties, so only
+// a distance that may be below it counts.
+bool MayBeat(float distance, float doubt, long double worst)
+{
+    return (long double)(distance)-doubt < worst;
+}
+
 } // namespace
 
 std::vector<TColourMatch> FindColour(const THueTable &table, Color15 colour, int top, TProgress *progress)
 {
     const TOkLab &target = OkLabOf(colour);
-    return BestHues<TColourMatch>(table, top, progress, [&](qint64 hue) {
-        const THueEntry &entry = table.Entry(hue);
-        TColourMatch match {hue, 0, std::numeric_limits<long double>::infinity()};
-        for (int i = 0; i < ColorsPerHue; ++i) {
-            const long double d = OkLabDistance(OkLabOf(entry.Colors[i]), target);
-            if (d < match.distance)
-                match = {hue, i, d};
-        }
-        return std::optional(match);
-    });
+    const TOkLabFloatTable &floats = OkLabFloatTable();
+    const TOkLabF &quickTarget = floats[colour & 0x7fff];
+    return BestHues<TColourMatch>(
+        table, top, progress, [&](qint64 hue, long double worst) -> std::optional<TColourMatch> {
+            const THueEntry &entry = table.Entry(hue);
+            float nearest = std::numeric_limits<float>::infinity();
+            for (int i = 0; i < ColorsPerHue; ++i)
+                nearest = std::min(nearest, FloatDistance(floats[entry.Colors[i] & 0x7fff], quickTarget));
+            if (!MayBeat(nearest, FloatDistanceDoubt, worst))
+                return std::nullopt;
+            TColourMatch match {hue, 0, std::numeric_limits<long double>::infinity()};
+            for (int i = 0; i < ColorsPerHue; ++i) {
+                const long double d = OkLabDistance(OkLabOf(entry.Colors[i]), target);
+                if (d < match.distance)
+                    match = {hue, i, d};
+            }
+            return match;
+        });
 }
 
 std::vector<TSimilarHue> FindSimilar(const THueTable &table, qint64 hue, int top, TProgress *progress)
 {
     const TRamp colours = ColoursOf(table, hue);
-    return BestHues<TSimilarHue>(table, top, progress, [&](qint64 other) -> std::optional<TSimilarHue> {
-        if (other == hue)
-            return std::nullopt;
-        return TSimilarHue {other, RampDistance(colours, ColoursOf(table, other))};
-    });
+    const TOkLabFloatTable &floats = OkLabFloatTable();
+    return BestHues<TSimilarHue>(
+        table, top, progress, [&](qint64 other, long double worst) -> std::optional<TSimilarHue> {
+            if (other == hue)
+                return std::nullopt;
+            const THueEntry &entry = table.Entry(other);
+            float quick = 0;
+            for (int i = 0; i < ColorsPerHue; ++i)
+                quick += FloatDistance(
+                    floats[entry.Colors[i] & 0x7fff], floats[colours[std::size_t(i)] & 0x7fff]);
+            if (!MayBeat(quick, ColorsPerHue * FloatDistanceDoubt, worst))
+                return std::nullopt;
+            return TSimilarHue {other, RampDistance(colours, ColoursOf(table, other))};
+        });
 }
 
 qint64 FixHues(THueTable &table, qint64 first, qint64 last, TRampFix fix, qint64 reference)
