@@ -27,9 +27,9 @@ namespace {
 
 // The dock's width for the design font: room for most lines `check` prints, with a short name.
 constexpr int DesignWidth = 340;
-// An edit of more hues than this is followed by a whole check, which shows its progress, instead of
-// a re-check of its hues on the spot.
-constexpr qint64 RecheckAtOnce = 65536;
+// The hues an edit re-checks on the spot, in well under a frame; more are re-checked on the worker
+// thread, this many at a time, with progress.
+constexpr qint64 RecheckAtOnce = 4096;
 
 QString ProblemsText(qint64 count)
 {
@@ -257,7 +257,7 @@ void TfrmProblems::RecheckHues(qint64 first, qint64 last)
     if (!m_checker)
         return; // cancelled: nothing to follow until the next whole check
     if (last - first + 1 > RecheckAtOnce) {
-        CheckWhole();
+        RecheckMany(first, last);
         return;
     }
     const std::vector<THueProblem> stale = ProblemsNaming(first, last);
@@ -276,6 +276,35 @@ void TfrmProblems::RecheckHues(qint64 first, qint64 last)
     }
     m_lblSummary->setText(ProblemsText(qint64(m_list->Problems().size())));
     m_grid.viewport()->update(); // a near-copy's other hue may be anywhere
+}
+
+// The grid shows no marks meanwhile: it must not read the checker while the worker changes it. A
+// re-check stopped half way leaves results that are neither old nor new, so none are kept.
+void TfrmProblems::RecheckMany(qint64 first, qint64 last)
+{
+    m_grid.ShowProblems(nullptr);
+    THueChecker &checker = *m_checker;
+    const THueTable &table = m_doc.Table();
+    const auto recheck = [&](TProgress &progress) {
+        StartProgress(&progress, last - first + 1);
+        for (qint64 from = first; from <= last; from += RecheckAtOnce) {
+            CheckCancel(&progress);
+            const qint64 to = std::min(last, from + RecheckAtOnce - 1);
+            checker.Recheck(table, from, to);
+            Advance(&progress, to - from + 1);
+        }
+    };
+    try {
+        RunWithProgress(m_window, tr("Checking the hues..."), recheck);
+    } catch (const TintCancelled &) {
+        Forget();
+        m_lblSummary->setText(tr("The check was cancelled."));
+        return;
+    } catch (...) {
+        Forget();
+        throw;
+    }
+    ShowResults();
 }
 
 void TfrmProblems::GoToNext(bool forward)

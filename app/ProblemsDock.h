@@ -52,7 +52,8 @@ private:
 // edits happen, and the grid's marks of the hues with problems. The checker belongs here, to the
 // window's view of the document: it runs only while the dock is shown. The first check of a table
 // runs through the progress runner; an edit re-checks only the hues it touched (and their
-// near-copies). Double-click or Enter on a problem, and Next and Previous Problem, go to its hue.
+// near-copies), an edit of many hues through the progress runner too. Double-click or Enter on a problem, and
+// Next and Previous Problem, go to its hue.
 class TfrmProblems : public QDockWidget
 {
     Q_OBJECT
@@ -81,6 +82,7 @@ protected:
 private:
     void CheckWhole();
     void RecheckHues(qint64 first, qint64 last);
+    void RecheckMany(qint64 first, qint64 last);
     // The problems that name any of hues first..last, each once, in the list's order.
     std::vector<THueProblem> ProblemsNaming(qint64 first, qint64 last) const;
     void Forget();

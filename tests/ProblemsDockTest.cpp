@@ -205,6 +205,26 @@ TEST_F(ProblemsDock, EditsAndUndoUpdateTheListWithoutAWholeCheck)
     EXPECT_TRUE(Lines().isEmpty());
 }
 
+// An edit of more hues than are re-checked on the spot is re-checked on the worker thread, and still
+// without a whole check.
+TEST_F(ProblemsDock, AnEditOfManyHuesIsRecheckedToo)
+{
+    Document().New(1000);
+    Document().ReplaceHues(0, Ramps(true), QStringLiteral("Plant"));
+    Child<QAction>(&window, "actProblems")->trigger();
+    ASSERT_EQ(Lines(), PlantedLines);
+    QSignalSpy wholeChecks(&window.Problems(), &TfrmProblems::StatusMessage);
+
+    Document().ClearHues(0, 8000, QStringLiteral("Clear"));
+    EXPECT_TRUE(Lines().isEmpty());
+    EXPECT_EQ(Child<QLabel>(&window, "lblProblems")->text(), "No problems found");
+    EXPECT_FALSE(Marked(2));
+    Document().UndoStack()->undo();
+    EXPECT_EQ(Lines(), PlantedLines);
+    EXPECT_TRUE(Marked(2));
+    EXPECT_EQ(wholeChecks.count(), 0);
+}
+
 // F8 and Shift+F8 work from anywhere in the window, step through the problems of one hue, then to the
 // next hue's, and wrap; a double-click on a problem goes to its hue too.
 TEST_F(ProblemsDock, NextAndPreviousProblemMoveTheCurrentRowAndWrap)
