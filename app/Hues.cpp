@@ -12,6 +12,7 @@
 #include "dialogs/RangeDlg.h"
 #include "platform/ErrorBox.h"
 #include "platform/FontScale.h"
+#include "platform/ProgressRun.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -54,7 +55,7 @@ TfrmHues::TfrmHues(QWidget *parent)
     , m_files(new TFileCommands(*m_doc, this))
     , m_exchange(new TExchangeCommands(*m_doc, *m_grid, this))
     , m_table(new TTableCommands(*m_doc, *m_grid, *m_files, this))
-    , m_problems(new TfrmProblems(*m_doc, *m_grid, this))
+    , m_problems(new TfrmProblems(*m_doc, *m_grid, this, ProgressRunnerFor(this)))
 {
     setWindowTitle(tr("Hues"));
     setAcceptDrops(true);

@@ -7,7 +7,6 @@
 #include "huefile/HueReport.h"
 #include "platform/ErrorBox.h"
 #include "platform/FontScale.h"
-#include "platform/ProgressRun.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -111,11 +110,12 @@ int TProblemList::RowBefore(qint64 hue) const
     return at == m_problems.begin() ? int(m_problems.size()) - 1 : int(at - m_problems.begin()) - 1;
 }
 
-TfrmProblems::TfrmProblems(THueDocument &document, THuesGrid &grid, QWidget *window)
+TfrmProblems::TfrmProblems(THueDocument &document, THuesGrid &grid, QWidget *window, TJobRunner run)
     : QDockWidget(tr("Problems"), window)
     , m_doc(document)
     , m_grid(grid)
     , m_window(window)
+    , m_run(std::move(run))
     , m_list(new TProblemList(document, this))
 {
     setObjectName(QStringLiteral("frmProblems"));
@@ -215,9 +215,8 @@ void TfrmProblems::CheckWhole()
     auto checker = std::make_unique<THueChecker>();
     const THueTable &table = m_doc.Table();
     try {
-        RunWithProgress(
-            m_window, tr("Checking the hues..."),
-            [&](TProgress &progress) { checker->CheckAll(table, &progress); },
+        m_run(
+            tr("Checking the hues..."), [&](TProgress &progress) { checker->CheckAll(table, &progress); },
             FileWorkLength(table.ByteSize()));
     } catch (const TintCancelled &) {
         m_lblSummary->setText(tr("The check was cancelled."));
@@ -295,7 +294,7 @@ void TfrmProblems::RecheckMany(qint64 first, qint64 last)
         }
     };
     try {
-        RunWithProgress(m_window, tr("Checking the hues..."), recheck);
+        m_run(tr("Checking the hues..."), recheck, TWorkLength::MayBeLong);
     } catch (const TintCancelled &) {
         Forget();
         m_lblSummary->setText(tr("The check was cancelled."));
@@ -311,6 +310,8 @@ void TfrmProblems::GoToNext(bool forward)
 {
     if (!m_on)
         SetChecking(true);
+    else if (!m_checker)
+        CheckWhole(); // the last check was cancelled
     const int count = m_list->rowCount();
     if (count == 0) {
         emit StatusMessage(ProblemsText(0));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "huefile/HueChecker.h"
+#include "huefile/Progress.h"
 
 #include <QAbstractListModel>
 #include <QDockWidget>
@@ -58,7 +59,8 @@ class TfrmProblems : public QDockWidget
 {
     Q_OBJECT
 public:
-    TfrmProblems(THueDocument &document, THuesGrid &grid, QWidget *window);
+    // Long checks run through run (ProgressRunnerFor(window) in the editor).
+    TfrmProblems(THueDocument &document, THuesGrid &grid, QWidget *window, TJobRunner run);
     ~TfrmProblems() override;
 
     // Adds Problems, Next Problem and Previous Problem to menu.
@@ -68,7 +70,7 @@ public:
     void SetChecking(bool on);
     bool Checking() const { return m_on; }
     // Makes the problem after (or before) the grid's current row current, wrapping, and goes to its
-    // hue; with checks off, turns them on first.
+    // hue; with checks off, or the last check cancelled, checks the table first.
     void GoToNext(bool forward);
     // The width the dock takes from the window beside the grid: 0 while hidden, floating or below it.
     int WidthBeside() const;
@@ -92,6 +94,7 @@ private:
     THueDocument &m_doc;
     THuesGrid &m_grid;
     QWidget *m_window;
+    TJobRunner m_run;
     std::unique_ptr<THueChecker> m_checker; // none while checks are off, running or cancelled
     TProblemList *m_list;
     QListView *m_view;

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -288,29 +289,67 @@ TEST_F(ProblemsDock, NextProblemTurnsChecksOn)
     EXPECT_EQ(window.Grid().Row(), 0);
 }
 
-// A check long enough for the progress dialog stops at its Cancel: the dock says so and lists nothing,
-// the grid marks nothing, and the table is as it was.
-TEST_F(ProblemsDock, ACancelledCheckLeavesTheDockEmpty)
+// A check stopped by its Cancel leaves the dock empty with a line that says so, the grid unmarked and
+// the table as it was; edits are not followed then, and F8 checks again. Both a whole check and the
+// re-check of an edit of many hues run through the runner the dock was given.
+TEST(ProblemsDockAlone, ACancelledCheckLeavesTheDockEmpty)
 {
-    const QByteArray content = NumberedTable(25000);
-    const QString path = dir.Path("big.mul");
-    WriteAll(path, content);
-    Document().Open(path);
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget())) {
-            if (auto *cancel = dialog->findChild<QPushButton *>()) {
-                poll.stop();
-                cancel->click();
-            }
-        }
-    });
-    poll.start(10);
-    window.Problems().SetChecking(true);
-    EXPECT_FALSE(poll.isActive()) << "the check ended before its progress dialog showed";
-    EXPECT_EQ(Child<QLabel>(&window, "lblProblems")->text(), "The check was cancelled.");
-    EXPECT_TRUE(Lines().isEmpty());
-    EXPECT_EQ(window.Grid().ToolTipText(0, 0), "Hue 0");
-    EXPECT_EQ(QByteArray(Document().Table().Bytes(), Document().Table().ByteSize()), content);
-    EXPECT_FALSE(Document().Modified());
+    QWidget window;
+    THueDocument document;
+    THuesGrid grid(document, &window);
+    int runs = 0;
+    bool cancel = true;
+    const auto run = [&](const QString &, const std::function<void(TProgress &)> &job, TWorkLength) {
+        ++runs;
+        TProgress progress;
+        progress.Cancel = cancel;
+        job(progress);
+    };
+    TfrmProblems dock(document, grid, &window, run);
+    QMenu menu;
+    dock.AddTo(&menu);
+    document.New(1000);
+    document.ReplaceHues(0, Ramps(true), QStringLiteral("Plant"));
+    const QByteArray planted(document.Table().Bytes(), document.Table().ByteSize());
+    const auto *summary = Child<QLabel>(&dock, "lblProblems");
+    const QAbstractItemModel *list = Child<QListView>(&dock, "lstProblems")->model();
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> check;
+    } cases[] = {
+        {"whole", [&] { dock.SetChecking(true); }},
+        {"many hues",
+            [&] {
+                cancel = false;
+                dock.SetChecking(true);
+                ASSERT_EQ(list->rowCount(), PlantedLines.size());
+                cancel = true;
+                document.ClearHues(4000, 5000, QStringLiteral("Clear"));
+            }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dock.SetChecking(false);
+        runs = 0;
+        c.check();
+        EXPECT_GE(runs, 1);
+        EXPECT_EQ(summary->text(), "The check was cancelled.");
+        EXPECT_EQ(list->rowCount(), 0);
+        EXPECT_EQ(grid.ToolTipText(0, 2), "Sunset");
+        EXPECT_TRUE(dock.Checking());
+        EXPECT_EQ(
+            QByteArrayView(document.Table().Bytes(), 4000 * 88), QByteArrayView(planted).first(4000 * 88));
+    }
+
+    // Nothing follows the next edit; F8 checks the table again.
+    runs = 0;
+    document.EditHue(12, Climb(12), QStringLiteral("Edit"));
+    EXPECT_EQ(list->rowCount(), 0);
+    cancel = false;
+    dock.GoToNext(true);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(list->rowCount(), PlantedLines.size() - 1); // hue 12 is a copy no more
+    EXPECT_EQ(grid.Row(), 2);
 }
