@@ -5,12 +5,14 @@
 #include "FileCommands.h"
 #include "HueDocument.h"
 #include "HuesGrid.h"
+#include "ProblemsDock.h"
 #include "TableCommands.h"
 #include "dialogs/ColorDlg.h"
 #include "dialogs/PreviewWnd.h"
 #include "dialogs/RangeDlg.h"
 #include "platform/ErrorBox.h"
 #include "platform/FontScale.h"
+#include "platform/ProgressRun.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -53,10 +55,12 @@ TfrmHues::TfrmHues(QWidget *parent)
     , m_files(new TFileCommands(*m_doc, this))
     , m_exchange(new TExchangeCommands(*m_doc, *m_grid, this))
     , m_table(new TTableCommands(*m_doc, *m_grid, *m_files, this))
+    , m_problems(new TfrmProblems(*m_doc, *m_grid, this, ProgressRunnerFor(this)))
 {
     setWindowTitle(tr("Hues"));
     setAcceptDrops(true);
     setCentralWidget(m_grid);
+    addDockWidget(Qt::RightDockWidgetArea, m_problems);
     BuildFileMenu();
     BuildEditMenu();
     BuildViewMenu();
@@ -114,6 +118,7 @@ void TfrmHues::BuildViewMenu()
     QMenu *view = menuBar()->addMenu(tr("&View"));
     AddCommand(view, this, QStringLiteral("actPreview"), tr("&Preview"), {QKeySequence(Qt::Key_F4)},
         [this] { ShowPreview(); });
+    m_problems->AddTo(view);
 }
 
 void TfrmHues::BuildStatusBar()
@@ -128,6 +133,7 @@ void TfrmHues::BuildStatusBar()
     connect(m_files, &TFileCommands::StatusMessage, this, show);
     connect(m_exchange, &TExchangeCommands::StatusMessage, this, show);
     connect(m_table, &TTableCommands::StatusMessage, this, show);
+    connect(m_problems, &TfrmProblems::StatusMessage, this, show);
 }
 
 void TfrmHues::ConnectDocument()
@@ -137,11 +143,20 @@ void TfrmHues::ConnectDocument()
     connect(m_grid, &TDrawGrid::RowActivated, this,
         [this](qint64 row) { RunCommand(this, [this, row] { HuesGridDblClick(row); }); });
     connect(m_grid, &THuesGrid::ColumnsFitted, this, &TfrmHues::FitWidth);
+    // The window is as wide as the grid and, while it is docked beside it, the problem list.
+    connect(m_problems, &QDockWidget::visibilityChanged, this, &TfrmHues::UpdateWidth);
+    connect(m_problems, &QDockWidget::topLevelChanged, this, &TfrmHues::UpdateWidth);
 }
 
 void TfrmHues::FitWidth(int extraWidth)
 {
-    setFixedWidth(WindowWidth + extraWidth);
+    m_extraWidth = extraWidth;
+    UpdateWidth();
+}
+
+void TfrmHues::UpdateWidth()
+{
+    setFixedWidth(WindowWidth + m_extraWidth + m_problems->WidthBeside());
 }
 
 void TfrmHues::ShowPreview()

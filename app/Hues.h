@@ -11,6 +11,7 @@ class TFileCommands;
 class THueDocument;
 class THuesGrid;
 class TTableCommands;
+class TfrmProblems;
 class TdlgRange;
 class TfrmPreview;
 
@@ -30,6 +31,7 @@ public:
     TExchangeCommands &Exchange() const { return *m_exchange; }
     THuesGrid &Grid() const { return *m_grid; }
     TTableCommands &TableCommands() const { return *m_table; }
+    TfrmProblems &Problems() const { return *m_problems; }
 
     void SetModified(bool value);
     void UpdateCaption();
@@ -55,14 +57,17 @@ private:
     void AboutCmd();
     void HuesGridDblClick(qint64 row);
     void FitWidth(int extraWidth);
+    void UpdateWidth();
 
     THueDocument *m_doc;
     THuesGrid *m_grid;
     TFileCommands *m_files;
     TExchangeCommands *m_exchange;
     TTableCommands *m_table;
+    TfrmProblems *m_problems;
     TfrmPreview *m_preview = nullptr; // made when first asked for
     QLabel *m_lblCell = nullptr; // the cell under the pointer, in the status bar
+    int m_extraWidth = 0; // the grid's text columns beyond their design widths
 };
 
 } // namespace tint

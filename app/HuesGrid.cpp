@@ -4,7 +4,9 @@
 #include "HueDocument.h"
 #include "colour/Color15bit.h"
 #include "colour/TintError.h"
+#include "huefile/HueChecker.h"
 #include "huefile/HueFind.h"
+#include "huefile/HueReport.h"
 #include "platform/FontScale.h"
 #include "platform/SystemLook.h"
 
@@ -30,6 +32,9 @@ constexpr int TextPadding = 2;
 constexpr int HelpWidth = 541;
 constexpr int HelpTop = 40;
 constexpr int HelpHeight = 24;
+// The problem mark, a triangle in the number cell's top left corner, is this share of the row's height.
+constexpr double MarkShare = 0.45;
+constexpr QRgb MarkColour = 0xFFD01010;
 
 // A lighter highlight for the selected rows other than the current one.
 QColor SelectionBack(const QPalette &palette)
@@ -234,12 +239,34 @@ void THuesGrid::DrawTextCell(QPainter &painter, int col, qint64 row, const QRect
     const int flags = Qt::TextSingleLine | Qt::AlignVCenter;
     if (col == 0) {
         painter.drawText(rect, flags | Qt::AlignHCenter, RowNumberText(row));
+        // Only the rows in view are looked up, so a million hues paint as fast as a few.
+        if (m_checker && !m_checker->ProblemsOf(row).empty())
+            DrawProblemMark(painter, rect);
     } else {
         const QRect room = rect.adjusted(TextPadding, 0, 0, 0);
         const QString name = ReadName(m_doc.Table().Entry(row).Name);
         painter.drawText(room, flags | Qt::AlignLeft,
             painter.fontMetrics().elidedText(name, Qt::ElideRight, room.width()));
     }
+}
+
+void THuesGrid::DrawProblemMark(QPainter &painter, const QRect &rect) const
+{
+    const int side = std::max(5, int(rect.height() * MarkShare));
+    const QPoint corner = rect.topLeft();
+    const QPoint points[] = {corner, corner + QPoint(side, 0), corner + QPoint(0, side)};
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(MarkColour));
+    painter.drawPolygon(points, 3);
+    painter.restore();
+}
+
+void THuesGrid::ShowProblems(const THueChecker *checker)
+{
+    m_checker = checker;
+    viewport()->update();
 }
 
 void THuesGrid::HuesGridCellHovered(int col, qint64 row)
@@ -260,13 +287,27 @@ void THuesGrid::HuesGridCellHovered(int col, qint64 row)
     emit CellDescribed(text);
 }
 
+QString THuesGrid::ToolTipText(int col, qint64 row) const
+{
+    if (col < 0 || !HasHue(row))
+        return {};
+    QStringList lines;
+    if (const QString name = ReadName(m_doc.Table().Entry(row).Name); !name.isEmpty())
+        lines << name;
+    if (col == 0 && m_checker) {
+        for (const THueProblem &problem : m_checker->ProblemsOf(row))
+            lines << ProblemText(problem);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 void THuesGrid::HuesGridCellToolTip(int col, qint64 row, const QPoint &at)
 {
-    const QString name = HasHue(row) ? ReadName(m_doc.Table().Entry(row).Name) : QString();
-    if (col < 0 || name.isEmpty())
+    const QString text = ToolTipText(col, row);
+    if (text.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(at, name, viewport());
+        QToolTip::showText(at, text, viewport());
 }
 
 } // namespace tint

@@ -8,6 +8,7 @@ class QMenu;
 
 namespace tint {
 
+class THueChecker;
 class THueDocument;
 
 // The main window's grid: one row per hue of the document, its number, its name and its 32 swatches,
@@ -29,6 +30,12 @@ public:
     void GoToHue(const QString &text);
     // Finds the next (or previous) hue whose name holds text, from the current row on, wrapping.
     void FindHue(const QString &text, bool forward);
+
+    // Marks the hues with problems in their number cells, and lists the problems in the cells'
+    // tooltips, after checker, which must outlive its use here; nullptr while checks are off.
+    void ShowProblems(const THueChecker *checker);
+    // The tooltip of a cell: the hue's name, and in the number cell the line of each problem.
+    QString ToolTipText(int col, qint64 row) const;
 
     // The text of a row's number cell: decimal, then upper-case hexadecimal, "26 (0x1A)".
     static QString RowNumberText(qint64 row);
@@ -59,6 +66,7 @@ private:
     void GoToHueCmd();
     void HuesGridDrawCell(QPainter &painter, int col, qint64 row, const QRect &rect);
     void DrawTextCell(QPainter &painter, int col, qint64 row, const QRect &rect);
+    void DrawProblemMark(QPainter &painter, const QRect &rect) const;
     void HuesGridCellHovered(int col, qint64 row);
     void HuesGridCellToolTip(int col, qint64 row, const QPoint &at);
 
@@ -68,6 +76,7 @@ private:
     bool m_shown = false;
     QList<QAction *> m_actions; // enabled once a table is loaded
     QLabel *m_lblHelp = nullptr;
+    const THueChecker *m_checker = nullptr;
 };
 
 } // namespace tint

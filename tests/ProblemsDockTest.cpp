@@ -1,0 +1,355 @@
+// View > Problems: the dock's list of a table's problems, kept up to date by edits, the grid's marks
+// and tooltips, and going from problem to problem.
+
+#include "GuiTestSupport.h"
+#include "TestFiles.h"
+
+#include "app/HueDocument.h"
+#include "app/Hues.h"
+#include "app/HuesGrid.h"
+#include "app/ProblemsDock.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace tint;
+using namespace tint::test;
+
+namespace {
+
+// A ramp that climbs one red level a step and one blue level every fourth; no two seeds under 16
+// make near-copies of each other.
+THueValue Climb(int seed)
+{
+    THueValue hue;
+    for (int i = 0; i < ColorsPerHue; ++i)
+        hue.Colors[std::size_t(i)] = MakeColor15(i, (seed * 7) % 32, (seed * 3) % 16 + i / 4);
+    return hue;
+}
+
+// Sixteen clean ramps; with `planted`, hue 2 ("Sunset") collapsed at 10-12, hue 5 reversed by a swap
+// of colours 20 and 24, a stray blue at colour 15 of hue 9 and hue 12 a near-copy of hue 3.
+std::vector<THueValue> Ramps(bool planted)
+{
+    std::vector<THueValue> hues;
+    for (int h = 0; h < 16; ++h)
+        hues.push_back(Climb(h));
+    if (!planted)
+        return hues;
+    hues[2].Name = QStringLiteral("Sunset");
+    hues[2].Colors[11] = hues[2].Colors[12] = hues[2].Colors[10];
+    std::swap(hues[5].Colors[20], hues[5].Colors[24]);
+    hues[9].Colors[15] = MakeColor15(0, 0, 31);
+    hues[12] = hues[3];
+    hues[12].Colors[9] ^= 1;
+    return hues;
+}
+
+const QStringList PlantedLines = {
+    "hue 2: colours 10-12 are one colour (Sunset)",
+    "hue 3 and hue 12 are near-copies",
+    "hue 5: the lightness runs backwards over colours 20-21",
+    "hue 5: the lightness runs backwards over colours 23-24",
+    "hue 9: the lightness runs backwards over colours 14-15",
+    "hue 9: a jump over colours 14-16",
+};
+
+class ProblemsDock : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.resize(window.width(), 600); // every hue of the tables here in view
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    // A fresh table of the ramps, then the dock shown as View > Problems shows it, or kept up to
+    // date by the edit that wrote them when it was shown already.
+    void ShowProblemsOf(const std::vector<THueValue> &hues)
+    {
+        Document().New(2);
+        Document().ReplaceHues(0, hues, QStringLiteral("Plant"));
+        Document().UndoStack()->clear();
+        if (QAction *problems = Child<QAction>(&window, "actProblems"); !problems->isChecked())
+            problems->trigger();
+    }
+
+    THueDocument &Document() { return *window.Document(); }
+    QListView *List() { return Child<QListView>(&window, "lstProblems"); }
+
+    QStringList Lines()
+    {
+        QStringList lines;
+        const QAbstractItemModel *model = List()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            lines << model->index(row, 0).data().toString();
+        return lines;
+    }
+
+    // Whether the number cell of row shows the problem mark in its top left corner.
+    bool Marked(qint64 row)
+    {
+        THuesGrid &grid = window.Grid();
+        const QPoint corner = grid.CellRect(0, row).topLeft() + QPoint(1, 1);
+        return PixelOf(grid.viewport(), corner.x(), corner.y()) == QColor(0xD0, 0x10, 0x10);
+    }
+
+    ScratchDir dir;
+    const TApplicationFont designFont {DesignSizedFont()};
+    TfrmHues window;
+};
+
+} // namespace
+
+// The list holds the line `check` prints for each problem, with the hue's name, and the grid marks
+// exactly the hues a problem names, on either side of a near-copy.
+TEST_F(ProblemsDock, ListsEveryProblemAndMarksItsHues)
+{
+    const struct
+    {
+        const char *name;
+        bool planted;
+        QStringList lines;
+        QString summary;
+        std::vector<qint64> marked;
+    } cases[] = {
+        {"planted", true, PlantedLines, "6 problems", {2, 3, 5, 9, 12}},
+        {"clean", false, {}, "No problems found", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowProblemsOf(Ramps(c.planted));
+        EXPECT_TRUE(Child<QAction>(&window, "actProblems")->isChecked());
+        EXPECT_EQ(Lines(), c.lines);
+        EXPECT_EQ(Child<QLabel>(&window, "lblProblems")->text(), c.summary);
+        for (qint64 row = 0; row < 16; ++row)
+            EXPECT_EQ(Marked(row), std::count(c.marked.begin(), c.marked.end(), row) == 1) << row;
+    }
+    // Docked beside the grid, the list widens the window by its own width.
+    const auto *dock = Child<TfrmProblems>(&window, "frmProblems");
+    EXPECT_EQ(window.width(), 561 + dock->WidthBeside());
+    EXPECT_GT(dock->WidthBeside(), dock->width());
+
+    // Hidden, it checks nothing and the marks go.
+    ShowProblemsOf(Ramps(true));
+    Child<QAction>(&window, "actProblems")->trigger();
+    EXPECT_FALSE(window.Problems().Checking());
+    EXPECT_TRUE(Lines().isEmpty());
+    EXPECT_FALSE(Marked(2));
+    EXPECT_EQ(window.width(), 561);
+}
+
+TEST_F(ProblemsDock, TheNumberCellsTooltipSaysWhichProblems)
+{
+    ShowProblemsOf(Ramps(true));
+    const THuesGrid &grid = window.Grid();
+    const struct
+    {
+        int col;
+        qint64 row;
+        QString text;
+    } cases[] = {
+        {0, 2, "Sunset\nhue 2: colours 10-12 are one colour"},
+        {1, 2, "Sunset"}, // the name cell tells the name alone
+        {0, 12, "hue 3 and hue 12 are near-copies"},
+        {0, 9, "hue 9: the lightness runs backwards over colours 14-15\nhue 9: a jump over colours 14-16"},
+        {0, 0, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(grid.ToolTipText(c.col, c.row), c.text) << c.col << " " << c.row;
+}
+
+// An edit re-checks the hues it touched, near-copies anywhere in the table included, without a whole
+// check (which says so in the status bar); undo brings the list back.
+TEST_F(ProblemsDock, EditsAndUndoUpdateTheListWithoutAWholeCheck)
+{
+    ShowProblemsOf(Ramps(true));
+    QSignalSpy wholeChecks(&window.Problems(), &TfrmProblems::StatusMessage);
+    THueValue copy = Climb(0);
+    copy.Name = QStringLiteral("Copy");
+    Document().EditHue(15, copy, QStringLiteral("Edit"));
+    Document().ReplaceHues(2, std::vector<THueValue> {Climb(3), Climb(3)}, QStringLiteral("Replace"));
+
+    QStringList expected = PlantedLines;
+    expected.removeFirst(); // hue 2 is clean again
+    expected.insert(0, "hue 0 and hue 15 are exact copies");
+    expected.insert(1, "hue 2 and hue 3 are exact copies");
+    expected.insert(2, "hue 2 and hue 12 are near-copies");
+    EXPECT_EQ(Lines(), expected);
+    EXPECT_TRUE(Marked(15));
+    EXPECT_TRUE(Marked(0));
+
+    Document().UndoStack()->undo();
+    Document().UndoStack()->undo();
+    EXPECT_EQ(Lines(), PlantedLines);
+    EXPECT_FALSE(Marked(15));
+    EXPECT_FALSE(Marked(0));
+    EXPECT_EQ(wholeChecks.count(), 0);
+
+    // A table of its own is checked as a whole.
+    Document().New(1);
+    EXPECT_EQ(wholeChecks.count(), 1);
+    EXPECT_TRUE(Lines().isEmpty());
+}
+
+// An edit of more hues than are re-checked on the spot is re-checked on the worker thread, and still
+// without a whole check.
+TEST_F(ProblemsDock, AnEditOfManyHuesIsRecheckedToo)
+{
+    Document().New(1000);
+    Document().ReplaceHues(0, Ramps(true), QStringLiteral("Plant"));
+    Child<QAction>(&window, "actProblems")->trigger();
+    ASSERT_EQ(Lines(), PlantedLines);
+    QSignalSpy wholeChecks(&window.Problems(), &TfrmProblems::StatusMessage);
+
+    Document().ClearHues(0, 8000, QStringLiteral("Clear"));
+    EXPECT_TRUE(Lines().isEmpty());
+    EXPECT_EQ(Child<QLabel>(&window, "lblProblems")->text(), "No problems found");
+    EXPECT_FALSE(Marked(2));
+    Document().UndoStack()->undo();
+    EXPECT_EQ(Lines(), PlantedLines);
+    EXPECT_TRUE(Marked(2));
+    EXPECT_EQ(wholeChecks.count(), 0);
+}
+
+// F8 and Shift+F8 work from anywhere in the window, step through the problems of one hue, then to the
+// next hue's, and wrap; a double-click on a problem goes to its hue too.
+TEST_F(ProblemsDock, NextAndPreviousProblemMoveTheCurrentRowAndWrap)
+{
+    ShowProblemsOf(Ramps(true));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    THuesGrid &grid = window.Grid();
+    grid.setFocus();
+    const QKeyCombination next(Qt::Key_F8);
+    const QKeyCombination previous(Qt::SHIFT | Qt::Key_F8);
+    const struct
+    {
+        qint64 from; // -1: where the last key left it
+        QKeyCombination key;
+        qint64 row;
+        int listRow;
+    } steps[] = {
+        {0, next, 2, 0},
+        {-1, next, 3, 1},
+        {-1, next, 5, 2},
+        {-1, next, 5, 3},
+        {-1, next, 9, 4},
+        {-1, next, 9, 5},
+        {-1, next, 2, 0}, // wrapped
+        {-1, previous, 9, 5}, // and back
+        {10, next, 2, 0}, // past the last problem's hue
+        {4, previous, 3, 1},
+        {1, previous, 9, 5},
+    };
+    for (const auto &s : steps) {
+        if (s.from >= 0)
+            grid.SetRow(s.from);
+        SCOPED_TRACE(testing::Message() << "from " << grid.Row() << " key " << s.key.toCombined());
+        QTest::keyClick(QApplication::focusWidget(), s.key.key(), s.key.keyboardModifiers());
+        EXPECT_EQ(grid.Row(), s.row);
+        EXPECT_EQ(List()->currentIndex().row(), s.listRow);
+        List()->setFocus(); // the keys work from the list too
+    }
+
+    const QModelIndex nearCopy = List()->model()->index(1, 0);
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, List()->visualRect(nearCopy).center());
+    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, List()->visualRect(nearCopy).center());
+    EXPECT_EQ(grid.Row(), 3);
+    EXPECT_EQ(grid.SelectionFirst(), 3);
+    EXPECT_EQ(grid.SelectionLast(), 3);
+}
+
+// With checks off, F8 turns them on first; on a table without problems it says so.
+TEST_F(ProblemsDock, NextProblemTurnsChecksOn)
+{
+    Document().New(2);
+    Document().ReplaceHues(0, Ramps(false), QStringLiteral("Plant"));
+    QSignalSpy status(&window.Problems(), &TfrmProblems::StatusMessage);
+    window.Problems().GoToNext(true);
+    EXPECT_TRUE(window.Problems().Checking());
+    EXPECT_TRUE(Child<QAction>(&window, "actProblems")->isChecked());
+    ASSERT_EQ(status.count(), 2);
+    EXPECT_EQ(status.at(0).at(0).toString(), "Checked 16 hues: no problems found");
+    EXPECT_EQ(status.at(1).at(0).toString(), "No problems found");
+    EXPECT_EQ(window.Grid().Row(), 0);
+}
+
+// A check stopped by its Cancel leaves the dock empty with a line that says so, the grid unmarked and
+// the table as it was; edits are not followed then, and F8 checks again. Both a whole check and the
+// re-check of an edit of many hues run through the runner the dock was given.
+TEST(ProblemsDockAlone, ACancelledCheckLeavesTheDockEmpty)
+{
+    QWidget window;
+    THueDocument document;
+    THuesGrid grid(document, &window);
+    int runs = 0;
+    bool cancel = true;
+    const auto run = [&](const QString &, const std::function<void(TProgress &)> &job, TWorkLength) {
+        ++runs;
+        TProgress progress;
+        progress.Cancel = cancel;
+        job(progress);
+    };
+    TfrmProblems dock(document, grid, &window, run);
+    QMenu menu;
+    dock.AddTo(&menu);
+    document.New(1000);
+    document.ReplaceHues(0, Ramps(true), QStringLiteral("Plant"));
+    const QByteArray planted(document.Table().Bytes(), document.Table().ByteSize());
+    const auto *summary = Child<QLabel>(&dock, "lblProblems");
+    const QAbstractItemModel *list = Child<QListView>(&dock, "lstProblems")->model();
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> check;
+    } cases[] = {
+        {"whole", [&] { dock.SetChecking(true); }},
+        {"many hues",
+            [&] {
+                cancel = false;
+                dock.SetChecking(true);
+                ASSERT_EQ(list->rowCount(), PlantedLines.size());
+                cancel = true;
+                document.ClearHues(4000, 5000, QStringLiteral("Clear"));
+            }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dock.SetChecking(false);
+        runs = 0;
+        c.check();
+        EXPECT_GE(runs, 1);
+        EXPECT_EQ(summary->text(), "The check was cancelled.");
+        EXPECT_EQ(list->rowCount(), 0);
+        EXPECT_EQ(grid.ToolTipText(0, 2), "Sunset");
+        EXPECT_TRUE(dock.Checking());
+        EXPECT_EQ(
+            QByteArrayView(document.Table().Bytes(), 4000 * 88), QByteArrayView(planted).first(4000 * 88));
+    }
+
+    // Nothing follows the next edit; F8 checks the table again.
+    runs = 0;
+    document.EditHue(12, Climb(12), QStringLiteral("Edit"));
+    EXPECT_EQ(list->rowCount(), 0);
+    cancel = false;
+    dock.GoToNext(true);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(list->rowCount(), PlantedLines.size() - 1); // hue 12 is a copy no more
+    EXPECT_EQ(grid.Row(), 2);
+}
