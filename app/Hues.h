@@ -8,6 +8,8 @@ namespace tint {
 
 class TExchangeCommands;
 class TFileCommands;
+class TFindCommands;
+class TFixCommands;
 class THueDocument;
 class THuesGrid;
 class TTableCommands;
@@ -30,6 +32,8 @@ public:
     TExchangeCommands &Exchange() const { return *m_exchange; }
     THuesGrid &Grid() const { return *m_grid; }
     TTableCommands &TableCommands() const { return *m_table; }
+    TFindCommands &FindCommands() const { return *m_finds; }
+    TFixCommands &FixCommands() const { return *m_fixes; }
 
     void SetModified(bool value);
     void UpdateCaption();
@@ -61,6 +65,8 @@ private:
     TFileCommands *m_files;
     TExchangeCommands *m_exchange;
     TTableCommands *m_table;
+    TFindCommands *m_finds;
+    TFixCommands *m_fixes;
     TfrmPreview *m_preview = nullptr; // made when first asked for
     QLabel *m_lblCell = nullptr; // the cell under the pointer, in the status bar
 };
