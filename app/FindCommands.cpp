@@ -14,9 +14,9 @@ namespace tint {
 
 namespace {
 
-// Searching more hues than this runs on a worker thread through the progress runner; a search
-// takes well under a microsecond a hue.
-constexpr qint64 SearchHuesAtOnce = 65536;
+// Searching more hues than this runs on a worker thread through the progress runner; a search takes
+// one or two microseconds a hue.
+constexpr qint64 SearchHuesAtOnce = 8192;
 
 TWorkLength SearchLength(const THueTable &table)
 {

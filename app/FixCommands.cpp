@@ -18,11 +18,11 @@ namespace tint {
 
 namespace {
 
-// Fixing more hues than this runs on a worker thread through the progress runner; the slowest fix,
-// the even lightness, takes some tens of microseconds a hue.
-constexpr qint64 FixHuesAtOnce = 2048;
+// Fixing more hues than this runs on a worker thread through the progress runner: the even and the
+// matched lightness snap each hue as the ramp maker does, near a millisecond a hue.
+constexpr qint64 FixHuesAtOnce = 16;
 // Hues between two looks at the progress.
-constexpr qint64 FixChunk = 1024;
+constexpr qint64 FixChunk = 64;
 
 QString HuesText(qint64 hues)
 {
@@ -126,7 +126,9 @@ std::optional<TFixCommands::TWorkedOut> TFixCommands::Show(
     TdlgFix &dialog, const TSelection &hues, TRampFix fix)
 {
     try {
-        TWorkedOut result = WorkOut(hues, fix, dialog.Reference(), &dialog);
+        // Before the dialog opens, the progress shows over the main window.
+        QWidget *parent = dialog.isVisible() ? static_cast<QWidget *>(&dialog) : m_window;
+        TWorkedOut result = WorkOut(hues, fix, dialog.Reference(), parent);
         dialog.ShowOutcome(OutcomeText(hues.first, hues.Count(), result.changed), result.changed > 0);
         Preview(hues, result);
         return result;
