@@ -135,6 +135,9 @@ std::optional<TFixCommands::TWorkedOut> TFixCommands::Show(
     } catch (const TintError &error) {
         dialog.ShowOutcome(error.message(), false);
     } catch (const TintCancelled &) {
+        // Cancelling the first work-out cancels the command; a later one keeps the dialog open.
+        if (!dialog.isVisible())
+            throw;
         dialog.ShowOutcome(tr("Not worked out: cancelled."), false);
     }
     emit PreviewEnded();

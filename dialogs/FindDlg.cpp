@@ -36,7 +36,10 @@ QIcon SwatchIcon(Color15 colour)
 {
     QPixmap swatch(16, 16);
     swatch.fill(QColor::fromRgb(Color15ToColor(colour)));
-    return QIcon(swatch);
+    // The same pixels on a selected row: the style would tint them with the highlight.
+    QIcon icon(swatch);
+    icon.addPixmap(swatch, QIcon::Selected);
+    return icon;
 }
 
 // Close, which Enter does not press: Enter in the list goes to a hue.
