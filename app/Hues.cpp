@@ -3,6 +3,8 @@
 #include "Commands.h"
 #include "ExchangeCommands.h"
 #include "FileCommands.h"
+#include "FindCommands.h"
+#include "FixCommands.h"
 #include "HueDocument.h"
 #include "HuesGrid.h"
 #include "ProblemsDock.h"
@@ -56,6 +58,8 @@ TfrmHues::TfrmHues(QWidget *parent)
     , m_exchange(new TExchangeCommands(*m_doc, *m_grid, this))
     , m_table(new TTableCommands(*m_doc, *m_grid, *m_files, this))
     , m_problems(new TfrmProblems(*m_doc, *m_grid, this, ProgressRunnerFor(this)))
+    , m_finds(new TFindCommands(*m_doc, *m_grid, this))
+    , m_fixes(new TFixCommands(*m_doc, *m_grid, this))
 {
     setWindowTitle(tr("Hues"));
     setAcceptDrops(true);
@@ -109,6 +113,9 @@ void TfrmHues::BuildEditMenu()
     connect(m_doc, &THueDocument::TableReplaced, all, [all] { all->setEnabled(true); });
     edit->addSeparator();
     m_grid->AddFindTo(edit);
+    m_finds->AddTo(edit);
+    edit->addSeparator();
+    m_fixes->AddTo(edit);
     edit->addSeparator();
     m_table->AddSizeTo(edit);
 }
@@ -134,6 +141,7 @@ void TfrmHues::BuildStatusBar()
     connect(m_exchange, &TExchangeCommands::StatusMessage, this, show);
     connect(m_table, &TTableCommands::StatusMessage, this, show);
     connect(m_problems, &TfrmProblems::StatusMessage, this, show);
+    connect(m_fixes, &TFixCommands::StatusMessage, this, show);
 }
 
 void TfrmHues::ConnectDocument()
@@ -146,6 +154,13 @@ void TfrmHues::ConnectDocument()
     // The window is as wide as the grid and, while it is docked beside it, the problem list.
     connect(m_problems, &QDockWidget::visibilityChanged, this, &TfrmHues::UpdateWidth);
     connect(m_problems, &QDockWidget::topLevelChanged, this, &TfrmHues::UpdateWidth);
+    // While a fix asks, the preview shows what it makes of the current hue.
+    connect(m_fixes, &TFixCommands::PreviewHue, this, [this](qint64 hue, const THueValue &value) {
+        ShowPreview();
+        m_preview->SetHueNumber(hue);
+        m_preview->SetHue(value);
+    });
+    connect(m_fixes, &TFixCommands::PreviewEnded, this, &TfrmHues::UpdatePreview);
 }
 
 void TfrmHues::FitWidth(int extraWidth)

@@ -8,6 +8,8 @@ namespace tint {
 
 class TExchangeCommands;
 class TFileCommands;
+class TFindCommands;
+class TFixCommands;
 class THueDocument;
 class THuesGrid;
 class TTableCommands;
@@ -32,6 +34,8 @@ public:
     THuesGrid &Grid() const { return *m_grid; }
     TTableCommands &TableCommands() const { return *m_table; }
     TfrmProblems &Problems() const { return *m_problems; }
+    TFindCommands &FindCommands() const { return *m_finds; }
+    TFixCommands &FixCommands() const { return *m_fixes; }
 
     void SetModified(bool value);
     void UpdateCaption();
@@ -65,6 +69,8 @@ private:
     TExchangeCommands *m_exchange;
     TTableCommands *m_table;
     TfrmProblems *m_problems;
+    TFindCommands *m_finds;
+    TFixCommands *m_fixes;
     TfrmPreview *m_preview = nullptr; // made when first asked for
     QLabel *m_lblCell = nullptr; // the cell under the pointer, in the status bar
     int m_extraWidth = 0; // the grid's text columns beyond their design widths

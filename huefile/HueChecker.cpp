@@ -538,26 +538,27 @@ std::vector<TSimilarHue> FindSimilar(const THueTable &table, qint64 hue, int top
         });
 }
 
+TRamp FixedColours(const THueTable &table, qint64 hue, TRampFix fix, qint64 reference)
+{
+    const TRamp colours = ColoursOf(table, hue);
+    switch (fix) {
+    case TRampFix::EvenLightness:
+        return EvenLightness(colours);
+    case TRampFix::MatchLightness:
+        return MatchLightness(colours, ColoursOf(table, reference));
+    case TRampFix::Reverse:
+        break;
+    }
+    return Reversed(colours);
+}
+
 qint64 FixHues(THueTable &table, qint64 first, qint64 last, TRampFix fix, qint64 reference)
 {
-    const TRamp model = reference >= 0 ? ColoursOf(table, reference) : TRamp {};
     // Every hue is worked out before any is written, so that a fix that fails changes nothing, and
     // the reference is read as it was even when it is among the hues.
     std::vector<TRamp> fixed;
-    for (qint64 hue = first; hue <= last; ++hue) {
-        const TRamp colours = ColoursOf(table, hue);
-        switch (fix) {
-        case TRampFix::EvenLightness:
-            fixed.push_back(EvenLightness(colours));
-            break;
-        case TRampFix::MatchLightness:
-            fixed.push_back(MatchLightness(colours, model));
-            break;
-        case TRampFix::Reverse:
-            fixed.push_back(Reversed(colours));
-            break;
-        }
-    }
+    for (qint64 hue = first; hue <= last; ++hue)
+        fixed.push_back(FixedColours(table, hue, fix, reference));
     qint64 changed = 0;
     for (qint64 hue = first; hue <= last; ++hue) {
         const TRamp &colours = fixed[std::size_t(hue - first)];

@@ -130,6 +130,10 @@ enum class TRampFix
     Reverse,
 };
 
+// The colours that fix gives hue `hue` of the table, as FixHues writes them, reference being the hue
+// whose lightness MatchLightness takes. Throws TintError as MatchLightness does.
+TRamp FixedColours(const THueTable &table, qint64 hue, TRampFix fix, qint64 reference = -1);
+
 // Applies a fix to hues first..last of the table, reference being the hue whose lightness
 // MatchLightness takes; names and every other byte are kept. Returns the number of hues whose colours
 // changed.

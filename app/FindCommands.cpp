@@ -1,0 +1,94 @@
+#include "FindCommands.h"
+
+#include "Commands.h"
+#include "HueDocument.h"
+#include "dialogs/FindDlg.h"
+#include "huefile/HueChecker.h"
+#include "platform/ProgressRun.h"
+#include "widgets/DrawGrid.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace tint {
+
+namespace {
+
+// Searching more hues than this runs on a worker thread through the progress runner; a search takes
+// one or two microseconds a hue.
+constexpr qint64 SearchHuesAtOnce = 8192;
+
+TWorkLength SearchLength(const THueTable &table)
+{
+    return table.HueCount() > SearchHuesAtOnce ? TWorkLength::MayBeLong : TWorkLength::Short;
+}
+
+} // namespace
+
+TFindCommands::TFindCommands(THueDocument &document, TDrawGrid &grid, QWidget *window)
+    : QObject(window)
+    , m_doc(document)
+    , m_grid(grid)
+    , m_window(window)
+{
+    connect(&m_doc, &THueDocument::TableReplaced, this, [this] { SetEnabled(m_actions, true); });
+}
+
+void TFindCommands::AddTo(QMenu *menu)
+{
+    m_actions << AddCommand(menu, m_window, QStringLiteral("actFindColour"), tr("Find C&olour..."),
+        {QKeySequence(tr("Ctrl+Shift+F"))}, [this] { FindColourCmd(); });
+    m_actions << AddCommand(menu, m_window, QStringLiteral("actFindSimilar"), tr("Find Si&milar Hues..."), {},
+        [this] { FindSimilarCmd(); });
+    SetEnabled(m_actions, m_doc.Loaded());
+}
+
+void TFindCommands::FindColourCmd()
+{
+    if (!m_doc.Loaded())
+        return;
+    const auto search = [this](Color15 colour) {
+        std::vector<TColourMatch> matches;
+        RunWithProgress(
+            m_window, tr("Finding the colour..."),
+            [&](TProgress &progress) { matches = FindColour(m_doc.Table(), colour, ListedHues, &progress); },
+            SearchLength(m_doc.Table()));
+        std::vector<TFoundHue> found;
+        for (const TColourMatch &match : matches) {
+            const THueEntry &entry = m_doc.Table().Entry(match.hue);
+            found.push_back({match.hue, m_doc.Hue(match.hue).Name, match.index,
+                Color15(entry.Colors[match.index] & 0x7fff), match.distance});
+        }
+        return found;
+    };
+    TdlgFindColour dialog(search, m_lastColour, m_window);
+    connect(&dialog, &TdlgFindColour::HueChosen, this, &TFindCommands::GoToHue);
+    dialog.exec();
+    m_lastColour = dialog.ColourText();
+}
+
+void TFindCommands::FindSimilarCmd()
+{
+    const qint64 hue = m_grid.Row();
+    if (!m_doc.Loaded() || hue < 0)
+        return;
+    std::vector<TSimilarHue> similar;
+    RunWithProgress(
+        m_window, tr("Finding hues like hue %1...").arg(hue),
+        [&](TProgress &progress) { similar = FindSimilar(m_doc.Table(), hue, ListedHues, &progress); },
+        SearchLength(m_doc.Table()));
+    std::vector<TFoundHue> found;
+    for (const TSimilarHue &like : similar)
+        found.push_back({like.hue, m_doc.Hue(like.hue).Name, -1, 0, like.distance});
+    TdlgFindSimilar dialog(hue, found, m_window);
+    connect(&dialog, &TdlgFindSimilar::HueChosen, this, &TFindCommands::GoToHue);
+    dialog.exec();
+}
+
+void TFindCommands::GoToHue(qint64 hue)
+{
+    if (hue < m_doc.Table().HueCount())
+        m_grid.SetRow(hue);
+}
+
+} // namespace tint
