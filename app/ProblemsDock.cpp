@@ -149,7 +149,10 @@ TfrmProblems::TfrmProblems(THueDocument &document, THuesGrid &grid, QWidget *win
             Guarded([this] { CheckWhole(); });
     };
     connect(&m_doc, &THueDocument::TableReplaced, this, checkWhole);
-    connect(&m_doc, &THueDocument::SizeChanged, this, checkWhole);
+    connect(&m_doc, &THueDocument::SizeChanged, this, [this] {
+        if (m_on)
+            Guarded([this] { FollowSize(); });
+    });
 }
 
 TfrmProblems::~TfrmProblems() = default;
@@ -303,6 +306,22 @@ void TfrmProblems::RecheckMany(qint64 first, qint64 last)
         Forget();
         throw;
     }
+    ShowResults();
+}
+
+// A table grows and shrinks at its end: only the hues past the shorter end are checked again, and
+// the checker forgets those that are gone with their near-copies.
+void TfrmProblems::FollowSize()
+{
+    if (!m_checker)
+        return; // cancelled: nothing to follow until the next whole check
+    const qint64 hues = m_doc.Table().HueCount();
+    const qint64 from = std::min(hues, m_checker->CheckedHues());
+    if (hues - from > RecheckAtOnce) {
+        RecheckMany(from, hues - 1);
+        return;
+    }
+    m_checker->Recheck(m_doc.Table(), from, hues - 1);
     ShowResults();
 }
 

@@ -85,6 +85,7 @@ private:
     void CheckWhole();
     void RecheckHues(qint64 first, qint64 last);
     void RecheckMany(qint64 first, qint64 last);
+    void FollowSize();
     // The problems that name any of hues first..last, each once, in the list's order.
     std::vector<THueProblem> ProblemsNaming(qint64 first, qint64 last) const;
     void Forget();

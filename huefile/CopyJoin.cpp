@@ -162,6 +162,7 @@ void TJoin::JoinTwo(const THues &a, const THues &b)
 {
     if (a.empty() || b.empty())
         return;
+    CheckCancel(m_progress);
     if (a.size() * b.size() > SmallSet * SmallSet) {
         for (const TCut &cut : CutsByWidth(a, &b)) {
             const THalves x = Halve(a, cut);

@@ -43,6 +43,9 @@ public:
     // or shrank since the last check is followed: hues past its end are forgotten.
     void Recheck(const THueTable &table, qint64 first, qint64 last);
 
+    // How many hues the last check or recheck saw.
+    qint64 CheckedHues() const { return m_hues; }
+
     // Every problem, by hue, then kind (a near-copy under its lower hue), then index.
     std::vector<THueProblem> Problems() const;
     // The problems that name hue, as either side of a near-copy too.

@@ -226,6 +226,22 @@ TEST_F(ProblemsDock, AnEditOfManyHuesIsRecheckedToo)
     EXPECT_EQ(wholeChecks.count(), 0);
 }
 
+// A table that shrinks or grows at its end is followed by checking only the hues past the shorter
+// end: the problems of hues that are gone, near-copies of them included, go with them.
+TEST_F(ProblemsDock, AShrinkOrGrowthIsFollowedWithoutAWholeCheck)
+{
+    ShowProblemsOf(Ramps(true));
+    QSignalSpy wholeChecks(&window.Problems(), &TfrmProblems::StatusMessage);
+    Document().Resize(1);
+    EXPECT_EQ(Lines(), (QStringList {PlantedLines[0], PlantedLines[2], PlantedLines[3]}));
+    Document().UndoStack()->undo();
+    EXPECT_EQ(Lines(), PlantedLines);
+    Document().Resize(700); // more new hues than are checked on the spot
+    EXPECT_EQ(Lines(), PlantedLines);
+    EXPECT_TRUE(Marked(12));
+    EXPECT_EQ(wholeChecks.count(), 0);
+}
+
 // F8 and Shift+F8 work from anywhere in the window, step through the problems of one hue, then to the
 // next hue's, and wrap; a double-click on a problem goes to its hue too.
 TEST_F(ProblemsDock, NextAndPreviousProblemMoveTheCurrentRowAndWrap)
