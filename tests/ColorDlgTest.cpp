@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cctype>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -728,7 +729,11 @@ INSTANTIATE_TEST_SUITE_P(Ends, ScreenPick,
                 SendPointer(d, QEvent::MouseButtonPress, at, Qt::RightButton);
             },
             false}),
-    [](const auto &info) { return std::to_string(info.index); });
+    [](const auto &info) {
+        std::string name = info.param.what;
+        std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+        return name;
+    });
 
 TEST_F(ColorSelectorShown, ScreenPickFollowsThePointerWhereNoMovesArrive)
 {
