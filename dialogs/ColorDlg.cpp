@@ -1,6 +1,6 @@
 #include "ColorDlg.h"
 
-#include "colour/WheelGeometry.h"
+#include "huefile/PaletteFormats.h"
 #include "platform/Canvas.h"
 #include "platform/FontScale.h"
 #include "platform/KeyboardMove.h"
@@ -9,6 +9,7 @@
 #include "widgets/PaintBox.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QWindow>
 
 #include <array>
@@ -40,6 +42,8 @@ constexpr QRect Bevel2Rect(312, 82, 161, 5);
 constexpr QRect ColorPanelRect(314, 210, 87, 120);
 constexpr QRect OkRect(408, 240, 67, 25);
 constexpr QRect CancelRect(408, 272, 67, 25);
+constexpr QRect PickRect(312, 178, 161, 25);
+constexpr int PickPollMs = 25;
 constexpr QRgb Silver = qRgb(192, 192, 192);
 constexpr QRgb Refused = qRgb(255, 64, 64);
 
@@ -130,6 +134,7 @@ TdlgColorSelect::TdlgColorSelect(QWidget *parent)
     m_client->setAutoFillBackground(true);
     BuildControls();
     PlaceTexts();
+    SetScreenReader(PlatformScreenReader());
     m_move = new TKeyboardMove(this);
     connect(m_move, &TKeyboardMove::MovingChanged, this, [this] { update(); });
     m_edtRed->setFocus();
@@ -182,6 +187,31 @@ void TdlgColorSelect::BuildControls()
     setTabOrder(m_imgHue, m_intSatSelect);
     setTabOrder(m_intSatSelect, m_btnOK);
     setTabOrder(m_btnOK, m_btnCancel);
+    BuildPickButton();
+}
+
+void TdlgColorSelect::BuildPickButton()
+{
+    m_btnPick = new QPushButton(tr("Pick from &Screen"), m_client);
+    m_btnPick->setObjectName(QStringLiteral("btnPick"));
+    m_btnPick->setAutoDefault(false);
+    connect(m_btnPick, &QPushButton::clicked, this, &TdlgColorSelect::btnPickClick);
+    setTabOrder(m_btnCancel, m_btnPick);
+    m_pickPoll = new QTimer(this);
+    m_pickPoll->setInterval(PickPollMs);
+    connect(m_pickPoll, &QTimer::timeout, this, [this] {
+        if (QCursor::pos() != m_pickPointer)
+            ShowScreenColour(QCursor::pos());
+    });
+}
+
+void TdlgColorSelect::SetScreenReader(TScreenReader reader)
+{
+    m_screen = std::move(reader);
+    m_btnPick->setEnabled(m_screen.Unavailable.isEmpty());
+    m_btnPick->setToolTip(m_screen.Unavailable.isEmpty()
+            ? tr("The pointer becomes a cross: click to take the colour under it, Esc goes back")
+            : m_screen.Unavailable);
 }
 
 void TdlgColorSelect::BuildReadouts()
@@ -259,6 +289,7 @@ void TdlgColorSelect::PlaceTexts()
     m_pnlColor->setGeometry(inColumn(ColorPanelRect));
     m_btnOK->setGeometry(inColumn(OkRect));
     m_btnCancel->setGeometry(inColumn(CancelRect));
+    m_btnPick->setGeometry(inColumn(PickRect));
 
     m_captionHeight = scale.Y(syslook::CaptionHeight);
     const QSize client(ColumnLeft + scale.X(ClientSize.width() - ColumnLeft), scale.Y(ClientSize.height()));
@@ -279,15 +310,71 @@ void TdlgColorSelect::LoadColor(Color15 colour)
     {
         // The selector reports every setting below; the colour is announced once, when all are made.
         const QSignalBlocker quiet(this);
-        const THueIntSat split = DecomposeColor15(colour);
-        m_selIntensity = split.Intensity;
-        m_selSaturation = split.Saturation;
-        m_selHue = split.Hue;
-        PlaceHueMarker(m_selHue);
-        m_intSatSelect->SetBitsPerColor(5);
-        m_intSatSelect->SetHue(m_selHue);
-        m_intSatSelect->SetIntensity(m_selIntensity);
-        m_intSatSelect->SetSaturation(m_selSaturation);
+        ApplySelection(DecomposeColor15(colour));
+    }
+    if (m_resultColor != before)
+        emit WorkingColorChanged(ResultColor());
+}
+
+void TdlgColorSelect::ApplySelection(const THueIntSat &selection)
+{
+    m_selIntensity = selection.Intensity;
+    m_selSaturation = selection.Saturation;
+    m_selHue = selection.Hue;
+    PlaceHueMarker(m_selHue);
+    m_intSatSelect->SetBitsPerColor(5);
+    m_intSatSelect->SetHue(m_selHue);
+    m_intSatSelect->SetIntensity(m_selIntensity);
+    m_intSatSelect->SetSaturation(m_selSaturation);
+}
+
+void TdlgColorSelect::btnPickClick()
+{
+    if (m_pickStart || !m_screen.Unavailable.isEmpty())
+        return;
+    m_pickStart = TPickStart {
+        {qint16(m_selHue), m_intSatSelect->Intensity(), m_intSatSelect->Saturation()},
+        {qint16(m_selHue), m_selIntensity, m_selSaturation},
+    };
+    // Moves come from anywhere while the mouse is grabbed, and without a button held only with tracking.
+    setMouseTracking(true);
+    grabMouse(Qt::CrossCursor);
+    grabKeyboard();
+    m_pickPointer = QCursor::pos();
+    m_pickPoll->start();
+}
+
+void TdlgColorSelect::ShowScreenColour(QPoint global)
+{
+    m_pickPointer = global;
+    const std::optional<QRgb> colour = m_screen.ColourAt(global);
+    if (!colour)
+        return;
+    // The pointer is not the keyboard, but a live colour should not move the focus either.
+    const QScopedValueRollback still(m_keyboardPick, true);
+    LoadColor(NearestColor15(qRed(*colour), qGreen(*colour), qBlue(*colour)));
+}
+
+void TdlgColorSelect::EndScreenPick(bool take)
+{
+    if (!m_pickStart)
+        return;
+    const TPickStart start = *m_pickStart;
+    m_pickStart.reset();
+    m_pickPoll->stop();
+    releaseKeyboard();
+    releaseMouse();
+    setMouseTracking(false);
+    if (take) {
+        m_btnOK->setFocus();
+        return;
+    }
+    const int before = m_resultColor;
+    {
+        const QSignalBlocker quiet(this);
+        ApplySelection(start.shown);
+        m_selIntensity = start.loaded.Intensity;
+        m_selSaturation = start.loaded.Saturation;
     }
     if (m_resultColor != before)
         emit WorkingColorChanged(ResultColor());
@@ -505,8 +592,43 @@ void TdlgColorSelect::PaintFrame(QPainter &painter) const
         Qt::AlignLeft | Qt::AlignTop, caption);
 }
 
+void TdlgColorSelect::hideEvent(QHideEvent *event)
+{
+    EndScreenPick(false);
+    QDialog::hideEvent(event);
+}
+
+void TdlgColorSelect::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_pickStart)
+        ShowScreenColour(event->globalPosition().toPoint());
+    QDialog::mouseMoveEvent(event);
+}
+
+void TdlgColorSelect::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_pickStart) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    // Every key belongs to the pick while it lasts, so that Esc or Enter does not close the dialog.
+    event->accept();
+    if (event->key() == Qt::Key_Escape)
+        EndScreenPick(false);
+    else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        EndScreenPick(true);
+}
+
 void TdlgColorSelect::mousePressEvent(QMouseEvent *event)
 {
+    if (m_pickStart) {
+        const bool take = event->button() == Qt::LeftButton;
+        if (take)
+            ShowScreenColour(event->globalPosition().toPoint());
+        EndScreenPick(take);
+        event->accept();
+        return;
+    }
     // The system no longer draws a title bar, so dragging the painted one moves the window.
     const int y = event->position().toPoint().y();
     const bool onTitle = y >= syslook::SizingFrameHeight && y < syslook::SizingFrameHeight + m_captionHeight;

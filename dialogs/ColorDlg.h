@@ -1,6 +1,8 @@
 #pragma once
 
 #include "colour/Color15bit.h"
+#include "colour/WheelGeometry.h"
+#include "platform/ScreenColour.h"
 
 #include <QDialog>
 #include <QImage>
@@ -12,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QFrame;
+class QTimer;
 
 namespace tint {
 
@@ -35,6 +38,11 @@ std::optional<Color15> SelectColor15(Color15 colour, QWidget *parent = nullptr,
 // range is shown in red and changes nothing. The wheel and the triangle take the focus by Tab: on the
 // wheel Left and Right step the hue by one, PageDown and PageUp by ten; on the triangle the arrows
 // move one level. Alt+F7 or Alt+Space starts moving the window with the arrow keys.
+//
+// "Pick from Screen" takes a colour from anywhere on the screen: the pointer becomes a cross, the
+// colour under it shows in the selector as it moves, quantised as palette import does; a left click
+// (or Enter) takes it, and Esc (or any other button) goes back to the colour the selector had. Where
+// the platform keeps the screen to itself the button is disabled and its tooltip says so.
 class TdlgColorSelect : public QDialog
 {
     Q_OBJECT
@@ -49,6 +57,9 @@ public:
     int SelIntensity() const { return m_selIntensity; }
     int SelSaturation() const { return m_selSaturation; }
     Color15 ResultColor() const { return Color15(m_resultColor); }
+    // Replaces the platform's screen reader, and enables or disables Pick from Screen by it.
+    void SetScreenReader(TScreenReader reader);
+    bool PickingFromScreen() const { return m_pickStart.has_value(); }
     bool Active() const { return m_active; }
 
 signals:
@@ -60,12 +71,16 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildControls();
     void BuildReadouts();
+    void BuildPickButton();
     QLabel *AddLabel(const QString &text, QLineEdit *buddy);
     QLineEdit *AddReadout(const QString &name, const QString &pattern);
     void PlaceTexts();
@@ -74,6 +89,12 @@ private:
     void imgHueMouseMove(Qt::MouseButtons buttons, QPoint p);
     void imgHueKeyDown(QKeyEvent *key);
     void ChangeHue(int h);
+    // Sets the wheel and the triangle to a hue and levels; SelIntensity and SelSaturation take the levels.
+    void ApplySelection(const THueIntSat &selection);
+    void btnPickClick();
+    void ShowScreenColour(QPoint global);
+    // Ends a pick from the screen, keeping the colour shown or going back to the one before it.
+    void EndScreenPick(bool take);
     void PlaceHueMarker(int h);
     void IntSatSelectIntSatChange(int x, int y, int r, int g, int b);
     void ShowReadouts(int r, int g, int b);
@@ -97,6 +118,19 @@ private:
     // Set while a change comes from the keyboard, which keeps the focus where it is.
     bool m_keyboardPick = false;
 
+    // What a pick from the screen goes back to on Esc: the wheel and the triangle as they stood, and
+    // the levels LoadColor passed.
+    struct TPickStart
+    {
+        THueIntSat shown;
+        THueIntSat loaded;
+    };
+    TScreenReader m_screen;
+    std::optional<TPickStart> m_pickStart;
+    QPoint m_pickPointer;
+    // Polls the pointer while picking, for platforms that send no moves from outside the window.
+    QTimer *m_pickPoll = nullptr;
+
     QImage m_wheel;
     QWidget *m_client = nullptr;
     TPaintBox *m_imgHue = nullptr;
@@ -111,6 +145,7 @@ private:
     QFrame *m_pnlColor = nullptr;
     QPushButton *m_btnOK = nullptr;
     QPushButton *m_btnCancel = nullptr;
+    QPushButton *m_btnPick = nullptr;
     TKeyboardMove *m_move = nullptr;
 };
 

@@ -299,6 +299,14 @@ void TdlgRange::SetColours(const std::array<Color15, ColorsPerHue> &colours)
         emit WorkingHueChanged(WorkingHue());
 }
 
+void TdlgRange::TakeWorkingColours(const TRamp &colours)
+{
+    TRamp edited = colours;
+    for (Color15 &c : edited)
+        c &= 0x7fff;
+    SetColours(edited);
+}
+
 void TdlgRange::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);

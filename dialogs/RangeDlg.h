@@ -71,13 +71,17 @@ public:
 
 signals:
     // The working colours or the name have changed: by Spread, by a colour picked in the Colour
-    // Selector, or by an edit of the name.
+    // Selector, by colours taken from elsewhere, or by an edit of the name.
     void WorkingHueChanged(const tint::THueValue &hue);
     // The Colour Selector opened on the anchor swatch; it lives until its modal run ends.
     void ColorSelectorOpened(tint::TdlgColorSelect *dialog, int index);
 
 public slots:
     void done(int result) override;
+    // Replaces the 32 working colours as an edit does (bit 15 clear), for colours made elsewhere, such
+    // as a ramp sampled from a picture; the name, the run and the stops stay. OK keeps them, Cancel
+    // drops them.
+    void TakeWorkingColours(const tint::TRamp &colours);
 
 protected:
     void showEvent(QShowEvent *event) override;

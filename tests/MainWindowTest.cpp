@@ -1008,6 +1008,31 @@ TEST_F(MainWindow, ThePreviewFollowsTheRampMakerAndItsRampIsOneUndoStep)
     EXPECT_EQ(window.Document()->Hue(3), before);
 }
 
+// Colours taken into the Range Builder from elsewhere (a ramp sampled from a picture): the preview
+// shows them at once; OK stores them as one undo step, Cancel leaves the table as it was.
+TEST_F(MainWindow, ColoursTakenIntoTheRangeBuilderAreOneUndoStepOrNothing)
+{
+    window.Files().OpenFile(MakeFile("a.mul", NumberedTable(1)));
+    Action(window, "actPreview")->trigger();
+    auto *preview = Child<TfrmPreview>(&window, "frmPreview");
+    const THueValue before = window.Document()->Hue(3);
+    TRamp taken {};
+    for (int i = 0; i < ColorsPerHue; ++i)
+        taken[std::size_t(i)] = MakeColor15(31 - i, i / 2, 7);
+    for (const char *button : {"btnCancel", "btnOK"}) {
+        SCOPED_TRACE(button);
+        EditRow(window, 3, [&](TdlgRange *dialog) {
+            dialog->TakeWorkingColours(taken);
+            EXPECT_EQ(preview->ShownColours(), taken);
+            Child<QPushButton>(dialog, button)->click();
+        });
+    }
+    EXPECT_EQ(window.Document()->Hue(3), (THueValue {taken, before.Name}));
+    Action(window, "actUndo")->trigger();
+    EXPECT_EQ(window.Document()->Hue(3), before);
+    EXPECT_FALSE(window.Modified());
+}
+
 namespace {
 
 enum class TJob

@@ -780,3 +780,34 @@ TEST(EditHueEntry, ReturnsTheEditedHueOnOkAndNothingOnCancel)
         EXPECT_EQ(result->Colors[5], Ramp()[5]);
     }
 }
+
+TEST(EditHueEntry, TakenColoursAreAnEditThatOkKeepsAndCancelDrops)
+{
+    const THueValue start {Ramp(), "Sunset"};
+    TRamp taken {};
+    for (int i = 0; i < ColorsPerHue; ++i)
+        taken[std::size_t(i)] = Color15(0x8000 | MakeColor15(i, i, 31 - i));
+    TRamp stored = taken;
+    for (Color15 &c : stored)
+        c &= 0x7fff;
+    for (const char *button : {"btnOK", "btnCancel"}) {
+        SCOPED_TRACE(button);
+        OnNextModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<TdlgRange *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            QSignalSpy changes(dialog, &TdlgRange::WorkingHueChanged);
+            dialog->TakeWorkingColours(taken);
+            ASSERT_EQ(changes.size(), 1);
+            EXPECT_EQ(changes[0][0].value<THueValue>(), (THueValue {stored, "Sunset"}));
+            // The same colours again change nothing, and say so by silence.
+            dialog->TakeWorkingColours(stored);
+            EXPECT_EQ(changes.size(), 1);
+            Child<QPushButton>(dialog, button)->click();
+        });
+        const std::optional<THueValue> result = EditHueEntry(start);
+        if (std::string(button) == "btnOK")
+            EXPECT_EQ(result, (THueValue {stored, "Sunset"}));
+        else
+            EXPECT_EQ(result, std::nullopt);
+    }
+}
