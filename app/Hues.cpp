@@ -77,7 +77,11 @@ TfrmHues::TfrmHues(QWidget *parent)
     setFixedWidth(WindowWidth);
 }
 
-TfrmHues::~TfrmHues() = default;
+TfrmHues::~TfrmHues()
+{
+    // QWidget's destructor hides the dock, whose signal would then reach a window that is no longer one.
+    disconnect(m_problems, nullptr, this, nullptr);
+}
 
 void TfrmHues::BuildFileMenu()
 {

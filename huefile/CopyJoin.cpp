@@ -13,7 +13,7 @@ namespace {
 // costs more than it saves.
 constexpr std::size_t SmallSet = 32;
 // The widest bytes are judged on about this many hues of a set.
-constexpr std::size_t Sampled = 64;
+constexpr std::size_t Sampled = 16;
 
 using THues = std::vector<quint32>;
 
@@ -62,11 +62,11 @@ bool TJoin::Near(quint32 a, quint32 b) const
 {
     const TCopyKey &x = m_keys[a];
     const TCopyKey &y = m_keys[b];
-    for (int i = 0; i < CopyKeyBytes; ++i) {
-        if (std::abs(int(x[std::size_t(i)]) - int(y[std::size_t(i)])) > CopyKeyReach)
-            return false;
-    }
-    return true;
+    // No early way out: the whole key at once is quicker than stopping at its first far byte.
+    quint8 furthest = 0;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        furthest = std::max<quint8>(furthest, x[i] > y[i] ? x[i] - y[i] : y[i] - x[i]);
+    return furthest <= CopyKeyReach;
 }
 
 void TJoin::CompareSelf(const THues &set) const

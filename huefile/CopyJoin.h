@@ -14,7 +14,9 @@ struct TProgress;
 // scaled by CopyKeyScale and rounded to a byte. Two near-copies' coordinates lie within the near-copy
 // distance at every index, so their keys within CopyKeyReach in every byte.
 constexpr int CopyKeyBytes = 27;
-using TCopyKey = std::array<quint8, CopyKeyBytes>;
+// Padded with zeros to 32 bytes, so that comparing two keys is one pass the compiler can do 16 or 32
+// bytes at a time.
+using TCopyKey = std::array<quint8, 32>;
 constexpr int CopyKeyScale = 250;
 // 250 x 0.02 = 5, and each side's rounding adds at most a half.
 constexpr int CopyKeyReach = 6;
