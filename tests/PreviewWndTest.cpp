@@ -97,8 +97,11 @@ TEST_F(Preview, EverySamplePixelIsTheHueColourOfItsShadeLevelAtEachZoomAndBackgr
         for (int z = 0; z < cmbZoom->count(); ++z) {
             cmbBackground->setCurrentIndex(b);
             cmbZoom->setCurrentIndex(z);
-            const int zoom = samples->Zoom();
-            EXPECT_EQ(zoom, 1 << z);
+            // Fit shows the samples at the largest whole zoom that fits, still pixel for pixel.
+            const int zoom = samples->SampleZoom();
+            const int chosen = cmbZoom->itemData(z).toInt();
+            EXPECT_EQ(zoom, chosen == THuePreview::FitZoom ? zoom : chosen);
+            EXPECT_TRUE(zoom == 1 || zoom == 2 || zoom == 4) << zoom;
             const QImage image = Grab(samples);
             for (const auto s : {THuePreview::Sphere, THuePreview::Cloth, THuePreview::Sign}) {
                 const QRect rect = samples->SampleRect(s);
