@@ -1,10 +1,10 @@
 #include "PreviewWnd.h"
 
 #include "colour/OkLab.h"
-#include "colour/TintError.h"
 #include "huefile/PictureFile.h"
 #include "platform/DroppedFile.h"
 #include "platform/ErrorBox.h"
+#include "platform/ProgressRun.h"
 #include "widgets/HuePreview.h"
 #include "widgets/LightnessPlot.h"
 
@@ -152,11 +152,20 @@ std::optional<std::array<Color15, ColorsPerHue>> TfrmPreview::ShownColours() con
 
 void TfrmPreview::OpenPicture(const QString &path)
 {
-    QImage picture = ReadPicture(path);
+    // A large picture takes a while to decode and to work out, and the window goes on painting.
+    QImage picture;
+    TShadeField field;
+    bool colour = false;
+    RunWithProgress(this, tr("Opening %1...").arg(QFileInfo(path).fileName()), [&](TProgress &progress) {
+        picture = ReadPicture(path);
+        CheckCancel(&progress);
+        field = PictureField(picture);
+        colour = PictureHasColour(picture);
+    });
     m_picture = std::move(picture);
     m_picturePath = path;
-    m_imgSamples->SetPicture(m_picture);
-    m_lblPictureNote->setVisible(PictureHasColour(m_picture));
+    m_imgSamples->SetPicture(std::move(field));
+    m_lblPictureNote->setVisible(colour);
     m_btnSamples->setEnabled(true);
     if (isVisible())
         FitToSamples();
@@ -166,7 +175,7 @@ void TfrmPreview::ClosePicture()
 {
     m_picture = QImage();
     m_picturePath.clear();
-    m_imgSamples->SetPicture(m_picture);
+    m_imgSamples->SetPicture({});
     m_lblPictureNote->hide();
     m_btnSamples->setEnabled(false);
     if (isVisible())

@@ -45,8 +45,9 @@ public:
     // a hue is given. They are on screen at once, or when the frame after the last redraw is over.
     std::optional<std::array<Color15, ColorsPerHue>> ShownColours() const;
 
-    // Shows the picture at path instead of the samples. Throws TintError when it cannot be read, and
-    // then keeps what it showed.
+    // Shows the picture at path instead of the samples, read on a worker thread behind a progress
+    // dialog should it take long. Throws TintError when it cannot be read (TintCancelled when the
+    // user cancels), and then keeps what it showed.
     void OpenPicture(const QString &path);
     // The samples again instead of a picture.
     void ClosePicture();

@@ -57,9 +57,9 @@ void THuePreview::SetColours(const std::optional<std::array<Color15, ColorsPerHu
     update();
 }
 
-void THuePreview::SetPicture(const QImage &picture)
+void THuePreview::SetPicture(TShadeField field)
 {
-    m_pictureField = picture.isNull() ? TShadeField {} : PictureField(picture);
+    m_pictureField = std::move(field);
     m_picture = QImage();
     m_line.reset();
     m_samplesStale = true;

@@ -56,9 +56,9 @@ public:
     QRect SampleRect(TSample sample) const;
     const TShadeField &Field(TSample sample) const { return m_fields[sample]; }
 
-    // Shows picture instead of the samples; a null image shows the samples again. Its shade field is
-    // made here, once; a change of colours then only paints it again.
-    void SetPicture(const QImage &picture);
+    // Shows a picture, as its shade field (PictureField, made once per picture), instead of the
+    // samples; an empty field shows the samples again. A change of colours then only paints it again.
+    void SetPicture(TShadeField field);
     bool HasPicture() const { return m_pictureField.width > 0; }
     const TShadeField &PictureLevels() const { return m_pictureField; }
     // Where the picture is painted, in this widget's coordinates.
