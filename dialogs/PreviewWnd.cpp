@@ -376,7 +376,7 @@ void TfrmPreview::RestoreSettings()
     if (!picture.isEmpty()) {
         try {
             OpenPicture(picture);
-        } catch (const TintError &) { }
+        } catch (const std::exception &) { }
     }
     const QByteArray geometry = settings.value("geometry").toByteArray();
     m_placed = !geometry.isEmpty() && restoreGeometry(geometry);
