@@ -875,9 +875,9 @@ int main(int argc, char **argv)
             "ParseText1M", "SplitTextFloor", 3.0},
         {"Grid paint, 1,000,000 against 1,000 hues", "GridPaint1M", "GridPaint1k", 1.2},
         {"Triangle paint 128 x 128", "TrianglePaint", "ImageFill", 10.0},
-        {"Preview of a 4096 x 4096 picture painted again after a hue change, against filling the image "
-         "once; within one 16 ms frame",
-            "PictureRepaint4096", "PictureFill4096", 2.0, 16e-3},
+        {"Preview of a 4096 x 4096 picture painted again after a hue change, against filling the image once",
+            "PictureRepaint4096", "PictureFill4096", 2.0},
+        {"The same repaint within one 16 ms frame", "PictureRepaint4096", "PictureFill4096", 0, 16e-3},
         {"tintbench-cli apply on a 4096 x 4096 PNG, against reading and writing the PNG alone",
             "CliApply4096", "PngCopyFloor", 2.0},
         {"Start-up to the first painted grid (3,000 hues), against a bare window that shows one line of text",

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace tint {
 
@@ -15,6 +16,9 @@ QImage Unpremultiplied(const QImage &picture)
     return picture.format() == QImage::Format_ARGB32 ? picture
                                                      : picture.convertToFormat(QImage::Format_ARGB32);
 }
+
+// Pixels from which a field is painted by two threads.
+constexpr qint64 LargeField = qint64(1) << 20;
 
 bool Shown(QRgb pixel)
 {
@@ -94,13 +98,24 @@ void PaintField(const TShadeField &field, const TShadePalette &palette, QImage &
     // Indexed by the level's byte, so that -1 (255) is the transparent pixel without a test.
     std::array<QRgb, 256> lookup {};
     std::copy(palette.begin(), palette.end(), lookup.begin());
-    const qint8 *levels = field.levels.data();
-    for (int y = 0; y < field.height; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(at.y() + y)) + at.x();
-        for (int x = 0; x < field.width; ++x)
-            line[x] = lookup[quint8(levels[x])];
-        levels += field.width;
+    const auto paintRows = [&](int first, int last) {
+        const qint8 *levels = field.levels.data() + std::size_t(first) * std::size_t(field.width);
+        for (int y = first; y < last; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(at.y() + y)) + at.x();
+            for (int x = 0; x < field.width; ++x)
+                line[x] = lookup[quint8(levels[x])];
+            levels += field.width;
+        }
+    };
+    // A picture of millions of pixels is painted by two threads, a half each, to stay within a frame.
+    if (qint64(field.width) * field.height < LargeField) {
+        paintRows(0, field.height);
+        return;
     }
+    const int half = field.height / 2;
+    std::thread lower(paintRows, half, field.height);
+    paintRows(0, half);
+    lower.join();
 }
 
 std::array<QRgb, ShadeLevels> SampleLine(const QImage &picture, QPointF from, QPointF to)
