@@ -44,11 +44,16 @@ QImage Painted(const QImage &picture, const TRamp &colours)
 TEST(PictureLevels, TheThirtyTwoGreysShowTheHuesThirtyTwoColoursOneToOne)
 {
     const TRamp colours = Colours(3);
-    const QImage image = Painted(GreyRamp(3, 2), colours);
-    ASSERT_EQ(image.size(), QSize(96, 2));
-    for (int x = 0; x < image.width(); ++x) {
-        for (int y = 0; y < 2; ++y)
-            ASSERT_EQ(image.pixel(x, y), Color15ToColor(colours[std::size_t(x / 3)])) << x << ", " << y;
+    // A small picture, and one large enough to be painted by two threads, with an odd row count.
+    for (const QSize stripe : {QSize(3, 2), QSize(32, 1025)}) {
+        const QImage image = Painted(GreyRamp(stripe.width(), stripe.height()), colours);
+        ASSERT_EQ(image.size(), QSize(32 * stripe.width(), stripe.height()));
+        int wrong = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                wrong += image.pixel(x, y) != Color15ToColor(colours[std::size_t(x / stripe.width())]);
+        }
+        EXPECT_EQ(wrong, 0) << stripe.width() << " x " << stripe.height();
     }
 }
 
