@@ -12,6 +12,7 @@
 #include "dialogs/ColorDlg.h"
 #include "dialogs/PreviewWnd.h"
 #include "dialogs/RangeDlg.h"
+#include "platform/DroppedFile.h"
 #include "platform/ErrorBox.h"
 #include "platform/FontScale.h"
 #include "platform/ProgressRun.h"
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUndoStack>
@@ -35,18 +35,6 @@ namespace {
 
 constexpr int WindowWidth = 561;
 constexpr int WindowHeight = 265;
-
-// The first local file a drag carries, or "".
-QString DroppedFile(const QMimeData *mime)
-{
-    if (!mime || !mime->hasUrls())
-        return {};
-    for (const QUrl &url : mime->urls()) {
-        if (url.isLocalFile())
-            return url.toLocalFile();
-    }
-    return {};
-}
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "app/HueDocument.h"
 #include "app/Hues.h"
 #include "colour/Gradient.h"
+#include "colour/PictureLevels.h"
 #include "colour/Ramp.h"
 #include "colour/TrianglePlanes.h"
 #include "dialogs/ColorDlg.h"
@@ -196,6 +197,49 @@ void TrianglePaintCold(benchmark::State &state)
 void ImageFill(benchmark::State &state)
 {
     QImage image(128, 128, QImage::Format_RGB32);
+    int grey = 0;
+    for (auto _ : state) {
+        image.fill(qRgb(grey, grey, grey));
+        grey = (grey + 1) & 255;
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+constexpr int PictureSide = 4096;
+
+// A picture of the largest size the preview is made for, with something in every level and colour.
+QImage LargePicture()
+{
+    QImage picture(PictureSide, PictureSide, QImage::Format_RGB32);
+    for (int y = 0; y < PictureSide; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < PictureSide; ++x)
+            line[x] = qRgb(x / 16, y / 16, (x ^ y) & 255);
+    }
+    return picture;
+}
+
+// The preview's work after a Range Builder change on a picture: the picture's field painted in the
+// new colours, the one 32-entry lookup a pixel. The field is made once, as when the picture is opened.
+void PictureRepaint(benchmark::State &state)
+{
+    const TShadeField field = PictureField(LargePicture());
+    QImage image(PictureSide, PictureSide, QImage::Format_ARGB32_Premultiplied);
+    int shift = 0;
+    for (auto _ : state) {
+        TRamp colours {};
+        for (int i = 0; i < ColorsPerHue; ++i)
+            colours[std::size_t(i)] = MakeColor15(i, (i + shift) % 32, 31 - i);
+        PaintField(field, ShadePalette(colours), image);
+        shift = (shift + 1) % 32;
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+// Its floor: the same image filled with one colour.
+void PictureFill(benchmark::State &state)
+{
+    QImage image(PictureSide, PictureSide, QImage::Format_ARGB32_Premultiplied);
     int grey = 0;
     for (auto _ : state) {
         image.fill(qRgb(grey, grey, grey));
@@ -745,6 +789,8 @@ int main(int argc, char **argv)
     RegisterBenchmark("TrianglePaintCold", TrianglePaintCold)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("ImageFill", ImageFill)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("HueWheel", HueWheel)->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark("PictureRepaint4096", PictureRepaint)->Unit(ms);
+    RegisterBenchmark("PictureFill4096", PictureFill)->Unit(ms);
     RegisterBenchmark("LoadColorAll", LoadColorAll)->Unit(ms);
     RegisterBenchmark("Spread32", Spread32);
     RegisterBenchmark("MakeRamp", MakeOneRamp)->Unit(benchmark::kMicrosecond);
@@ -804,6 +850,13 @@ int main(int argc, char **argv)
     process("CliExportHex", {TINTBENCH_CLI_EXE, "export", hues1M, "--format", "hex", "-o", exported});
     const std::size_t hexBytes = 1000000 * 32 * 7;
     RegisterBenchmark("HexWriteFloor", WriteFloor, data.Scratch("floor.hex"), hexBytes)->Unit(ms);
+    // apply on a 4096 x 4096 PNG, against reading and writing the same PNG in a bare Qt program.
+    const QString picture = data.Scratch("picture-4096.png");
+    LargePicture().save(picture, "png");
+    process("CliApply4096",
+        {TINTBENCH_CLI_EXE, "apply", data.Hues3k().toStdString(), "--hue", "5", picture.toStdString(), "-o",
+            data.Scratch("applied.png").toStdString()});
+    process("PngCopyFloor", {PNG_COPY_EXE, picture.toStdString(), data.Scratch("copied.png").toStdString()});
     RegisterBenchmark("PeakMemory", PeakMemory, std::cref(runner), std::cref(data))
         ->Unit(ms)
         ->UseManualTime()
@@ -822,6 +875,11 @@ int main(int argc, char **argv)
             "ParseText1M", "SplitTextFloor", 3.0},
         {"Grid paint, 1,000,000 against 1,000 hues", "GridPaint1M", "GridPaint1k", 1.2},
         {"Triangle paint 128 x 128", "TrianglePaint", "ImageFill", 10.0},
+        {"Preview of a 4096 x 4096 picture painted again after a hue change, against filling the image once",
+            "PictureRepaint4096", "PictureFill4096", 2.0},
+        {"The same repaint within one 16 ms frame", "PictureRepaint4096", "PictureFill4096", 0, 16e-3},
+        {"tintbench-cli apply on a 4096 x 4096 PNG, against reading and writing the PNG alone",
+            "CliApply4096", "PngCopyFloor", 2.0},
         {"Start-up to the first painted grid (3,000 hues), against a bare window that shows one line of text",
             "Startup", "StartupBareQtText", 1.25},
         {"Start-up, against an empty bare window", "Startup", "StartupBareQt", 0},

@@ -71,7 +71,7 @@ TVec3 NormalOf(const std::function<double(double, double)> &height, double x, do
 // Fills a field from a shader that is asked at every pixel centre; it returns -1 outside the object.
 TShadeField Sampled(int side, const std::function<qint8(double, double)> &shader)
 {
-    TShadeField field {side, std::vector<qint8>(std::size_t(side * side), -1)};
+    TShadeField field {side, side, std::vector<qint8>(std::size_t(side * side), -1)};
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x)
             field.levels[std::size_t(y * side + x)] = shader(x + 0.5, y + 0.5);

@@ -6,15 +6,16 @@
 
 namespace tint {
 
-// A square picture of shade levels, 0 darkest to 31 lightest, worked out from a surface lit from the
-// upper left: a hue shows it by painting level i in its colour i. Pixels the object does not cover
-// hold -1.
+// A picture of shade levels, 0 darkest to 31 lightest: a hue shows it by painting level i in its
+// colour i. The samples are square and worked out from a surface lit from the upper left; a picture
+// of the user's becomes one of its own size. Pixels that show the background hold -1.
 struct TShadeField
 {
-    int side = 0;
-    std::vector<qint8> levels; // row by row, side * side
+    int width = 0;
+    int height = 0;
+    std::vector<qint8> levels; // row by row, width * height
 
-    int Level(int x, int y) const { return levels[std::size_t(y * side + x)]; }
+    int Level(int x, int y) const { return levels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
 };
 
 constexpr int ShadeLevels = 32;

@@ -1,12 +1,22 @@
 #include "PreviewWnd.h"
 
 #include "colour/OkLab.h"
+#include "huefile/PictureFile.h"
+#include "platform/DroppedFile.h"
+#include "platform/ErrorBox.h"
+#include "platform/ProgressRun.h"
 #include "widgets/HuePreview.h"
 #include "widgets/LightnessPlot.h"
 
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
@@ -19,7 +29,16 @@ namespace tint {
 namespace {
 
 constexpr int FrameMilliseconds = 16;
-constexpr int Zooms[] = {1, 2, 4};
+constexpr int Zooms[] = {1, 2, 4, THuePreview::FitZoom};
+
+// The file dialog's filter of every picture format Qt reads here.
+QString PictureFilter()
+{
+    QStringList patterns;
+    for (const QByteArray &suffix : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(suffix);
+    return TfrmPreview::tr("Pictures (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
 
 } // namespace
 
@@ -27,6 +46,7 @@ TfrmPreview::TfrmPreview(QWidget *parent)
     : QMainWindow(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("frmPreview"));
+    setAcceptDrops(true);
     m_tmrFrame = new QTimer(this);
     m_tmrFrame->setObjectName(QStringLiteral("tmrFrame"));
     m_tmrFrame->setSingleShot(true);
@@ -55,6 +75,11 @@ void TfrmPreview::BuildControls()
     m_sbxSamples->setWidgetResizable(true);
     m_sbxSamples->setFrameShape(QFrame::StyledPanel);
     layout->addWidget(m_sbxSamples, 1);
+    connect(m_imgSamples, &THuePreview::LineDrawn, this, &TfrmPreview::imgSamplesLineDrawn);
+    m_lblPictureNote = new QLabel(tr("Shown as its grey levels."));
+    m_lblPictureNote->setObjectName(QStringLiteral("lblPictureNote"));
+    m_lblPictureNote->hide();
+    layout->addWidget(m_lblPictureNote);
     // Room for the samples at zoom 1 however small the window is made.
     m_sbxSamples->setMinimumHeight(THuePreview::SizeAtZoom(1).height() + 2 * m_sbxSamples->frameWidth());
 
@@ -89,7 +114,7 @@ QWidget *TfrmPreview::BuildOptions()
     m_cmbZoom = new QComboBox;
     m_cmbZoom->setObjectName(QStringLiteral("cmbZoom"));
     for (const int zoom : Zooms)
-        m_cmbZoom->addItem(tr("%1\u00d7").arg(zoom), zoom);
+        m_cmbZoom->addItem(zoom == THuePreview::FitZoom ? tr("Fit") : tr("%1\u00d7").arg(zoom), zoom);
     auto *lblZoom = new QLabel(tr("&Zoom:"));
     lblZoom->setObjectName(QStringLiteral("lblZoom"));
     lblZoom->setBuddy(m_cmbZoom);
@@ -99,7 +124,17 @@ QWidget *TfrmPreview::BuildOptions()
     row->addSpacing(16);
     row->addWidget(lblZoom);
     row->addWidget(m_cmbZoom);
+    row->addSpacing(16);
+    m_btnPicture = new QPushButton(tr("&Picture..."));
+    m_btnPicture->setObjectName(QStringLiteral("btnPicture"));
+    m_btnSamples = new QPushButton(tr("&Samples"));
+    m_btnSamples->setObjectName(QStringLiteral("btnSamples"));
+    m_btnSamples->setEnabled(false);
+    row->addWidget(m_btnPicture);
+    row->addWidget(m_btnSamples);
     row->addStretch(1);
+    connect(m_btnPicture, &QPushButton::clicked, this, &TfrmPreview::btnPictureClick);
+    connect(m_btnSamples, &QPushButton::clicked, this, &TfrmPreview::ClosePicture);
     connect(m_cmbBackground, &QComboBox::currentIndexChanged, this, &TfrmPreview::cmbBackgroundChange);
     connect(m_cmbZoom, &QComboBox::currentIndexChanged, this, &TfrmPreview::cmbZoomChange);
     return options;
@@ -113,6 +148,73 @@ std::optional<std::array<Color15, ColorsPerHue>> TfrmPreview::ShownColours() con
     if (m_picked)
         colours[std::size_t(m_picked->first)] = m_picked->second;
     return colours;
+}
+
+void TfrmPreview::OpenPicture(const QString &path)
+{
+    // A large picture takes a while to decode and to work out, and the window goes on painting.
+    QImage picture;
+    TShadeField field;
+    bool colour = false;
+    RunWithProgress(this, tr("Opening %1...").arg(QFileInfo(path).fileName()), [&](TProgress &progress) {
+        picture = ReadPicture(path);
+        CheckCancel(&progress);
+        field = PictureField(picture);
+        colour = PictureHasColour(picture);
+    });
+    m_picture = std::move(picture);
+    m_picturePath = path;
+    m_imgSamples->SetPicture(std::move(field));
+    m_lblPictureNote->setVisible(colour);
+    m_btnSamples->setEnabled(true);
+    if (isVisible())
+        FitToSamples();
+}
+
+void TfrmPreview::ClosePicture()
+{
+    m_picture = QImage();
+    m_picturePath.clear();
+    m_imgSamples->SetPicture({});
+    m_lblPictureNote->hide();
+    m_btnSamples->setEnabled(false);
+    if (isVisible())
+        FitToSamples();
+}
+
+void TfrmPreview::btnPictureClick()
+{
+    const QString folder = m_picturePath.isEmpty() ? QString() : QFileInfo(m_picturePath).path();
+    const QString path = QFileDialog::getOpenFileName(
+        this, tr("Show a picture"), folder, PictureFilter() + QStringLiteral(";;") + tr("All files (*)"));
+    if (!path.isEmpty())
+        ShowPictureOrError(path);
+}
+
+void TfrmPreview::ShowPictureOrError(const QString &path)
+{
+    Guarded([&] { OpenPicture(path); });
+}
+
+void TfrmPreview::imgSamplesLineDrawn(QPointF from, QPointF to, bool shift)
+{
+    emit RampSampled(SampleLine(m_picture, from, to), shift);
+}
+
+void TfrmPreview::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!DroppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TfrmPreview::dropEvent(QDropEvent *event)
+{
+    const QString path = DroppedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Opened from the event loop, so that the dragging program is not held while a box asks.
+    QTimer::singleShot(0, this, [this, path] { ShowPictureOrError(path); });
 }
 
 void TfrmPreview::SetHue(const THueValue &hue)
@@ -268,6 +370,14 @@ void TfrmPreview::RestoreSettings()
     // Applied by hand as well: a choice equal to the combo box's first item raises no change.
     cmbBackgroundChange(m_cmbBackground->currentIndex());
     cmbZoomChange(m_cmbZoom->currentIndex());
+    // A picture that is gone, or no longer reads, leaves the samples, without a word: the user did
+    // not ask for it now.
+    const QString picture = settings.value("picture").toString();
+    if (!picture.isEmpty()) {
+        try {
+            OpenPicture(picture);
+        } catch (const std::exception &) { }
+    }
     const QByteArray geometry = settings.value("geometry").toByteArray();
     m_placed = !geometry.isEmpty() && restoreGeometry(geometry);
 }
@@ -278,6 +388,7 @@ void TfrmPreview::SaveSettings() const
     settings.beginGroup(QStringLiteral("PreviewWindow"));
     settings.setValue("background", m_cmbBackground->currentData());
     settings.setValue("zoom", m_cmbZoom->currentData());
+    settings.setValue("picture", m_picturePath);
     settings.setValue("geometry", saveGeometry());
 }
 

@@ -2,12 +2,15 @@
 
 #include "huefile/HueValue.h"
 
+#include <QImage>
 #include <QMainWindow>
 
+#include <array>
 #include <optional>
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QTimer;
 
@@ -24,8 +27,12 @@ struct TLightnessTrend;
 //
 // Changes arrive through the slots, as often as a drag produces them; the window takes each at
 // once but redraws at most once per frame: the first change of a burst is drawn straight away, the
-// last one when the frame is over. The background, the zoom, its place and its size are kept in the
-// settings under "PreviewWindow".
+// last one when the frame is over. The background, the zoom, the picture, its place and its size are
+// kept in the settings under "PreviewWindow".
+//
+// A picture of the user's ("Picture...", or an image file dropped on the window) is shown instead
+// of the samples, coloured level by level as they are; a line dragged over it gives the 32 colours
+// along it (RampSampled).
 class TfrmPreview : public QMainWindow
 {
     Q_OBJECT
@@ -37,6 +44,20 @@ public:
     // The colours to show: the hue, with the picked colour in place where there is one; none before
     // a hue is given. They are on screen at once, or when the frame after the last redraw is over.
     std::optional<std::array<Color15, ColorsPerHue>> ShownColours() const;
+
+    // Shows the picture at path instead of the samples, read on a worker thread behind a progress
+    // dialog should it take long. Throws TintError when it cannot be read (TintCancelled when the
+    // user cancels), and then keeps what it showed.
+    void OpenPicture(const QString &path);
+    // The samples again instead of a picture.
+    void ClosePicture();
+    QString PicturePath() const { return m_picturePath; }
+
+signals:
+    // The 32 colours along a line dragged over the picture, from where it began (colour 0) to where
+    // it ended (colour 31), each the mean of the picture's own pixels around its point.
+    // snapAlongPath: Shift was held when the button came up.
+    void RampSampled(const std::array<QRgb, 32> &colours, bool snapAlongPath);
 
 public slots:
     // Shows a hue: the current hue of the table, or a dialog's working copy. Drops a picked colour.
@@ -51,12 +72,18 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void BuildControls();
     QWidget *BuildOptions();
     void cmbBackgroundChange(int index);
     void cmbZoomChange(int index);
+    void btnPictureClick();
+    // The picture at path, or an error box saying why not.
+    void ShowPictureOrError(const QString &path);
+    void imgSamplesLineDrawn(QPointF from, QPointF to, bool shift);
     // Makes the window the size at which the samples fit without scrolling, where the screen allows.
     void FitToSamples();
     void ShowChange();
@@ -79,6 +106,12 @@ private:
 
     QComboBox *m_cmbBackground = nullptr;
     QComboBox *m_cmbZoom = nullptr;
+    QPushButton *m_btnPicture = nullptr;
+    QPushButton *m_btnSamples = nullptr;
+    QLabel *m_lblPictureNote = nullptr;
+    // The picture as read, which a line is sampled from; null while the samples are shown.
+    QImage m_picture;
+    QString m_picturePath;
     QScrollArea *m_sbxSamples = nullptr;
     THuePreview *m_imgSamples = nullptr;
     TLightnessPlot *m_imgLightness = nullptr;

@@ -435,6 +435,16 @@ void OpenForReading(QFile &file, const QString &path)
 #endif
 }
 
+QByteArray ReadWholeFile(const QString &path)
+{
+    QFile file;
+    OpenForReading(file, path);
+    const qint64 size = file.size();
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    ReadExactly(file, bytes.data(), size, path, 0, size);
+    return bytes;
+}
+
 void RequireOtherFile(const QString &output, const QString &input, const QString &failure)
 {
     std::error_code code; // a missing output, or input, is another file

@@ -22,6 +22,10 @@ QString CreateFailure(const QString &path);
 // TintError("Cannot open file X: reason").
 void OpenForReading(QFile &file, const QString &path);
 
+// The whole of the file a user named, opened as OpenForReading does and read through ReadExactly,
+// for a file that is taken in one piece (a picture, say). Throws their TintErrors.
+QByteArray ReadWholeFile(const QString &path);
+
 // Reads exactly size bytes into data, going on after a short read: the one read loop for a file a
 // user named. moved and wanted place this read in a larger one for the message of a file that ends
 // early, TintError("Cannot read file <path>: it ended after <bytes> of <wanted> bytes"); an error

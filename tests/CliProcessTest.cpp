@@ -197,6 +197,26 @@ INSTANTIATE_TEST_SUITE_P(Commands, CliCases,
             "", "A hue name holds at most 20 characters"},
         CliCase {{"ramp", "sound.mul", "--at", "3", "--base", "0x1", "--hues", "1-2"}, 2, "",
             "ramp does not take --hues"},
+        CliCase {{"apply", "sound.mul", "--hue", "3", "missing.png", "-o", "out.png"}, 2, "",
+            "Cannot open file missing.png: No such file or directory"},
+        CliCase {{"apply", "sound.mul", "--hue", "0", "sound.mul", "-o", "out.png"}, 2, "",
+            "Cannot read picture sound.mul: "},
+        CliCase {{"apply", "sound.mul", "--hue", "32", "missing.png", "-o", "out.png"}, 2, "",
+            "--hue 32 is not one of the 32 hues 0-31"},
+        CliCase {{"apply", "sound.mul", "--hue", "x", "missing.png", "-o", "out.png"}, 2, "",
+            "--hue takes a hue number, not \"x\""},
+        CliCase {{"apply", "sound.mul", "--sheet", "--hues", "3-40", "missing.png", "-o", "out.png"}, 2, "",
+            "--hues 3-40 is not a range of the 32 hues 0-31"},
+        CliCase {
+            {"apply", "sound.mul", "missing.png", "-o", "out.png"}, 2, "", "usage: tintbench-cli apply FILE"},
+        CliCase {{"apply", "sound.mul", "--hue", "1", "--sheet", "missing.png", "-o", "out.png"}, 2, "",
+            "usage: tintbench-cli apply FILE"},
+        CliCase {{"apply", "sound.mul", "--hue", "1", "--hues", "1-2", "missing.png", "-o", "out.png"}, 2, "",
+            "usage: tintbench-cli apply FILE"},
+        CliCase {
+            {"apply", "sound.mul", "--hue", "1", "missing.png"}, 2, "", "usage: tintbench-cli apply FILE"},
+        CliCase {{"apply", "sound.mul", "--hue", "1", "--json", "missing.png", "-o", "out.png"}, 2, "",
+            "apply does not take --json"},
         CliCase {{"new", "n.mul"}, 2, "", "usage: tintbench-cli new OUT --hues N"},
         CliCase {{"new", "--hues", "8"}, 2, "", "usage: tintbench-cli new OUT --hues N"},
         CliCase {{"new", "n.mul", "--hues", "0"}, 2, "",
@@ -314,6 +334,56 @@ TEST_F(Cli, FixWritesTheFixedRamps)
     THueTable reversed = TableOf(RampFile());
     FixHues(reversed, 2, 2, TRampFix::Reverse);
     EXPECT_EQ(ReadAll(Path("ramps.mul")), QByteArray(reversed.Bytes(), reversed.ByteSize()));
+}
+
+// The 32 greys 0, 8, ..., 248 a column each, over a row whose pixel 7 is transparent.
+QImage GreyLevels()
+{
+    QImage picture(32, 2, QImage::Format_ARGB32);
+    for (int x = 0; x < 32; ++x) {
+        picture.setPixel(x, 0, qRgb(x * 8, x * 8, x * 8));
+        picture.setPixel(x, 1, x == 7 ? qRgba(0, 0, 0, 0) : qRgb(x * 8 + 7, x * 8 + 7, x * 8 + 7));
+    }
+    return picture;
+}
+
+TEST_F(Cli, ApplyColoursThePictureByAHueOrEveryHueOfARange)
+{
+    ASSERT_TRUE(GreyLevels().save(Path("grey.png")));
+    const QList<THueValue> hues = ReadHueValues(TableOf(sound), 0, 32);
+    const struct
+    {
+        QStringList options;
+        qint64 first;
+        qint64 count;
+    } runs[] = {
+        {{"--hue", "5"}, 5, 1},
+        {{"--sheet", "--hues", "29-31"}, 29, 3},
+        {{"--sheet"}, 0, 32},
+    };
+    for (const auto &r : runs) {
+        const CliResult result
+            = Run(QStringList {"apply", "sound.mul", "grey.png", "-o", "out.png"} + r.options);
+        ASSERT_EQ(result.status, 0) << result.err.toStdString();
+        EXPECT_TRUE(result.out.isEmpty());
+        const QImage out(Path("out.png"));
+        ASSERT_EQ(out.size(), QSize(32 * int(r.count), 2)) << r.options.join(' ').toStdString();
+        int wrong = 0;
+        for (int h = 0; h < r.count; ++h) {
+            for (int x = 0; x < 32; ++x) {
+                const QRgb colour = Color15ToColor(hues[r.first + h].Colors[std::size_t(x)]);
+                wrong += out.pixel(32 * h + x, 0) != colour;
+                wrong += out.pixel(32 * h + x, 1) != (x == 7 ? 0 : colour);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << r.options.join(' ').toStdString();
+    }
+    // Never over the picture it is made from.
+    const QByteArray picture = ReadAll(Path("grey.png"));
+    const CliResult over = Run({"apply", "sound.mul", "--hue", "0", "grey.png", "-o", "grey.png"});
+    EXPECT_EQ(over.status, 2);
+    EXPECT_TRUE(over.err.contains("it is the same file as grey.png")) << over.err.toStdString();
+    EXPECT_EQ(ReadAll(Path("grey.png")), picture);
 }
 
 TEST_F(Cli, FindColourAndFindSimilarListWhatTheCoreFinds)

@@ -97,8 +97,11 @@ TEST_F(Preview, EverySamplePixelIsTheHueColourOfItsShadeLevelAtEachZoomAndBackgr
         for (int z = 0; z < cmbZoom->count(); ++z) {
             cmbBackground->setCurrentIndex(b);
             cmbZoom->setCurrentIndex(z);
-            const int zoom = samples->Zoom();
-            EXPECT_EQ(zoom, 1 << z);
+            // Fit shows the samples at the largest whole zoom that fits, still pixel for pixel.
+            const int zoom = samples->SampleZoom();
+            const int chosen = cmbZoom->itemData(z).toInt();
+            EXPECT_EQ(zoom, chosen == THuePreview::FitZoom ? zoom : chosen);
+            EXPECT_TRUE(zoom == 1 || zoom == 2 || zoom == 4) << zoom;
             const QImage image = Grab(samples);
             for (const auto s : {THuePreview::Sphere, THuePreview::Cloth, THuePreview::Sign}) {
                 const QRect rect = samples->SampleRect(s);
@@ -337,4 +340,186 @@ TEST(PreviewSettings, PlaceSizeBackgroundAndZoomAreKeptForTheNextWindow)
     EXPECT_EQ(again.geometry(), QRect(60, 70, 520, 480));
     QSettings settings;
     EXPECT_TRUE(settings.childGroups().contains("PreviewWindow"));
+}
+
+namespace {
+
+// A picture of the 32 greys 0, 8, ..., 248, three pixels each, in rows of the greys and of grey
+// 8 i + 7, and a row whose pixels 0 and 50 are transparent; colour: pixel 40 of the last row is red.
+QImage GreyPicture(bool colour = false)
+{
+    QImage picture(96, 3, QImage::Format_ARGB32);
+    for (int x = 0; x < 96; ++x) {
+        const int grey = x / 3 * 8;
+        picture.setPixel(x, 0, qRgb(grey, grey, grey));
+        picture.setPixel(x, 1, qRgb(grey + 7, grey + 7, grey + 7));
+        picture.setPixel(x, 2, x == 0 || x == 50 ? qRgba(grey, grey, grey, 0) : qRgb(grey, grey, grey));
+    }
+    if (colour)
+        picture.setPixel(40, 2, qRgb(200, 60, 60));
+    return picture;
+}
+
+// The preview with a picture; the picture is closed at the end, so that no later window opens it.
+class PreviewPicture : public Preview
+{
+protected:
+    void TearDown() override { preview.ClosePicture(); }
+
+    QString Save(const QImage &picture, const QString &name)
+    {
+        const QString path = dir.Path(name);
+        EXPECT_TRUE(picture.save(path));
+        return path;
+    }
+
+    ScratchDir dir;
+};
+
+} // namespace
+
+TEST_F(PreviewPicture, EveryPixelOfAPictureIsTheHueColourOfItsGreyLevelAtEachZoom)
+{
+    preview.OpenPicture(Save(GreyPicture(), "grey.png"));
+    ASSERT_TRUE(samples->HasPicture());
+    EXPECT_FALSE(Child<QLabel>(&preview, "lblPictureNote")->isVisible());
+    const Swatches colours = Ramp();
+    const std::set<QRgb> hue = DisplayColours(colours);
+    for (const int zoom : {1, 2, 4}) {
+        cmbZoom->setCurrentIndex(cmbZoom->findData(zoom));
+        const QImage image = Grab(samples);
+        const QRect rect = samples->PictureRect();
+        ASSERT_EQ(rect.size(), QSize(96, 3) * zoom);
+        int wrong = 0;
+        for (int y = 0; y < rect.height(); ++y) {
+            for (int x = 0; x < rect.width(); ++x) {
+                const int px = x / zoom;
+                const int py = y / zoom;
+                const QRgb pixel = image.pixel(rect.left() + x, rect.top() + y);
+                const bool clear = py == 2 && (px == 0 || px == 50);
+                const bool right
+                    = clear ? !hue.contains(pixel) : pixel == Color15ToColor(colours[std::size_t(px / 3)]);
+                wrong += !right;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "zoom " << zoom;
+    }
+    // Fit: as large as the room allows, its shape kept.
+    cmbZoom->setCurrentIndex(cmbZoom->findData(THuePreview::FitZoom));
+    const QRect fitted = samples->PictureRect();
+    EXPECT_TRUE(samples->rect().contains(fitted));
+    EXPECT_GT(fitted.width(), 96);
+    EXPECT_NEAR(double(fitted.width()) / fitted.height(), 32.0, 32.0 / fitted.height() * 2);
+}
+
+TEST_F(PreviewPicture, AHueChangePaintsThePictureAgainInTheNewColours)
+{
+    preview.OpenPicture(Save(GreyPicture(), "grey.png"));
+    WaitForTheFrame();
+    Swatches colours = Ramp();
+    colours[20] = MakeColor15(31, 0, 31);
+    preview.SetHue({colours, "Dusk"});
+    WaitForTheFrame();
+    const QImage image = Grab(samples);
+    const QRect rect = samples->PictureRect();
+    const int zoom = rect.width() / 96;
+    EXPECT_EQ(image.pixel(rect.left() + 61 * zoom, rect.top()), Color15ToColor(colours[20]));
+}
+
+TEST_F(PreviewPicture, AColourPictureSaysItIsShownAsItsGreyLevels)
+{
+    preview.OpenPicture(Save(GreyPicture(true), "colour.png"));
+    auto *note = Child<QLabel>(&preview, "lblPictureNote");
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), "Shown as its grey levels.");
+    preview.OpenPicture(Save(GreyPicture(), "grey.png"));
+    EXPECT_FALSE(note->isVisible());
+    preview.OpenPicture(Save(GreyPicture(true), "colour.png"));
+    preview.ClosePicture();
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_FALSE(samples->HasPicture());
+}
+
+TEST_F(PreviewPicture, AFileThatIsNoPictureIsRefusedWithItsReasonAndTheShownPictureStays)
+{
+    const QString grey = Save(GreyPicture(), "grey.png");
+    preview.OpenPicture(grey);
+    WriteAll(dir.Path("words.png"), "no picture");
+    EXPECT_TRUE(ThrownMessage([&] {
+        preview.OpenPicture(dir.Path("words.png"));
+    }).startsWith("Cannot read picture " + dir.Path("words.png") + ": "));
+    EXPECT_EQ(ThrownMessage([&] { preview.OpenPicture(dir.Path("gone.png")); }),
+        "Cannot open file " + dir.Path("gone.png") + ": No such file or directory");
+    EXPECT_EQ(preview.PicturePath(), grey);
+    EXPECT_TRUE(samples->HasPicture());
+}
+
+TEST_F(PreviewPicture, ALineDraggedOverStripesGivesTheirColoursAndWhetherShiftWasHeld)
+{
+    // 32 flat stripes 4 pixels wide, 6 high.
+    std::array<QRgb, 32> stripes {};
+    QImage picture(128, 6, QImage::Format_RGB32);
+    for (int i = 0; i < 32; ++i) {
+        stripes[std::size_t(i)] = qRgb(255 - i * 7, i * 8, (i * 53) % 256);
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 4 * i; x < 4 * i + 4; ++x)
+                picture.setPixel(x, y, stripes[std::size_t(i)]);
+        }
+    }
+    preview.OpenPicture(Save(picture, "stripes.png"));
+    std::vector<std::pair<std::array<QRgb, 32>, bool>> sampled;
+    QObject::connect(&preview, &TfrmPreview::RampSampled,
+        [&](const std::array<QRgb, 32> &colours, bool snap) { sampled.emplace_back(colours, snap); });
+    for (const int zoom : {1, 2, 4}) {
+        cmbZoom->setCurrentIndex(cmbZoom->findData(zoom));
+        QCoreApplication::processEvents();
+        const QRect rect = samples->PictureRect();
+        // From the middle of stripe 0 to the middle of stripe 31, row 3.
+        const QPoint from = rect.topLeft() + QPoint(2, 3) * zoom;
+        const QPoint to = rect.topLeft() + QPoint(126, 3) * zoom;
+        for (const bool shift : {false, true}) {
+            sampled.clear();
+            QTest::mousePress(samples, Qt::LeftButton, {}, from);
+            QTest::mouseMove(samples, (from + to) / 2);
+            QTest::mouseRelease(
+                samples, Qt::LeftButton, shift ? Qt::ShiftModifier : Qt::KeyboardModifiers(), to);
+            ASSERT_EQ(sampled.size(), 1u) << "zoom " << zoom;
+            EXPECT_EQ(sampled[0].first, stripes) << "zoom " << zoom;
+            EXPECT_EQ(sampled[0].second, shift);
+        }
+    }
+    // A press beside the picture draws no line.
+    sampled.clear();
+    QTest::mousePress(samples, Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseRelease(samples, Qt::LeftButton, {}, samples->PictureRect().center());
+    EXPECT_TRUE(sampled.empty());
+}
+
+TEST(PreviewSettings, ThePictureIsOpenedAgainInTheNextWindowAndAMissingOneLeavesTheSamples)
+{
+    ScratchDir dir;
+    const QString path = dir.Path("grey.png");
+    ASSERT_TRUE(GreyPicture().save(path));
+    {
+        TfrmPreview preview;
+        preview.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+        preview.OpenPicture(path);
+        preview.close();
+    }
+    {
+        TfrmPreview again;
+        EXPECT_EQ(again.PicturePath(), path);
+        EXPECT_TRUE(Child<THuePreview>(&again, "imgSamples")->HasPicture());
+    }
+    ASSERT_TRUE(QFile::remove(path));
+    TfrmPreview gone;
+    gone.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&gone));
+    EXPECT_TRUE(gone.PicturePath().isEmpty());
+    EXPECT_FALSE(Child<THuePreview>(&gone, "imgSamples")->HasPicture());
+    // No box was shown for it.
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    gone.close();
+    EXPECT_TRUE(QSettings().value("PreviewWindow/picture").toString().isEmpty());
 }

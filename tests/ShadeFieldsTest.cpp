@@ -23,7 +23,7 @@ const FieldCase Fields[] = {{"sphere", SphereField}, {"cloth", ClothField}, {"si
 // 3 lower right.
 double MeanLevel(const TShadeField &field, int quarter)
 {
-    const int half = field.side / 2;
+    const int half = field.width / 2;
     double sum = 0;
     int count = 0;
     for (int y = 0; y < half; ++y) {

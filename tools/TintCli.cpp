@@ -8,6 +8,7 @@
 #include "huefile/HueReport.h"
 #include "huefile/HueTable.h"
 #include "huefile/PaletteExchange.h"
+#include "huefile/PictureFile.h"
 #include "huefile/TextEscape.h"
 
 #include <QCommandLineParser>
@@ -68,6 +69,11 @@ QString Description()
               "  diff A B       the hues and other bytes that differ; exit status 1 when they do\n"
               "  fix FILE --hues A-B --even-lightness | --match-lightness HUE | --reverse\n"
               "      [-o OUT]   fixes the ramps of hues A to B and saves to OUT or FILE\n"
+              "  apply FILE --hue N PICTURE -o OUT.png\n"
+              "  apply FILE --sheet [--hues A-B] PICTURE -o OUT.png\n"
+              "                 PICTURE (any image format Qt reads) coloured by hue N, grey level\n"
+              "                 g shown in colour g div 8; --sheet puts the picture coloured by\n"
+              "                 each hue of A-B (default all) side by side, left to right\n"
               "  find-colour FILE COLOUR [--top K] [--json]\n"
               "                 the hues holding the colours nearest to COLOUR, best first\n"
               "  find-similar FILE HUE [--top K] [--json]\n"
@@ -90,7 +96,7 @@ public:
         m_parser.addHelpOption();
         m_parser.addVersionOption();
         m_parser.addPositionalArgument(QStringLiteral("command"),
-            tr("info, check, export, import, ramp, diff, fix, find-colour, find-similar or new"),
+            tr("info, check, export, import, ramp, diff, fix, apply, find-colour, find-similar or new"),
             tr("command [arguments]"));
         for (const QCommandLineOption *option : Options())
             m_parser.addOption(*option);
@@ -120,10 +126,11 @@ private:
     // The command's operands; throws the usage error when there are not exactly `count`.
     QStringList Operands(int count, const char *usage) const;
     // Every option of every command.
-    std::array<const QCommandLineOption *, 17> Options() const
+    std::array<const QCommandLineOption *, 19> Options() const
     {
         return {&m_json, &m_format, &m_hues, &m_output, &m_at, &m_base, &m_dark, &m_light, &m_shift, &m_name,
-            &m_fit, &m_grow, &m_kinds, &m_evenLightness, &m_matchLightness, &m_reverse, &m_top};
+            &m_fit, &m_grow, &m_kinds, &m_evenLightness, &m_matchLightness, &m_reverse, &m_top, &m_hue,
+            &m_sheet};
     }
     // Throws a usage error for an option that the command does not take.
     void AllowOnly(std::initializer_list<const QCommandLineOption *> allowed) const;
@@ -143,6 +150,9 @@ private:
     long double NumberOption(const QCommandLineOption &option, long double fallback) const;
     int New() const;
     int Fix() const;
+    int Apply() const;
+    // The hues apply colours the picture with: --hue's one, or --sheet's range.
+    QList<THueValue> ApplyHues(const THueTable &table, const QString &file, const char *usage) const;
     int FindColourCommand() const;
     int FindSimilarCommand() const;
     // The --top count, 10 when it is not given.
@@ -184,6 +194,10 @@ private:
     QCommandLineOption m_matchLightness {QStringLiteral("match-lightness"),
         tr("Fix: take this hue's lightness at every index, keeping hue and chroma."), tr("hue")};
     QCommandLineOption m_reverse {QStringLiteral("reverse"), tr("Fix: reverse the order of the colours.")};
+    QCommandLineOption m_hue {
+        QStringLiteral("hue"), tr("Apply: the hue the picture is coloured by."), tr("N")};
+    QCommandLineOption m_sheet {
+        QStringLiteral("sheet"), tr("Apply: the picture coloured by every hue of --hues, side by side.")};
     QCommandLineOption m_top {
         QStringLiteral("top"), tr("How many hues find-colour and find-similar list (default 10)."), tr("K")};
 };
@@ -489,6 +503,45 @@ int TCommandLine::Fix() const
     return Success;
 }
 
+QList<THueValue> TCommandLine::ApplyHues(const THueTable &table, const QString &file, const char *usage) const
+{
+    if (m_parser.isSet(m_sheet)) {
+        if (m_parser.isSet(m_hue))
+            throw CommandUsage(usage);
+        if (table.HueCount() == 0)
+            throw TintError(tr("%1 holds no hues to colour the picture with").arg(file));
+        const TRun run = ParseHueRange(m_parser.value(m_hues), table.HueCount());
+        return ReadHueValues(table, run.first, run.Count());
+    }
+    if (!m_parser.isSet(m_hue) || m_parser.isSet(m_hues))
+        throw CommandUsage(usage);
+    const qint64 hue = ParseHueNumber(m_parser.value(m_hue), QStringLiteral("--hue"));
+    if (hue >= table.HueCount())
+        throw UsageError(tr("--hue %1 is not one of the %2 hues 0-%3")
+                             .arg(hue)
+                             .arg(table.HueCount())
+                             .arg(table.HueCount() - 1));
+    return ReadHueValues(table, hue, 1);
+}
+
+int TCommandLine::Apply() const
+{
+    AllowOnly({&m_hue, &m_sheet, &m_hues, &m_output});
+    const char *usage = "apply FILE --hue N | --sheet [--hues A-B] PICTURE -o OUT.png";
+    const QStringList files = Operands(2, usage);
+    const QString target = Output();
+    if (target.isEmpty())
+        throw CommandUsage(usage);
+    // The coloured picture never replaces the hue file or the picture it is made from.
+    RequireOtherFile(target, files[0], CreateFailure(target));
+    RequireOtherFile(target, files[1], CreateFailure(target));
+    THueTable table;
+    table.Load(files[0]);
+    const QList<THueValue> hues = ApplyHues(table, files[0], usage);
+    SavePicturePng(ColouredPicture(ReadPicture(files[1]), hues), target);
+    return Success;
+}
+
 int TCommandLine::Top() const
 {
     if (!m_parser.isSet(m_top))
@@ -553,6 +606,8 @@ int TCommandLine::Run() const
         return New();
     if (command == QLatin1String("fix"))
         return Fix();
+    if (command == QLatin1String("apply"))
+        return Apply();
     if (command == QLatin1String("find-colour"))
         return FindColourCommand();
     if (command == QLatin1String("find-similar"))

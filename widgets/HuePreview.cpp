@@ -1,5 +1,6 @@
 #include "HuePreview.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace tint {
@@ -56,6 +57,40 @@ void THuePreview::SetColours(const std::optional<std::array<Color15, ColorsPerHu
     update();
 }
 
+void THuePreview::SetPicture(TShadeField field)
+{
+    m_pictureField = std::move(field);
+    m_picture = QImage();
+    m_line.reset();
+    m_samplesStale = true;
+    updateGeometry();
+    update();
+}
+
+int THuePreview::SampleZoom() const
+{
+    if (m_zoom != FitZoom)
+        return m_zoom;
+    for (const int zoom : {4, 2}) {
+        const QSize whole = SizeAtZoom(zoom);
+        if (whole.width() <= width() && whole.height() <= height())
+            return zoom;
+    }
+    return 1;
+}
+
+QRect THuePreview::PictureRect() const
+{
+    const QSize picture(m_pictureField.width, m_pictureField.height);
+    QSize shown = picture * std::max(1, m_zoom);
+    if (m_zoom == FitZoom)
+        shown
+            = picture.scaled((size() - QSize(2 * Gap, 2 * Gap)).expandedTo(QSize(1, 1)), Qt::KeepAspectRatio);
+    const int left = std::max(Gap, (width() - shown.width()) / 2);
+    const int top = std::max(Gap, (height() - shown.height()) / 2);
+    return QRect(QPoint(left, top), shown);
+}
+
 void THuePreview::SetZoom(int zoom)
 {
     m_zoom = zoom;
@@ -71,11 +106,25 @@ void THuePreview::SetBackground(TPreviewBackground background)
 
 QRect THuePreview::SampleRect(TSample sample) const
 {
-    const int side = SampleSide * m_zoom;
+    const int side = SampleSide * SampleZoom();
     const int group = SampleCount * side + (SampleCount - 1) * Gap;
     const int left = std::max(Gap, (width() - group) / 2);
     const int top = std::max(Gap, (height() - side) / 2);
     return QRect(left + sample * (side + Gap), top, side, side);
+}
+
+QSize THuePreview::sizeHint() const
+{
+    if (m_zoom == FitZoom)
+        return SizeAtZoom(2);
+    if (!HasPicture())
+        return SizeAtZoom(m_zoom);
+    return QSize(m_pictureField.width, m_pictureField.height) * m_zoom + QSize(2 * Gap, 2 * Gap);
+}
+
+QSize THuePreview::minimumSizeHint() const
+{
+    return m_zoom == FitZoom ? SizeAtZoom(1) : sizeHint();
 }
 
 QSize THuePreview::SizeAtZoom(int zoom)
@@ -94,8 +143,63 @@ void THuePreview::paintEvent(QPaintEvent *)
         RenderSamples();
     // Without smoothing a scaled image repeats each pixel, and its transparency is all or nothing,
     // so every painted pixel is a colour of the hue or the background.
+    if (HasPicture()) {
+        painter.drawImage(PictureRect(), m_picture);
+        PaintLine(painter);
+        return;
+    }
     for (int s = 0; s < SampleCount; ++s)
         painter.drawImage(SampleRect(TSample(s)), m_samples[std::size_t(s)]);
+}
+
+void THuePreview::PaintLine(QPainter &painter) const
+{
+    if (!m_line)
+        return;
+    // Dark under light, so that the line shows on any colour of any hue.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 0, 0, 180), 3, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(*m_line);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawLine(*m_line);
+}
+
+QPointF THuePreview::PicturePoint(QPointF at) const
+{
+    const QRect shown = PictureRect();
+    return {(at.x() - shown.left()) * m_pictureField.width / shown.width(),
+        (at.y() - shown.top()) * m_pictureField.height / shown.height()};
+}
+
+void THuePreview::mousePressEvent(QMouseEvent *event)
+{
+    if (!HasPicture() || event->button() != Qt::LeftButton
+        || !PictureRect().contains(event->position().toPoint()))
+        return QWidget::mousePressEvent(event);
+    m_line = QLineF(event->position(), event->position());
+    update();
+}
+
+void THuePreview::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_line)
+        return QWidget::mouseMoveEvent(event);
+    m_line->setP2(event->position());
+    update();
+}
+
+void THuePreview::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_line || event->button() != Qt::LeftButton)
+        return QWidget::mouseReleaseEvent(event);
+    m_line->setP2(event->position());
+    // The pixel under the pointer is the one whose centre is half a pixel on from the point given.
+    const QPointF half(0.5, 0.5);
+    const QPointF from = PicturePoint(m_line->p1() + half);
+    const QPointF to = PicturePoint(m_line->p2() + half);
+    m_line.reset();
+    update();
+    emit LineDrawn(from, to, event->modifiers().testFlag(Qt::ShiftModifier));
 }
 
 void THuePreview::PaintBackground(QPainter &painter) const
@@ -108,22 +212,16 @@ void THuePreview::PaintBackground(QPainter &painter) const
 
 void THuePreview::RenderSamples()
 {
-    std::array<QRgb, ShadeLevels> palette {};
-    for (int i = 0; i < ShadeLevels; ++i)
-        palette[std::size_t(i)] = Color15ToColor((*m_colours)[std::size_t(i)]);
-    for (int s = 0; s < SampleCount; ++s) {
-        const TShadeField &field = m_fields[std::size_t(s)];
-        QImage &image = m_samples[std::size_t(s)];
+    const TShadePalette palette = ShadePalette(*m_colours);
+    const auto render = [&](const TShadeField &field, QImage &image) {
         if (image.isNull())
-            image = QImage(field.side, field.side, QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < field.side; ++y) {
-            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-            for (int x = 0; x < field.side; ++x) {
-                const int level = field.Level(x, y);
-                line[x] = level < 0 ? 0 : palette[std::size_t(level)];
-            }
-        }
-    }
+            image = QImage(field.width, field.height, QImage::Format_ARGB32_Premultiplied);
+        PaintField(field, palette, image);
+    };
+    for (int s = 0; s < SampleCount; ++s)
+        render(m_fields[std::size_t(s)], m_samples[std::size_t(s)]);
+    if (HasPicture())
+        render(m_pictureField, m_picture);
     m_samplesStale = false;
 }
 
