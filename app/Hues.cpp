@@ -173,6 +173,10 @@ void TfrmHues::ShowPreview()
         connect(m_grid, &TDrawGrid::CurrentRowChanged, m_preview, [this] { UpdatePreview(); });
         connect(m_doc, &THueDocument::HuesChanged, m_preview, [this] { UpdatePreview(); });
         connect(m_doc, &THueDocument::TableReplaced, m_preview, [this] { UpdatePreview(); });
+        connect(m_preview, &TfrmPreview::RampSampled, this,
+            [this](const TSampledColours &samples, bool snapAlongPath) {
+                RunCommand(this, [this, samples, snapAlongPath] { RampFromPicture(samples, snapAlongPath); });
+            });
     }
     UpdatePreview();
     m_preview->show();
@@ -209,6 +213,24 @@ void TfrmHues::HuesGridDblClick(qint64 row)
     const auto follow = [this](TdlgRange &dialog) { FollowInPreview(dialog); };
     if (const std::optional<THueValue> edited = EditHueEntry(m_doc->Hue(row), this, follow))
         m_doc->EditHue(row, *edited, tr("Edit Hue %1").arg(row));
+    else
+        UpdatePreview(); // back to the hue as the table holds it
+}
+
+// A line drawn over the preview's picture: its colours become the current hue's working colours in
+// the Range Builder, stored as one edit when it is accepted.
+void TfrmHues::RampFromPicture(const TSampledColours &samples, bool snapAlongPath)
+{
+    const qint64 row = m_grid->Row();
+    if (!Loaded() || row < 0 || row >= m_doc->Table().HueCount())
+        return;
+    const TRamp colours = RampFromSamples(samples, snapAlongPath);
+    const auto prepare = [&](TdlgRange &dialog) {
+        FollowInPreview(dialog);
+        dialog.TakeWorkingColours(colours);
+    };
+    if (const std::optional<THueValue> edited = EditHueEntry(m_doc->Hue(row), this, prepare))
+        m_doc->EditHue(row, *edited, tr("Ramp from Picture"));
     else
         UpdatePreview(); // back to the hue as the table holds it
 }

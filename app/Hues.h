@@ -1,5 +1,7 @@
 #pragma once
 
+#include "huefile/PictureRamp.h"
+
 #include <QMainWindow>
 
 class QLabel;
@@ -60,6 +62,7 @@ private:
     void FollowInPreview(TdlgRange &dialog);
     void AboutCmd();
     void HuesGridDblClick(qint64 row);
+    void RampFromPicture(const TSampledColours &samples, bool snapAlongPath);
     void FitWidth(int extraWidth);
     void UpdateWidth();
 
