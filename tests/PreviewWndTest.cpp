@@ -14,10 +14,12 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -452,6 +454,22 @@ TEST_F(PreviewPicture, AFileThatIsNoPictureIsRefusedWithItsReasonAndTheShownPict
         "Cannot open file " + dir.Path("gone.png") + ": No such file or directory");
     EXPECT_EQ(preview.PicturePath(), grey);
     EXPECT_TRUE(samples->HasPicture());
+}
+
+TEST_F(PreviewPicture, AnImageFileDroppedOnTheWindowIsShown)
+{
+    const QString path = Save(GreyPicture(true), "dropped.png");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = samples->mapTo(&preview, samples->rect().center());
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&preview, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&preview, &drop);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return samples->HasPicture(); }, 5000));
+    EXPECT_EQ(preview.PicturePath(), path);
+    EXPECT_TRUE(Child<QLabel>(&preview, "lblPictureNote")->isVisible());
 }
 
 TEST_F(PreviewPicture, ALineDraggedOverStripesGivesTheirColoursAndWhetherShiftWasHeld)
