@@ -12,6 +12,7 @@
 #include "dialogs/PreviewWnd.h"
 #include "dialogs/RampDlg.h"
 #include "dialogs/RangeDlg.h"
+#include "huefile/PictureRamp.h"
 #include "huefile/Progress.h"
 #include "platform/ErrorBox.h"
 #include "platform/ProgressRun.h"
@@ -1031,6 +1032,47 @@ TEST_F(MainWindow, ColoursTakenIntoTheRangeBuilderAreOneUndoStepOrNothing)
     Action(window, "actUndo")->trigger();
     EXPECT_EQ(window.Document()->Hue(3), before);
     EXPECT_FALSE(window.Modified());
+}
+
+// A line drawn over the preview's picture opens the Range Builder on the current hue with the line's
+// colours as its working colours; OK stores them as one undo step. A Shift line whose colours no
+// rising snap can follow says why, and changes nothing.
+TEST_F(MainWindow, ALineOverThePictureBecomesTheCurrentHuesWorkingColours)
+{
+    window.Files().OpenFile(MakeFile("a.mul", NumberedTable(1)));
+    Action(window, "actPreview")->trigger();
+    auto *preview = Child<TfrmPreview>(&window, "frmPreview");
+    Grid(window)->SetRow(2);
+    const THueValue before = window.Document()->Hue(2);
+    TSampledColours samples {};
+    TRamp expected {};
+    for (int i = 0; i < ColorsPerHue; ++i) {
+        expected[std::size_t(i)] = MakeColor15(i, i / 2, 31 - i);
+        samples[std::size_t(i)] = Color15ToColor(expected[std::size_t(i)]);
+    }
+    bool seen = false;
+    OnNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<TdlgRange *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        EXPECT_EQ(preview->ShownColours(), expected);
+        Child<QPushButton>(dialog, "btnOK")->click();
+    });
+    emit preview->RampSampled(samples, false);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(window.Document()->Hue(2), (THueValue {expected, before.Name}));
+    Action(window, "actUndo")->trigger();
+    EXPECT_EQ(window.Document()->Hue(2), before);
+
+    TSampledColours riseAndFall {};
+    for (int i = 0; i < ColorsPerHue; ++i)
+        riseAndFall[std::size_t(i)] = Color15ToColor(MakeColor15(31 - std::abs(31 - 2 * i), 0, 0));
+    QStringList texts;
+    OnNextModal(Answer(QStringLiteral("OK"), &texts));
+    emit preview->RampSampled(riseAndFall, true);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("without Shift"))) << texts[0].toStdString();
+    EXPECT_EQ(window.Document()->Hue(2), before);
 }
 
 namespace {
