@@ -10,13 +10,13 @@ namespace tint {
 
 struct TProgress;
 
-// A hue's near-copy key: the OKLab coordinates of nine of its colours (0, 4, ..., 28 and 31), each
+// A hue's near-copy key: the OKLab coordinates of sixteen of its colours (0, 2, ..., 28 and 31), each
 // scaled by CopyKeyScale and rounded to a byte. Two near-copies' coordinates lie within the near-copy
-// distance at every index, so their keys within CopyKeyReach in every byte.
-constexpr int CopyKeyBytes = 27;
-// Padded with zeros to 32 bytes, so that comparing two keys is one pass the compiler can do 16 or 32
-// bytes at a time.
-using TCopyKey = std::array<quint8, 32>;
+// distance at every index, so their keys within CopyKeyReach in every byte. Sixteen colours tell
+// crowded ramps apart sooner than nine or eleven, and cost less to compare than all 32; two keys are
+// compared in one pass over all their bytes, which the compiler does 16 or 32 at a time.
+constexpr int CopyKeyBytes = 48;
+using TCopyKey = std::array<quint8, CopyKeyBytes>;
 constexpr int CopyKeyScale = 250;
 // 250 x 0.02 = 5, and each side's rounding adds at most a half.
 constexpr int CopyKeyReach = 6;

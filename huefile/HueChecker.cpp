@@ -357,7 +357,8 @@ std::unique_ptr<TKeyColours> MakeKeyColours()
 
 TCopyKey CopyKeyOf(const THueEntry &entry, const TKeyColours &bytes)
 {
-    static constexpr std::array<int, CopyKeyBytes / 3> indices = {0, 4, 8, 12, 16, 20, 24, 28, 31};
+    static constexpr std::array<int, CopyKeyBytes / 3> indices
+        = {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 31};
     TCopyKey key {};
     for (std::size_t k = 0; k < indices.size(); ++k) {
         const auto &colour = bytes[entry.Colors[indices[k]] & 0x7fff];
