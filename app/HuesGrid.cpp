@@ -240,7 +240,7 @@ void THuesGrid::DrawTextCell(QPainter &painter, int col, qint64 row, const QRect
     if (col == 0) {
         painter.drawText(rect, flags | Qt::AlignHCenter, RowNumberText(row));
         // Only the rows in view are looked up, so a million hues paint as fast as a few.
-        if (m_checker && !m_checker->ProblemsOf(row).empty())
+        if (m_checker && m_checker->HasProblems(row))
             DrawProblemMark(painter, rect);
     } else {
         const QRect room = rect.adjusted(TextPadding, 0, 0, 0);

@@ -51,6 +51,15 @@ struct TOkLabF
 using TOkLabFloatTable = std::array<TOkLabF, 32768>;
 const TOkLabFloatTable &OkLabFloatTable();
 
+// The squared OKLab distance of two colours of the float table, inline for the loops over millions.
+inline float OkLabSquaredDistance(const TOkLabF &x, const TOkLabF &y)
+{
+    const float dL = x.L - y.L;
+    const float da = x.a - y.a;
+    const float db = x.b - y.b;
+    return dL * dL + da * da + db * db;
+}
+
 // The Euclidean distance of two colours in OKLab, the measure of how far apart they look.
 long double OkLabDistance(const TOkLab &x, const TOkLab &y);
 

@@ -65,14 +65,6 @@ TQuick Compare(float value, float threshold, float doubt)
     return value < threshold - doubt ? TQuick::No : TQuick::Unsure;
 }
 
-float SquaredDistance(const TOkLabF &x, const TOkLabF &y)
-{
-    const float dL = x.L - y.L;
-    const float da = x.a - y.a;
-    const float db = x.b - y.b;
-    return dL * dL + da * da + db * db;
-}
-
 // TurnsTooFar by the floats where they decide it.
 TQuick QuickTurnsTooFar(const TOkLabF &x, const TOkLabF &y)
 {
@@ -109,7 +101,7 @@ bool IsJump(Color15 before, Color15 here, const TOkLabFloatTable &floats)
 {
     const TOkLabF &x = floats[before & 0x7fff];
     const TOkLabF &y = floats[here & 0x7fff];
-    TQuick quick = Compare(SquaredDistance(x, y), float(JumpDistance * JumpDistance), Undecided);
+    TQuick quick = Compare(OkLabSquaredDistance(x, y), float(JumpDistance * JumpDistance), Undecided);
     if (quick == TQuick::No)
         quick = QuickTurnsTooFar(x, y);
     if (quick != TQuick::Unsure)
@@ -122,7 +114,7 @@ bool IsJump(Color15 before, Color15 here, const TOkLabFloatTable &floats)
 // Whether two colours lie within the near-copy distance.
 bool WithinNearCopy(Color15 x, Color15 y, const TOkLabFloatTable &floats)
 {
-    const float d = SquaredDistance(floats[x & 0x7fff], floats[y & 0x7fff]);
+    const float d = OkLabSquaredDistance(floats[x & 0x7fff], floats[y & 0x7fff]);
     const TQuick quick = Compare(d, float(NearCopyDistance * NearCopyDistance), Undecided);
     if (quick != TQuick::Unsure)
         return quick == TQuick::No;

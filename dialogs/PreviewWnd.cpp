@@ -31,7 +31,8 @@ namespace {
 constexpr int FrameMilliseconds = 16;
 constexpr int Zooms[] = {1, 2, 4, THuePreview::FitZoom};
 
-// The file dialog's filter of every picture format Qt reads here.
+// The file dialog's filter of every picture format Qt reads here (only the names: the picture itself
+// is read through the file-access unit).
 QString PictureFilter()
 {
     QStringList patterns;

@@ -161,6 +161,12 @@ std::vector<THueProblem> THueChecker::Problems() const
     return problems;
 }
 
+bool THueChecker::HasProblems(qint64 hue) const
+{
+    const auto copy = m_copies.lower_bound({hue, -1});
+    return m_steps.contains(hue) || (copy != m_copies.end() && copy->first.first == hue);
+}
+
 std::vector<THueProblem> THueChecker::ProblemsOf(qint64 hue) const
 {
     std::vector<THueProblem> problems;
@@ -482,10 +488,7 @@ constexpr float FloatDistanceDoubt = 1e-5f;
 
 float FloatDistance(const TOkLabF &x, const TOkLabF &y)
 {
-    const float dL = x.L - y.L;
-    const float da = x.a - y.a;
-    const float db = x.b - y.b;
-    return std::sqrt(dL * dL + da * da + db * db);
+    return std::sqrt(OkLabSquaredDistance(x, y));
 }
 
 // Whether a float distance can still be as near as worst: hues after the kept ones lose ties, so only

@@ -48,6 +48,8 @@ public:
 
     // Every problem, by hue, then kind (a near-copy under its lower hue), then index.
     std::vector<THueProblem> Problems() const;
+    // Whether any problem names hue, without gathering them: what painting asks of every row in view.
+    bool HasProblems(qint64 hue) const;
     // The problems that name hue, as either side of a near-copy too.
     std::vector<THueProblem> ProblemsOf(qint64 hue) const;
 

@@ -26,6 +26,7 @@ constexpr qint64 MostImageWidth = 0x7fffffff / 4;
 QImage ReadPicture(const QString &path)
 {
     QByteArray bytes = ReadWholeFile(path);
+    // The reader decodes bytes the file-access unit has read; it opens no file of its own.
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer);
     QImage picture = reader.read();

@@ -218,10 +218,13 @@ void THuePreview::RenderSamples()
             image = QImage(field.width, field.height, QImage::Format_ARGB32_Premultiplied);
         PaintField(field, palette, image);
     };
-    for (int s = 0; s < SampleCount; ++s)
-        render(m_fields[std::size_t(s)], m_samples[std::size_t(s)]);
-    if (HasPicture())
+    // Only what is shown: the samples are painted again once the picture is taken away.
+    if (HasPicture()) {
         render(m_pictureField, m_picture);
+    } else {
+        for (int s = 0; s < SampleCount; ++s)
+            render(m_fields[std::size_t(s)], m_samples[std::size_t(s)]);
+    }
     m_samplesStale = false;
 }
 
