@@ -49,7 +49,8 @@ TfrmHues::TfrmHues(QWidget *parent)
     , m_problems(new TfrmProblems(*m_doc, *m_grid, this, ProgressRunnerFor(this)))
     , m_finds(new TFindCommands(*m_doc, *m_grid, this))
     , m_fixes(new TFixCommands(*m_doc, *m_grid, this))
-    , m_router(new TFileRouter(*m_doc, *m_files, *m_exchange, this, [this](const QString &path) { ShowPicture(path); }))
+    , m_router(new TFileRouter(
+          *m_doc, *m_files, *m_exchange, this, [this](const QString &path) { ShowPicture(path); }))
 {
     setWindowTitle(tr("Hues"));
     setAcceptDrops(true);

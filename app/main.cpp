@@ -30,8 +30,8 @@ int main(int argc, char *argv[])
     window.show();
     if (const QString path = commandLine.File(); !path.isEmpty()) {
         // Opens the file named on the command line from the event loop, as the Open command would.
-        QTimer::singleShot(
-            0, &window, [&window, path] { tint::Guarded([&] { tint::OpenFileNamedAtStart(window.Files(), path); }); });
+        QTimer::singleShot(0, &window,
+            [&window, path] { tint::Guarded([&] { tint::OpenFileNamedAtStart(window.Files(), path); }); });
     }
     return app.exec();
 }

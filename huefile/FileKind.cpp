@@ -82,7 +82,8 @@ bool IsHexLine(QByteArrayView line)
         line.chop(1);
     if (line.startsWith('#'))
         line = line.sliced(1);
-    return line.size() == 6 && std::all_of(line.begin(), line.end(), [](char c) { return std::isxdigit(uchar(c)); });
+    return line.size() == 6
+        && std::all_of(line.begin(), line.end(), [](char c) { return std::isxdigit(uchar(c)); });
 }
 
 // Every line seen is "rrggbb" or "#RRGGBB"; a line that the head cuts off is not judged.
@@ -131,8 +132,8 @@ TRecognisedFile RecogniseFile(const QString &path)
 {
     const THead head = ReadHead(path);
     if (const QString picture = PictureSignature(head); !picture.isEmpty()) {
-        const bool paletteWidth = PngWidth(head.bytes) == ColorsPerHue
-            && ImportFormatOfPath(path) == TPaletteFormat::Png;
+        const bool paletteWidth
+            = PngWidth(head.bytes) == ColorsPerHue && ImportFormatOfPath(path) == TPaletteFormat::Png;
         return {paletteWidth ? TFileKind::PaletteOrPicture : TFileKind::Picture, picture};
     }
     if (const std::optional<TPaletteFormat> palette = PaletteSignature(head))

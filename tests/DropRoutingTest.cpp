@@ -6,8 +6,8 @@
 
 #include "app/FileCommands.h"
 #include "app/HueDocument.h"
-#include "app/HuesGrid.h"
 #include "app/Hues.h"
+#include "app/HuesGrid.h"
 #include "dialogs/FitDlg.h"
 #include "dialogs/PreviewWnd.h"
 #include "huefile/HueTable.h"
@@ -65,7 +65,8 @@ QByteArray Hex()
 {
     QByteArray lines;
     for (int i = 0; i < ColorsPerHue; ++i)
-        lines += QByteArray::number((8 * i) << 16 | (248 - 8 * i) << 8 | 64, 16).rightJustified(6, '0') + '\n';
+        lines
+            += QByteArray::number((8 * i) << 16 | (248 - 8 * i) << 8 | 64, 16).rightJustified(6, '0') + '\n';
     return lines;
 }
 
@@ -226,7 +227,8 @@ protected:
 };
 
 class Drops : public DroppedFiles, public ::testing::WithParamInterface<DropCase>
-{ };
+{
+};
 
 } // namespace
 
@@ -246,7 +248,8 @@ TEST_P(Drops, OnTheMainWindowGoWhereTheFileSays)
     Drop(window, file);
     if (!c.question.isEmpty()) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !box->text.isEmpty(); }, 5000));
-        EXPECT_EQ(box->text, "strip.png is 32 pixels wide: it may be a palette image, one hue a row, or a picture.");
+        EXPECT_EQ(box->text,
+            "strip.png is 32 pixels wide: it may be a palette image, one hue a row, or a picture.");
     } else if (c.went == TWent::Refused) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !box->text.isEmpty(); }, 5000));
         EXPECT_EQ(box->text, "Cannot open " + file + ": it is not a hue file, a palette or a picture.");
@@ -271,7 +274,8 @@ const DropCase PreviewCases[] = {
 };
 
 class PreviewDrops : public Drops
-{ };
+{
+};
 
 } // namespace
 

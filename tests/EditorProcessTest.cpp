@@ -176,7 +176,8 @@ TEST(Editor, OpensAFileWhoseNameIsNotText)
         std::FILE *file = std::fopen(path.constData(), "wb");
         ASSERT_NE(file, nullptr);
         const QByteArray content = SoundHueFile(2);
-        ASSERT_EQ(std::fwrite(content.constData(), 1, std::size_t(content.size()), file), std::size_t(content.size()));
+        ASSERT_EQ(std::fwrite(content.constData(), 1, std::size_t(content.size()), file),
+            std::size_t(content.size()));
         std::fclose(file);
         const EditorResult result = RunEditorOnBytes({"--quit-after-first-paint", path});
         EXPECT_EQ(result.status, 0) << result.err.toStdString();
