@@ -96,8 +96,15 @@ enum class TWent
     Refused, // an error box, and nothing changed
 };
 
+enum class TTarget
+{
+    MainWindow,
+    Preview,
+};
+
 struct DropCase
 {
+    TTarget target;
     const char *name;
     const char *file;
     std::function<QByteArray()> bytes;
@@ -110,19 +117,27 @@ void PrintTo(const DropCase &c, std::ostream *out)
     *out << c.name;
 }
 
-const DropCase MainWindowCases[] = {
-    {"HueFile", "b.mul", [] { return SoundHueFile(3, 7); }, TWent::Opened, {}},
-    {"EmptyFile", "new.mul", [] { return QByteArray(); }, TWent::Opened, {}},
-    {"GimpPalette", "drop.gpl", Gpl, TWent::Imported, {}},
-    {"JascPalette", "drop.pal", Pal, TWent::Imported, {}},
-    {"HexList", "drop.hex", Hex, TWent::Imported, {}},
-    {"PaletteImageImported", "strip.png", PalettePng, TWent::Imported, "Import as a palette"},
-    {"PaletteImageShown", "strip.png", PalettePng, TWent::Shown, "Show as a picture"},
-    {"PaletteImageLeft", "strip.png", PalettePng, TWent::Refused, "Cancel"},
-    {"PngPicture", "sprite.png", [] { return Picture("png"); }, TWent::Shown, {}},
-    {"JpegPicture", "photo.jpg", [] { return Picture("jpg"); }, TWent::Shown, {}},
-    {"BmpPicture", "icon.bmp", [] { return Picture("bmp"); }, TWent::Shown, {}},
-    {"TextFile", "notes.txt", [] { return QByteArray("a few words\n"); }, TWent::Refused, {}},
+const DropCase Cases[] = {
+    {TTarget::MainWindow, "HueFile", "b.mul", [] { return SoundHueFile(3, 7); }, TWent::Opened, {}},
+    {TTarget::MainWindow, "EmptyFile", "new.mul", [] { return QByteArray(); }, TWent::Opened, {}},
+    {TTarget::MainWindow, "GimpPalette", "drop.gpl", Gpl, TWent::Imported, {}},
+    {TTarget::MainWindow, "JascPalette", "drop.pal", Pal, TWent::Imported, {}},
+    {TTarget::MainWindow, "HexList", "drop.hex", Hex, TWent::Imported, {}},
+    {TTarget::MainWindow, "PaletteImageImported", "strip.png", PalettePng, TWent::Imported,
+        "Import as a palette"},
+    {TTarget::MainWindow, "PaletteImageShown", "strip.png", PalettePng, TWent::Shown, "Show as a picture"},
+    {TTarget::MainWindow, "PaletteImageLeft", "strip.png", PalettePng, TWent::Refused, "Cancel"},
+    {TTarget::MainWindow, "PngPicture", "sprite.png", [] { return Picture("png"); }, TWent::Shown, {}},
+    {TTarget::MainWindow, "JpegPicture", "photo.jpg", [] { return Picture("jpg"); }, TWent::Shown, {}},
+    {TTarget::MainWindow, "BmpPicture", "icon.bmp", [] { return Picture("bmp"); }, TWent::Shown, {}},
+    {TTarget::MainWindow, "TextFile", "notes.txt", [] { return QByteArray("a few words\n"); }, TWent::Refused,
+        {}},
+    {TTarget::Preview, "PreviewHueFile", "b.mul", [] { return SoundHueFile(3, 7); }, TWent::Opened, {}},
+    {TTarget::Preview, "PreviewGimpPalette", "drop.gpl", Gpl, TWent::Imported, {}},
+    {TTarget::Preview, "PreviewPaletteImage", "strip.png", PalettePng, TWent::Shown, {}},
+    {TTarget::Preview, "PreviewJpegPicture", "photo.jpg", [] { return Picture("jpg"); }, TWent::Shown, {}},
+    {TTarget::Preview, "PreviewTextFile", "notes.txt", [] { return QByteArray("a few words\n"); },
+        TWent::Refused, {}},
 };
 
 class DroppedFiles : public ::testing::Test
@@ -234,18 +249,26 @@ class Drops : public DroppedFiles, public ::testing::WithParamInterface<DropCase
 
 // On the grid: a hue file opens, a palette is imported at the current hue, a picture goes to the
 // preview, a .png 32 pixels wide asks which it is, and a file of no kind the editor reads is refused.
-TEST_P(Drops, OnTheMainWindowGoWhereTheFileSays)
+// On the preview, where pictures are shown, the same, but such a .png shows without a question.
+TEST_P(Drops, GoWhereTheFileSays)
 {
     const DropCase &c = GetParam();
     const QString file = dir.Path(c.file);
     const QByteArray bytes = c.bytes();
     WriteAll(file, bytes);
+    QWidget *target = &window;
+    if (c.target == TTarget::Preview) {
+        Child<QAction>(&window, "actPreview")->trigger();
+        target = window.findChild<TfrmPreview *>();
+        ASSERT_NE(target, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(target));
+    }
     std::shared_ptr<BoxSeen> box;
     if (!c.question.isEmpty())
         box = AnswerNextBox(c.question);
     else if (c.went == TWent::Refused)
         box = AnswerNextBox("OK");
-    Drop(window, file);
+    Drop(*target, file);
     if (!c.question.isEmpty()) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !box->text.isEmpty(); }, 5000));
         EXPECT_EQ(box->text,
@@ -260,48 +283,8 @@ TEST_P(Drops, OnTheMainWindowGoWhereTheFileSays)
     ExpectWent(c.went, file, bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, Drops, ::testing::ValuesIn(MainWindowCases),
-    [](const auto &info) { return std::string(info.param.name); });
-
-namespace {
-
-const DropCase PreviewCases[] = {
-    {"HueFile", "b.mul", [] { return SoundHueFile(3, 7); }, TWent::Opened, {}},
-    {"GimpPalette", "drop.gpl", Gpl, TWent::Imported, {}},
-    {"PaletteImage", "strip.png", PalettePng, TWent::Shown, {}},
-    {"JpegPicture", "photo.jpg", [] { return Picture("jpg"); }, TWent::Shown, {}},
-    {"TextFile", "notes.txt", [] { return QByteArray("a few words\n"); }, TWent::Refused, {}},
-};
-
-class PreviewDrops : public Drops
-{
-};
-
-} // namespace
-
-// On the preview, where pictures are shown: a picture shows, and a .png that may also be a palette
-// image shows without a question; a hue file or a palette goes to the table as on the main window.
-TEST_P(PreviewDrops, GoWhereTheFileSaysAndPicturesStay)
-{
-    const DropCase &c = GetParam();
-    const QString file = dir.Path(c.file);
-    const QByteArray bytes = c.bytes();
-    WriteAll(file, bytes);
-    Child<QAction>(&window, "actPreview")->trigger();
-    auto *preview = window.findChild<TfrmPreview *>();
-    ASSERT_NE(preview, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
-    const auto box = c.went == TWent::Refused ? AnswerNextBox("OK") : nullptr;
-    Drop(*preview, file);
-    if (box) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !box->text.isEmpty(); }, 5000));
-        EXPECT_EQ(box->text, "Cannot open " + file + ": it is not a hue file, a palette or a picture.");
-    }
-    ExpectWent(c.went, file, bytes);
-}
-
-INSTANTIATE_TEST_SUITE_P(Kinds, PreviewDrops, ::testing::ValuesIn(PreviewCases),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Drops, ::testing::ValuesIn(Cases), [](const auto &info) { return std::string(info.param.name); });
 
 // A palette that is not whole hues asks Import's own question before anything is written, and its
 // Cancel leaves the table; with no table open a palette is refused with the reason.

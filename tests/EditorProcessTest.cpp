@@ -35,17 +35,23 @@ QProcessEnvironment SessionWithoutDisplay(const QString &display = {})
     return environment;
 }
 
-EditorResult RunEditor(const QStringList &arguments, const QProcessEnvironment &environment)
+EditorResult RunProgram(
+    const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TINTBENCH_EXE), arguments);
+    process.start(program, arguments);
     const bool finished = process.waitForFinished(60000);
     if (!finished)
         process.kill();
     const bool exited = finished && process.exitStatus() == QProcess::NormalExit;
     return {
         exited ? process.exitCode() : -1, process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+EditorResult RunEditor(const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    return RunProgram(QStringLiteral(TINTBENCH_EXE), arguments, environment);
 }
 
 } // namespace
@@ -143,22 +149,14 @@ EditorResult RunEditorOnBytes(const QList<QByteArray> &arguments)
     offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // The shell is handed each argument as printf's escapes of its bytes, and hands on the bytes.
     QString script = QStringLiteral("exec \"$0\"");
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
+    for (const QByteArray &argument : arguments) {
         QString octal;
-        for (const char byte : arguments[i])
+        for (const char byte : argument)
             octal += QStringLiteral("\\%1").arg(uint(uchar(byte)), 3, 8, QLatin1Char('0'));
         script += QStringLiteral(" \"$(printf '%1')\"").arg(octal);
     }
-    QProcess process;
-    process.setProcessEnvironment(offscreen);
-    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, QStringLiteral(TINTBENCH_EXE)});
-    const bool finished = process.waitForFinished(60000);
-    if (!finished)
-        process.kill();
-    process.waitForFinished();
-    const bool exited = finished && process.exitStatus() == QProcess::NormalExit;
-    return {
-        exited ? process.exitCode() : -1, process.readAllStandardOutput(), process.readAllStandardError()};
+    return RunProgram(
+        QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, QStringLiteral(TINTBENCH_EXE)}, offscreen);
 }
 
 } // namespace
