@@ -33,17 +33,7 @@ void TFileRouter::Route(const QString &path)
         ImportPalette(path, file.What);
         return;
     case TFileKind::PaletteOrPicture:
-        // Without a table there is nothing to import into, so it can only be shown.
-        switch (m_doc.Loaded() ? AskPngUse(path) : TPngUse::Picture) {
-        case TPngUse::Palette:
-            ImportPalette(path, file.What);
-            return;
-        case TPngUse::Picture:
-            m_showPicture(path);
-            return;
-        case TPngUse::Neither:
-            return;
-        }
+        RoutePaletteImage(path, file.What);
         return;
     case TFileKind::Picture:
         m_showPicture(path);
@@ -52,6 +42,21 @@ void TFileRouter::Route(const QString &path)
         break;
     }
     throw TintError(NotAHueFileMessage(path, file));
+}
+
+void TFileRouter::RoutePaletteImage(const QString &path, const QString &what)
+{
+    // Without a table there is nothing to import into, so it can only be shown.
+    switch (m_doc.Loaded() ? AskPngUse(path) : TPngUse::Picture) {
+    case TPngUse::Palette:
+        ImportPalette(path, what);
+        return;
+    case TPngUse::Picture:
+        m_showPicture(path);
+        return;
+    case TPngUse::Neither:
+        return;
+    }
 }
 
 void TFileRouter::ImportPalette(const QString &path, const QString &what)
@@ -65,7 +70,8 @@ TFileRouter::TPngUse TFileRouter::AskPngUse(const QString &path)
 {
     QMessageBox ask(QMessageBox::Question, tr("Dropped picture"),
         tr("%1 is 32 pixels wide: it may be a palette image, one hue a row, or a picture.")
-            .arg(QFileInfo(path).fileName()));
+            .arg(QFileInfo(path).fileName()),
+        QMessageBox::NoButton, m_window);
     QPushButton *palette = ask.addButton(tr("Import as a palette"), QMessageBox::AcceptRole);
     QPushButton *picture = ask.addButton(tr("Show as a picture"), QMessageBox::AcceptRole);
     ask.addButton(QMessageBox::Cancel);

@@ -32,6 +32,8 @@ public:
 
 private:
     void ImportPalette(const QString &path, const QString &what);
+    // A .png 32 pixels wide: imported or shown, as the user answers.
+    void RoutePaletteImage(const QString &path, const QString &what);
     enum class TPngUse
     {
         Palette,
@@ -43,7 +45,7 @@ private:
     THueDocument &m_doc;
     TFileCommands &m_files;
     TExchangeCommands &m_exchange;
-    QWidget *m_window;
+    QWidget *m_window; // the questions' parent
     TShowPicture m_showPicture;
 };
 
