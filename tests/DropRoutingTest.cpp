@@ -312,3 +312,29 @@ TEST_F(DroppedFiles, ADroppedPaletteAsksImportsQuestionsAndNeedsATable)
     EXPECT_EQ(box->text, gpl + " is a GIMP palette: open a hue file to import it into.");
     EXPECT_FALSE(empty.Loaded());
 }
+
+// Only a hue file that replaces the table asks about unsaved changes: a palette adds to them, and a
+// refused file asks nothing but says why.
+TEST_F(DroppedFiles, OnlyAHueFileAsksAboutUnsavedChanges)
+{
+    window.SetModified(true);
+    const QString notes = dir.Path("notes.txt");
+    WriteAll(notes, "a few words\n");
+    const auto refusal = AnswerNextBox("OK");
+    Drop(window, notes);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !refusal->text.isEmpty(); }, 5000));
+    EXPECT_EQ(refusal->text, "Cannot open " + notes + ": it is not a hue file, a palette or a picture.");
+
+    const QString gpl = dir.Path("drop.gpl");
+    WriteAll(gpl, Gpl());
+    Drop(window, gpl);
+    EXPECT_EQ(window.Document()->Hue(3).Colors, PaletteHue().Colors);
+    EXPECT_TRUE(window.Modified());
+
+    const QString other = dir.Path("b.mul");
+    WriteAll(other, SoundHueFile(3, 7));
+    const auto question = AnswerNextBox("&No");
+    Drop(window, other);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.FileName() == other; }, 5000));
+    EXPECT_EQ(question->text, "Would you like to save your changes?");
+}
