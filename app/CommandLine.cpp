@@ -28,15 +28,6 @@ void PrintLine(const QString &line)
     std::fprintf(stderr, "tintbench: %s\n", qPrintable(line));
 }
 
-// The arguments with their exact bytes, as the file-access unit carries names.
-QStringList RawArguments(int argc, char **argv)
-{
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << PathFromNative(argv[i]);
-    return arguments;
-}
-
 [[noreturn]] void ExitNoDisplay()
 {
     PrintLine(tr("no display found; the editor needs a graphical session (X11 or Wayland, or Xvfb)"));
@@ -81,7 +72,7 @@ TEditorCommandLine::TEditorCommandLine()
 void TEditorCommandLine::AnswerHelpAndVersion(int &argc, char **argv)
 {
     // Qt's own options are not known here, so a failed parse is left to Read.
-    m_parser.parse(RawArguments(argc, argv));
+    m_parser.parse(ArgumentsFromNative(argc, argv));
     const bool help = m_parser.isSet(QStringLiteral("help"));
     if (!help && !m_parser.isSet(QStringLiteral("version")))
         return;
@@ -94,7 +85,7 @@ void TEditorCommandLine::AnswerHelpAndVersion(int &argc, char **argv)
 
 void TEditorCommandLine::Read(int argc, char **argv)
 {
-    if (!m_parser.parse(RawArguments(argc, argv))) {
+    if (!m_parser.parse(ArgumentsFromNative(argc, argv))) {
         PrintLine(m_parser.errorText() + QLatin1Char(' ') + tr("(try 'tintbench --help')"));
         std::exit(UsageStatus);
     }
