@@ -1,5 +1,11 @@
 #include "CommandLine.h"
 
+#include "FileCommands.h"
+#include "colour/TintError.h"
+#include "huefile/FileAccess.h"
+#include "huefile/FileKind.h"
+#include "huefile/TextEscape.h"
+
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -65,11 +71,8 @@ TEditorCommandLine::TEditorCommandLine()
 
 void TEditorCommandLine::AnswerHelpAndVersion(int &argc, char **argv)
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
     // Qt's own options are not known here, so a failed parse is left to Read.
-    m_parser.parse(arguments);
+    m_parser.parse(ArgumentsFromNative(argc, argv));
     const bool help = m_parser.isSet(QStringLiteral("help"));
     if (!help && !m_parser.isSet(QStringLiteral("version")))
         return;
@@ -80,9 +83,9 @@ void TEditorCommandLine::AnswerHelpAndVersion(int &argc, char **argv)
     m_parser.showVersion();
 }
 
-void TEditorCommandLine::Read(const QStringList &arguments)
+void TEditorCommandLine::Read(int argc, char **argv)
 {
-    if (!m_parser.parse(arguments)) {
+    if (!m_parser.parse(ArgumentsFromNative(argc, argv))) {
         PrintLine(m_parser.errorText() + QLatin1Char(' ') + tr("(try 'tintbench --help')"));
         std::exit(UsageStatus);
     }
@@ -90,6 +93,17 @@ void TEditorCommandLine::Read(const QStringList &arguments)
         PrintLine(tr("one FILE at most (try 'tintbench --help')"));
         std::exit(UsageStatus);
     }
+}
+
+void OpenFileNamedAtStart(TFileCommands &files, const QString &path)
+{
+    const TRecognisedFile file = RecogniseFile(path);
+    if (file.Kind != TFileKind::HueFile && file.Kind != TFileKind::Unknown) {
+        const QString message = NotAHueFileMessage(path, file);
+        PrintLine(EscapeControls(message));
+        throw TintError(message);
+    }
+    files.OpenFile(path);
 }
 
 void ExitUnlessDisplayNamed(int argc, char **argv)

@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "ExchangeCommands.h"
 #include "FileCommands.h"
+#include "FileRouting.h"
 #include "FindCommands.h"
 #include "FixCommands.h"
 #include "HueDocument.h"
@@ -48,6 +49,8 @@ TfrmHues::TfrmHues(QWidget *parent)
     , m_problems(new TfrmProblems(*m_doc, *m_grid, this, ProgressRunnerFor(this)))
     , m_finds(new TFindCommands(*m_doc, *m_grid, this))
     , m_fixes(new TFixCommands(*m_doc, *m_grid, this))
+    , m_router(new TFileRouter(
+          *m_doc, *m_files, *m_exchange, this, [this](const QString &path) { ShowPicture(path); }))
 {
     setWindowTitle(tr("Hues"));
     setAcceptDrops(true);
@@ -177,10 +180,18 @@ void TfrmHues::ShowPreview()
             [this](const TSampledColours &samples, bool snapAlongPath) {
                 RunCommand(this, [this, samples, snapAlongPath] { RampFromPicture(samples, snapAlongPath); });
             });
+        connect(m_preview, &TfrmPreview::FileDropped, this,
+            [this](const QString &path) { RunCommand(this, [this, path] { m_router->Route(path); }); });
     }
     UpdatePreview();
     m_preview->show();
     m_preview->raise();
+}
+
+void TfrmHues::ShowPicture(const QString &path)
+{
+    ShowPreview();
+    m_preview->OpenPicture(path);
 }
 
 void TfrmHues::UpdatePreview()
@@ -273,9 +284,8 @@ void TfrmHues::dropEvent(QDropEvent *event)
     if (path.isEmpty())
         return;
     event->acceptProposedAction();
-    // Opened from the event loop, so that the dragging program is not held while the box asks.
-    QTimer::singleShot(
-        0, this, [this, path] { RunCommand(this, [this, path] { m_files->OpenWithCheck(path); }); });
+    // Taken from the event loop, so that the dragging program is not held while a box asks.
+    QTimer::singleShot(0, this, [this, path] { RunCommand(this, [this, path] { m_router->Route(path); }); });
 }
 
 void TfrmHues::AboutCmd()

@@ -10,6 +10,7 @@ namespace tint {
 
 class TExchangeCommands;
 class TFileCommands;
+class TFileRouter;
 class TFindCommands;
 class TFixCommands;
 class THueDocument;
@@ -58,6 +59,8 @@ private:
     void ConnectDocument();
     // Opens the preview beside the window, or brings it to the front.
     void ShowPreview();
+    // Shows the picture at path in the preview, opening the preview for it.
+    void ShowPicture(const QString &path);
     void UpdatePreview();
     void FollowInPreview(TdlgRange &dialog);
     void AboutCmd();
@@ -74,6 +77,7 @@ private:
     TfrmProblems *m_problems;
     TFindCommands *m_finds;
     TFixCommands *m_fixes;
+    TFileRouter *m_router; // where a dropped file goes
     TfrmPreview *m_preview = nullptr; // made when first asked for
     QLabel *m_lblCell = nullptr; // the cell under the pointer, in the status bar
     int m_extraWidth = 0; // the grid's text columns beyond their design widths

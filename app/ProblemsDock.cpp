@@ -222,7 +222,7 @@ void TfrmProblems::CheckWhole()
             tr("Checking the hues..."), [&](TProgress &progress) { checker->CheckAll(table, &progress); },
             FileWorkLength(table.ByteSize()));
     } catch (const TintCancelled &) {
-        m_lblSummary->setText(tr("The check was cancelled."));
+        ShowCancelled();
         return;
     }
     m_checker = std::move(checker);
@@ -230,6 +230,15 @@ void TfrmProblems::CheckWhole()
     emit StatusMessage(tr("Checked %1: %2")
                            .arg(CountText(table.HueCount(), tr("%1 hue"), tr("%1 hues")),
                                ProblemsText(qint64(m_list->Problems().size())).toLower()));
+}
+
+// The dock and the status bar both say so, so that neither goes on showing a count of results that
+// are gone.
+void TfrmProblems::ShowCancelled()
+{
+    const QString text = tr("The check was cancelled.");
+    m_lblSummary->setText(text);
+    emit StatusMessage(text);
 }
 
 void TfrmProblems::ShowResults()
@@ -300,7 +309,7 @@ void TfrmProblems::RecheckMany(qint64 first, qint64 last)
         m_run(tr("Checking the hues..."), recheck, TWorkLength::MayBeLong);
     } catch (const TintCancelled &) {
         Forget();
-        m_lblSummary->setText(tr("The check was cancelled."));
+        ShowCancelled();
         return;
     } catch (...) {
         Forget();

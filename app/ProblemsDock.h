@@ -90,6 +90,7 @@ private:
     std::vector<THueProblem> ProblemsNaming(qint64 first, qint64 last) const;
     void Forget();
     void ShowResults();
+    void ShowCancelled();
     void GoToRow(int row);
 
     THueDocument &m_doc;

@@ -18,7 +18,7 @@ int main(int argc, char *argv[])
     const QtMessageHandler previousHandler = qInstallMessageHandler(tint::ExitOnNoDisplay);
     tint::TApplication app(argc, argv);
     qInstallMessageHandler(previousHandler);
-    commandLine.Read(QCoreApplication::arguments());
+    commandLine.Read(argc, argv); // as the application object left them
 
     tint::TfrmHues window;
     if (commandLine.QuitAfterFirstPaint()) {
@@ -30,8 +30,8 @@ int main(int argc, char *argv[])
     window.show();
     if (const QString path = commandLine.File(); !path.isEmpty()) {
         // Opens the file named on the command line from the event loop, as the Open command would.
-        QTimer::singleShot(
-            0, &window, [&window, path] { tint::Guarded([&] { window.Files().OpenFile(path); }); });
+        QTimer::singleShot(0, &window,
+            [&window, path] { tint::Guarded([&] { tint::OpenFileNamedAtStart(window.Files(), path); }); });
     }
     return app.exec();
 }

@@ -1,6 +1,8 @@
 #include "PreviewWnd.h"
 
 #include "colour/OkLab.h"
+#include "colour/TintError.h"
+#include "huefile/FileKind.h"
 #include "huefile/PictureFile.h"
 #include "platform/DroppedFile.h"
 #include "platform/ErrorBox.h"
@@ -215,7 +217,25 @@ void TfrmPreview::dropEvent(QDropEvent *event)
         return;
     event->acceptProposedAction();
     // Opened from the event loop, so that the dragging program is not held while a box asks.
-    QTimer::singleShot(0, this, [this, path] { ShowPictureOrError(path); });
+    QTimer::singleShot(0, this, [this, path] { Guarded([&] { TakeDroppedFile(path); }); });
+}
+
+void TfrmPreview::TakeDroppedFile(const QString &path)
+{
+    const TRecognisedFile file = RecogniseFile(path);
+    switch (file.Kind) {
+    case TFileKind::Picture:
+    case TFileKind::PaletteOrPicture:
+        OpenPicture(path);
+        return;
+    case TFileKind::HueFile:
+    case TFileKind::Palette:
+        emit FileDropped(path);
+        return;
+    case TFileKind::Unknown:
+        break;
+    }
+    throw TintError(NotAHueFileMessage(path, file));
 }
 
 void TfrmPreview::SetHue(const THueValue &hue)

@@ -58,6 +58,8 @@ signals:
     // it ended (colour 31), each the mean of the picture's own pixels around its point.
     // snapAlongPath: Shift was held when the button came up.
     void RampSampled(const std::array<QRgb, 32> &colours, bool snapAlongPath);
+    // A hue file or a palette dropped on the window: the table's to open or import, not a picture.
+    void FileDropped(const QString &path);
 
 public slots:
     // Shows a hue: the current hue of the table, or a dialog's working copy. Drops a picked colour.
@@ -83,6 +85,9 @@ private:
     void btnPictureClick();
     // The picture at path, or an error box saying why not.
     void ShowPictureOrError(const QString &path);
+    // A dropped picture is shown, a .png that may also be a palette image among them, since it was
+    // dropped where pictures are shown; a hue file or a palette is handed on, anything else refused.
+    void TakeDroppedFile(const QString &path);
     void imgSamplesLineDrawn(QPointF from, QPointF to, bool shift);
     // Makes the window the size at which the samples fit without scrolling, where the screen allows.
     void FitToSamples();

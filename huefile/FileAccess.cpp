@@ -345,6 +345,14 @@ QByteArray NativePath(const QString &path)
     return native;
 }
 
+QStringList ArgumentsFromNative(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << PathFromNative(argv[i]);
+    return arguments;
+}
+
 namespace {
 
 // The reason a write failed. Only the system's word that space ran out names a full disk.

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -13,6 +14,9 @@ namespace tint {
 // NativePath(PathFromNative(bytes)); every open, check and rename in this unit goes through them.
 QString PathFromNative(QByteArrayView native);
 QByteArray NativePath(const QString &path);
+// A program's arguments with their exact bytes, as PathFromNative carries them: a file name that is
+// not valid UTF-8 reaches the system as it was given, instead of as another name with U+FFFD in it.
+QStringList ArgumentsFromNative(int argc, char **argv);
 
 // The message of a file that cannot be created, before the reason: "Cannot create file X".
 QString CreateFailure(const QString &path);

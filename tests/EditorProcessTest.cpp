@@ -3,10 +3,15 @@
 
 #include "TestFiles.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace tint::test;
 
@@ -30,17 +35,23 @@ QProcessEnvironment SessionWithoutDisplay(const QString &display = {})
     return environment;
 }
 
-EditorResult RunEditor(const QStringList &arguments, const QProcessEnvironment &environment)
+EditorResult RunProgram(
+    const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TINTBENCH_EXE), arguments);
+    process.start(program, arguments);
     const bool finished = process.waitForFinished(60000);
     if (!finished)
         process.kill();
     const bool exited = finished && process.exitStatus() == QProcess::NormalExit;
     return {
         exited ? process.exitCode() : -1, process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+EditorResult RunEditor(const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    return RunProgram(QStringLiteral(TINTBENCH_EXE), arguments, environment);
 }
 
 } // namespace
@@ -125,5 +136,91 @@ TEST(Editor, RefusesBadUsageWithStatus2)
         const EditorResult result = RunEditor(c.arguments, offscreen);
         EXPECT_EQ(result.status, 2) << c.arguments.join(' ').toStdString();
         EXPECT_TRUE(result.err.contains(c.err)) << result.err.toStdString();
+    }
+}
+
+namespace {
+
+// The editor started on the offscreen platform with these arguments, given as bytes: a name that is
+// not valid UTF-8 reaches it as a file manager's %f passes it, which QProcess's text cannot.
+EditorResult RunEditorOnBytes(const QList<QByteArray> &arguments)
+{
+    QProcessEnvironment offscreen = SessionWithoutDisplay();
+    offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The shell is handed each argument as printf's escapes of its bytes, and hands on the bytes.
+    QString script = QStringLiteral("exec \"$0\"");
+    for (const QByteArray &argument : arguments) {
+        QString octal;
+        for (const char byte : argument)
+            octal += QStringLiteral("\\%1").arg(uint(uchar(byte)), 3, 8, QLatin1Char('0'));
+        script += QStringLiteral(" \"$(printf '%1')\"").arg(octal);
+    }
+    return RunProgram(
+        QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, QStringLiteral(TINTBENCH_EXE)}, offscreen);
+}
+
+} // namespace
+
+// The FILE is taken as the bytes it was given: a name that is not valid UTF-8 opens the file of that
+// name, as one that truly holds U+FFFD opens its own. The run quits once the grid shows the file's
+// rows, which it never would after a refusal.
+TEST(Editor, OpensAFileWhoseNameIsNotText)
+{
+    const ScratchDir dir;
+    const QByteArray folder = QFile::encodeName(dir.Path(""));
+    for (const QByteArray &name : {QByteArray("caf\xe9.mul"), QByteArray("\xef\xbf\xbd.mul")}) {
+        SCOPED_TRACE(name.toHex().toStdString());
+        const QByteArray path = folder + '/' + name;
+        std::FILE *file = std::fopen(path.constData(), "wb");
+        ASSERT_NE(file, nullptr);
+        const QByteArray content = SoundHueFile(2);
+        ASSERT_EQ(std::fwrite(content.constData(), 1, std::size_t(content.size()), file),
+            std::size_t(content.size()));
+        std::fclose(file);
+        const EditorResult result = RunEditorOnBytes({"--quit-after-first-paint", path});
+        EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    }
+}
+
+// A file named at start that is plainly no hue file is not opened: the editor says what it is, on
+// stderr for the shell and in the error box, and leaves the file as it was.
+TEST(Editor, SaysWhatAFileNamedAtStartIsWhenItIsNoHueFile)
+{
+    const ScratchDir dir;
+    QImage picture(20, 10, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    const QString png = dir.Path("sprite.png");
+    ASSERT_TRUE(picture.save(png));
+    const QString gpl = dir.Path("sunsets.gpl");
+    WriteAll(gpl, "GIMP Palette\nName: sunsets\n0 0 0\tblack\n");
+    const struct
+    {
+        QString path;
+        QByteArray line;
+    } cases[] = {
+        {png, "tintbench: " + png.toUtf8() + " is a PNG picture, not a hue file\n"},
+        {gpl, "tintbench: " + gpl.toUtf8() + " is a GIMP palette, not a hue file\n"},
+    };
+    QProcessEnvironment offscreen = SessionWithoutDisplay();
+    offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QByteArray before = ReadAll(c.path);
+        QProcess process;
+        process.setProcessEnvironment(offscreen);
+        process.start(QStringLiteral(TINTBENCH_EXE), {c.path});
+        ASSERT_TRUE(process.waitForStarted());
+        // The error box waits for its OK; the line on stderr comes before it.
+        QByteArray err;
+        const QDeadlineTimer deadline(30000);
+        while (!err.contains('\n') && !deadline.hasExpired() && process.state() == QProcess::Running) {
+            process.waitForReadyRead(200);
+            err += process.readAllStandardError();
+        }
+        process.kill();
+        process.waitForFinished();
+        err += process.readAllStandardError();
+        EXPECT_TRUE(err.contains(c.line)) << err.toStdString();
+        EXPECT_EQ(ReadAll(c.path), before);
     }
 }

@@ -472,6 +472,22 @@ TEST_F(PreviewPicture, AnImageFileDroppedOnTheWindowIsShown)
     EXPECT_TRUE(Child<QLabel>(&preview, "lblPictureNote")->isVisible());
 }
 
+// Fit never rounds a side of a very thin picture to nothing: one of 1 x 1,000,000 still shows a
+// pixel of at least one by one, in the hue's colour of its grey level.
+TEST_F(PreviewPicture, FitShowsAPixelOfAPictureOfOneColumn)
+{
+    QImage thin(1, 1000000, QImage::Format_Grayscale8);
+    thin.fill(20 * 8);
+    preview.OpenPicture(Save(thin, "thin.png"));
+    cmbZoom->setCurrentIndex(cmbZoom->findData(THuePreview::FitZoom));
+    WaitForTheFrame();
+    const QRect shown = samples->PictureRect();
+    EXPECT_GE(shown.width(), 1);
+    EXPECT_GE(shown.height(), 1);
+    EXPECT_TRUE(samples->rect().contains(shown.topLeft()));
+    EXPECT_EQ(Grab(samples).pixel(shown.center()), Color15ToColor(Ramp()[20]));
+}
+
 TEST_F(PreviewPicture, ALineDraggedOverStripesGivesTheirColoursAndWhetherShiftWasHeld)
 {
     // 32 flat stripes 4 pixels wide, 6 high.

@@ -305,9 +305,10 @@ TEST_F(ProblemsDock, NextProblemTurnsChecksOn)
     EXPECT_EQ(window.Grid().Row(), 0);
 }
 
-// A check stopped by its Cancel leaves the dock empty with a line that says so, the grid unmarked and
-// the table as it was; edits are not followed then, and F8 checks again. Both a whole check and the
-// re-check of an edit of many hues run through the runner the dock was given.
+// A check stopped by its Cancel leaves the dock empty with a line that says so, the status bar saying
+// it too, the grid unmarked and the table as it was; edits are not followed then, and F8 checks
+// again. Both a whole check and the re-check of an edit of many hues run through the runner the dock
+// was given.
 TEST(ProblemsDockAlone, ACancelledCheckLeavesTheDockEmpty)
 {
     QWidget window;
@@ -349,9 +350,13 @@ TEST(ProblemsDockAlone, ACancelledCheckLeavesTheDockEmpty)
         SCOPED_TRACE(c.name);
         dock.SetChecking(false);
         runs = 0;
+        QSignalSpy status(&dock, &TfrmProblems::StatusMessage);
         c.check();
         EXPECT_GE(runs, 1);
         EXPECT_EQ(summary->text(), "The check was cancelled.");
+        // The status bar says so too, in place of the count of a check whose results are gone.
+        ASSERT_FALSE(status.isEmpty());
+        EXPECT_EQ(status.last().at(0).toString(), "The check was cancelled.");
         EXPECT_EQ(list->rowCount(), 0);
         EXPECT_EQ(grid.ToolTipText(0, 2), "Sunset");
         EXPECT_TRUE(dock.Checking());

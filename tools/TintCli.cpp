@@ -615,16 +615,6 @@ int TCommandLine::Run() const
     throw UsageError(command.isEmpty() ? tr("no command given") : tr("unknown command \"%1\"").arg(command));
 }
 
-// The arguments with their exact bytes: a file name that is not valid UTF-8 reaches the system as it
-// was given, instead of as another name with U+FFFD in it.
-QStringList RawArguments(int argc, char **argv)
-{
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << PathFromNative(argv[i]);
-    return arguments;
-}
-
 // Messages name files and quote palette lines: controls and raw bytes in them are shown escaped.
 void PrintError(const QString &message)
 {
@@ -636,7 +626,7 @@ void PrintError(const QString &message)
 std::unique_ptr<QCoreApplication> MakeApplication(int &argc, char **argv)
 {
     TCommandLine probe;
-    probe.Parse(RawArguments(argc, argv));
+    probe.Parse(ArgumentsFromNative(argc, argv));
     if (!probe.DrawsText())
         return std::make_unique<QCoreApplication>(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -652,7 +642,7 @@ int main(int argc, char *argv[])
     const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv);
     TCommandLine commandLine;
     // From argv as the application left it: it takes away the options that are Qt's own.
-    if (!commandLine.Parse(RawArguments(argc, argv))) {
+    if (!commandLine.Parse(ArgumentsFromNative(argc, argv))) {
         PrintError(UsageError(commandLine.ErrorText()).message());
         return Failure;
     }

@@ -83,9 +83,11 @@ QRect THuePreview::PictureRect() const
 {
     const QSize picture(m_pictureField.width, m_pictureField.height);
     QSize shown = picture * std::max(1, m_zoom);
-    if (m_zoom == FitZoom)
-        shown
-            = picture.scaled((size() - QSize(2 * Gap, 2 * Gap)).expandedTo(QSize(1, 1)), Qt::KeepAspectRatio);
+    if (m_zoom == FitZoom) {
+        const QSize room = (size() - QSize(2 * Gap, 2 * Gap)).expandedTo(QSize(1, 1));
+        // A side far shorter than the other would round to no pixel at all; it keeps one.
+        shown = picture.scaled(room, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    }
     const int left = std::max(Gap, (width() - shown.width()) / 2);
     const int top = std::max(Gap, (height() - shown.height()) / 2);
     return QRect(QPoint(left, top), shown);
