@@ -64,6 +64,8 @@ private:
     TOutsideChange AskAboutOutsideChange();
     void UpdateEnabled();
     void ShowLoadNotice(bool changedWhileRead);
+    // Offers the unsaved edits that a run which ended without saving left for the file just opened.
+    void OfferRecovery();
     void ShowSaved(bool inPlace);
     void AddRecent(const QString &path);
 

@@ -157,6 +157,8 @@ private:
         if (kind == quint8(TPartKind::Size)) {
             TJournalSize size;
             m_stream >> size.Before >> size.After >> size.Dropped;
+            if (size.Before < 0 || size.After < 0)
+                return std::nullopt;
             return size;
         }
         QByteArray fresh, old;
@@ -164,7 +166,7 @@ private:
         m_stream >> hues.First >> fresh >> old;
         const bool fits = fresh.size() % sizeof(THueFields) == 0
             && (old.isEmpty() || old.size() == fresh.size());
-        if (kind != quint8(TPartKind::Hues) || !fits)
+        if (kind != quint8(TPartKind::Hues) || !fits || hues.First < 0)
             return std::nullopt;
         hues.New = FieldsFrom(fresh);
         hues.Old = FieldsFrom(old);
