@@ -429,6 +429,9 @@ void THueDocument::DiscardLeftJournal()
 
 void THueDocument::Recover(const TJournalContents &journal)
 {
+    // Until every step is back, an edit must not start a journal over the one being read: a replay
+    // that fails (for want of memory) leaves it for the next start.
+    m_journalling = false;
     Replay(journal, true);
     m_journalBase = journal.EarlierSteps();
     m_journalLow = 0;
@@ -442,11 +445,12 @@ void THueDocument::Recover(const TJournalContents &journal)
 
 void THueDocument::RecoverAsUntitled(const TJournalContents &journal)
 {
-    DiscardLeftJournal();
+    const QString left = JournalPathFor(m_fileName);
     THueTable table = std::move(m_table);
     Adopt(std::move(table), {}, {});
     Replay(journal, false);
     m_undo->resetClean();
+    QFile::remove(left);
 }
 
 void THueDocument::Replay(const TJournalContents &journal, bool earlier)

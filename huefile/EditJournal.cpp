@@ -54,8 +54,9 @@ QByteArray DigestOf(QByteArrayView payload)
 QByteArray Framed(const QByteArray &payload)
 {
     QByteArray record(4, '\0');
+    record.reserve(FrameLength + payload.size());
     qToLittleEndian(quint32(payload.size()), record.data());
-    return record + DigestOf(payload) + payload;
+    return record.append(DigestOf(payload)).append(payload);
 }
 
 // Hue fields as the file holds them, colour words little-endian on any host.

@@ -6,12 +6,21 @@
 #include "huefile/EditJournal.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
+#include <set>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 using namespace tint;
 using namespace tint::test;
@@ -230,3 +239,71 @@ TEST(EditJournal, FileCheckSeesAChangeAtEitherEnd)
     }
     EXPECT_NE(FileCheck(TableOf(bytes.left(bytes.size() - 1))), check);
 }
+
+#ifdef Q_OS_UNIX
+namespace {
+
+// The records of a long run of edits: each a step of many hues, so that a write takes a while.
+TJournalRecord RunRecord(int i)
+{
+    std::vector<THueFields> fields;
+    for (int h = 0; h < 2000; ++h)
+        fields.push_back(FieldsNumbered(i + h));
+    return TJournalPush {{QStringLiteral("Paste %1").arg(i), {TJournalHues {i, std::move(fields), {}}}}};
+}
+
+constexpr int RunRecords = 12;
+
+// Writes the run in a child process, flushing after each record, killed after delayMicros.
+void WriteAndKill(const QString &path, long delayMicros)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        try {
+            TEditJournal journal(path, SampleOrigin);
+            for (int i = 0; i < RunRecords; ++i) {
+                journal.Append(RunRecord(i));
+                journal.Flush();
+            }
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    if (delayMicros >= 0) {
+        usleep(useconds_t(delayMicros));
+        kill(child, SIGKILL);
+    }
+    waitpid(child, nullptr, 0);
+}
+
+} // namespace
+
+// A journal killed at any moment of its writing reads back as a run of whole records from the first,
+// each as it was written.
+TEST(EditJournal, AKilledWriterLeavesWholeRecordsFromTheFirst)
+{
+    const ScratchDir dir;
+    const QString path = dir.Path("a.journal");
+    QElapsedTimer timer;
+    timer.start();
+    WriteAndKill(path, -1);
+    const long runMicros = long(timer.nsecsElapsed() / 1000);
+    ASSERT_EQ(ReadJournal(path)->Records.size(), std::size_t(RunRecords));
+
+    std::mt19937 random(5);
+    std::set<std::size_t> seen;
+    for (int run = 0; run < 30; ++run) {
+        QFile::remove(path);
+        WriteAndKill(path, long(std::uniform_int_distribution<long>(0, runMicros)(random)));
+        const std::optional<TJournalContents> read = ReadJournal(path);
+        if (!read)
+            continue; // killed before the origin was down
+        seen.insert(read->Records.size());
+        for (std::size_t i = 0; i < read->Records.size(); ++i)
+            ExpectSameRecord(read->Records[i], RunRecord(int(i)));
+    }
+    // The kills fell at different points of the run.
+    EXPECT_GE(seen.size(), 3u);
+}
+#endif
