@@ -3,15 +3,18 @@
 #include "HueTable.h"
 #include "colour/TintError.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QtEndian>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -46,23 +49,43 @@ enum class TPartKind : quint8
     Hues = 1,
 };
 
+// A checksum to tell a whole record from a torn or damaged one, not a guard against tampering: a
+// multiply-and-rotate over 8-byte words, fast enough that an edit of a million hues (84 MB) costs
+// far less to check than to write.
 QByteArray DigestOf(QByteArrayView payload)
 {
-    return QCryptographicHash::hash(payload, QCryptographicHash::Md5).left(DigestLength);
+    constexpr quint64 Multiplier = 0x9e3779b97f4a7c15ULL;
+    quint64 hash = quint64(payload.size()) * Multiplier;
+    const char *at = payload.data();
+    qsizetype left = payload.size();
+    for (; left >= 8; left -= 8, at += 8)
+        hash = (std::rotl(hash, 29) ^ qFromLittleEndian<quint64>(at)) * Multiplier;
+    quint64 last = 0;
+    std::memcpy(&last, at, std::size_t(left));
+    hash = (std::rotl(hash, 29) ^ qFromLittleEndian(last)) * Multiplier;
+    hash ^= hash >> 31;
+    QByteArray digest(DigestLength, '\0');
+    qToLittleEndian(hash, digest.data());
+    return digest;
 }
 
-QByteArray Framed(const QByteArray &payload)
+QByteArray FrameOf(const QByteArray &payload)
 {
-    QByteArray record(4, '\0');
-    record.reserve(FrameLength + payload.size());
-    qToLittleEndian(quint32(payload.size()), record.data());
-    return record.append(DigestOf(payload)).append(payload);
+    QByteArray frame(4, '\0');
+    qToLittleEndian(quint32(payload.size()), frame.data());
+    return frame + DigestOf(payload);
 }
 
-// Hue fields as the file holds them, colour words little-endian on any host.
-QByteArray FieldBytes(const std::vector<THueFields> &fields)
+// Hue fields as the file holds them, colour words little-endian on any host: on a little-endian
+// one, the fields as they are.
+void WriteFields(QDataStream &stream, const std::vector<THueFields> &fields)
 {
-    QByteArray bytes(qsizetype(fields.size() * sizeof(THueFields)), Qt::Uninitialized);
+    const auto length = uint(fields.size() * sizeof(THueFields));
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        stream.writeBytes(reinterpret_cast<const char *>(fields.data()), length);
+        return;
+    }
+    QByteArray bytes(length, Qt::Uninitialized);
     char *at = bytes.data();
     for (const THueFields &hue : fields) {
         for (int i = 0; i < ColorsPerHue; ++i)
@@ -70,7 +93,7 @@ QByteArray FieldBytes(const std::vector<THueFields> &fields)
         std::memcpy(at + 2 * ColorsPerHue, hue.Name, NameLength);
         at += sizeof(THueFields);
     }
-    return bytes;
+    stream << bytes;
 }
 
 std::vector<THueFields> FieldsFrom(const QByteArray &bytes)
@@ -89,9 +112,14 @@ std::vector<THueFields> FieldsFrom(const QByteArray &bytes)
 class TWriter
 {
 public:
-    TWriter()
-        : m_stream(&m_payload, QIODevice::WriteOnly)
+    // With room for the size the payload is expected to have, so that a large one is not copied
+    // again each time it grows.
+    explicit TWriter(qsizetype expected = 0)
     {
+        m_payload.reserve(expected);
+        m_stream.setDevice(&m_buffer);
+        m_buffer.setBuffer(&m_payload);
+        m_buffer.open(QIODevice::WriteOnly);
         m_stream.setByteOrder(QDataStream::LittleEndian);
     }
 
@@ -111,16 +139,37 @@ public:
 
     void Part(const TJournalHues &hues)
     {
-        m_stream << quint8(TPartKind::Hues) << hues.First << FieldBytes(hues.New) << FieldBytes(hues.Old);
+        m_stream << quint8(TPartKind::Hues) << hues.First;
+        WriteFields(m_stream, hues.New);
+        WriteFields(m_stream, hues.Old);
     }
 
     QDataStream &Stream() { return m_stream; }
-    QByteArray Record() { return Framed(m_payload); }
+    // Adds the record, its frame and then its payload, to records; returns its length.
+    qint64 AppendTo(std::vector<QByteArray> &records) const
+    {
+        records.push_back(FrameOf(m_payload));
+        records.push_back(m_payload);
+        return FrameLength + m_payload.size();
+    }
 
 private:
     QByteArray m_payload;
+    QBuffer m_buffer;
     QDataStream m_stream;
 };
+
+qsizetype ExpectedSize(const TJournalStep &step)
+{
+    qsizetype size = 64 + 2 * step.Text.size();
+    for (const TJournalPart &part : step.Parts) {
+        if (const auto *hues = std::get_if<TJournalHues>(&part))
+            size += qsizetype((hues->New.size() + hues->Old.size()) * sizeof(THueFields)) + 32;
+        else
+            size += std::get<TJournalSize>(part).Dropped.size() + 32;
+    }
+    return size;
+}
 
 class TReader
 {
@@ -324,7 +373,7 @@ TEditJournal::TEditJournal(const QString &journalPath, const TJournalOrigin &ori
     TWriter writer;
     writer.Stream() << quint8(TKind::Origin) << QDateTime::currentMSecsSinceEpoch() << QByteArray(Magic)
                     << NativePath(origin.Path) << origin.Stamp.Size << origin.Stamp.ModifiedNs << origin.Check;
-    m_pending = writer.Record();
+    m_pendingBytes += writer.AppendTo(m_pending);
 }
 
 TEditJournal::TEditJournal(const QString &journalPath, const TJournalContents &read)
@@ -349,7 +398,12 @@ void TEditJournal::Fail(const QString &reason) const
 
 void TEditJournal::Append(const TJournalRecord &record)
 {
-    TWriter writer;
+    const TJournalStep *step = nullptr;
+    if (const auto *push = std::get_if<TJournalPush>(&record))
+        step = &push->Step;
+    else if (const auto *earlier = std::get_if<TJournalEarlier>(&record))
+        step = &earlier->Step;
+    TWriter writer(step ? ExpectedSize(*step) : 0);
     if (const auto *push = std::get_if<TJournalPush>(&record)) {
         writer.Kind(TKind::Push);
         writer.Step(push->Step);
@@ -360,16 +414,18 @@ void TEditJournal::Append(const TJournalRecord &record)
         writer.Kind(TKind::Index);
         writer.Stream() << std::get<TJournalIndex>(record).Index;
     }
-    m_pending += writer.Record();
+    m_pendingBytes += writer.AppendTo(m_pending);
 }
 
 void TEditJournal::Flush()
 {
-    if (m_pending.isEmpty())
+    if (m_pending.empty())
         return;
-    WriteAll(m_file, m_pending,
-        [this](qint64, const QString &reason) { return FailureText(m_file.fileName(), reason); });
+    for (const QByteArray &bytes : m_pending)
+        WriteAll(m_file, bytes,
+            [this](qint64, const QString &reason) { return FailureText(m_file.fileName(), reason); });
     m_pending.clear();
+    m_pendingBytes = 0;
 #ifdef Q_OS_UNIX
     if (::fdatasync(m_file.handle()) != 0)
         Fail(QString::fromLocal8Bit(std::strerror(errno)));
@@ -382,6 +438,7 @@ void TEditJournal::Flush()
 void TEditJournal::Remove()
 {
     m_pending.clear();
+    m_pendingBytes = 0;
     m_file.close();
     QFile::remove(m_file.fileName());
 }

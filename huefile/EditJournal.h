@@ -119,7 +119,7 @@ public:
     TEditJournal &operator=(const TEditJournal &) = delete;
 
     void Append(const TJournalRecord &record);
-    qint64 PendingBytes() const { return m_pending.size(); }
+    qint64 PendingBytes() const { return m_pendingBytes; }
     void Flush();
     // Removes the journal file; what was not flushed is dropped.
     void Remove();
@@ -129,7 +129,8 @@ private:
     [[noreturn]] void Fail(const QString &reason) const;
 
     QFile m_file;
-    QByteArray m_pending;
+    std::vector<QByteArray> m_pending; // records not yet written, each frame and payload as made
+    qint64 m_pendingBytes = 0;
 };
 
 } // namespace tint
