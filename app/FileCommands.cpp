@@ -145,10 +145,10 @@ void TFileCommands::OfferRecovery()
         ? tr("%1 has unsaved changes, kept when the editor ended without saving them (%2).")
         : tr("%1 has changed since these edits were made (%2). They can be applied to the file as it "
              "is now, in a new untitled table.");
-    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
-        text.arg(m_doc.DisplayName(), edits));
-    QPushButton *take
-        = box.addButton(fits ? tr("&Recover unsaved changes") : tr("Open as &Untitled"), QMessageBox::AcceptRole);
+    QMessageBox box(
+        QMessageBox::Question, QCoreApplication::applicationName(), text.arg(m_doc.DisplayName(), edits));
+    QPushButton *take = box.addButton(
+        fits ? tr("&Recover unsaved changes") : tr("Open as &Untitled"), QMessageBox::AcceptRole);
     box.addButton(tr("&Discard"), QMessageBox::DestructiveRole);
     box.setDefaultButton(take);
     box.exec();

@@ -107,8 +107,7 @@ THueDocument::~THueDocument()
     if (m_journal) {
         try {
             m_journal->Flush();
-        } catch (const TintError &) {
-        }
+        } catch (const TintError &) { }
     }
 }
 
@@ -506,7 +505,8 @@ void THueDocument::ReplayStep(const TJournalStep &step)
     }
     for (const TJournalPart &part : step.Parts) {
         if (const auto *hues = std::get_if<TJournalHues>(&part))
-            blocks = std::max(blocks, (hues->First + qint64(hues->New.size()) + HuesPerBlock - 1) / HuesPerBlock);
+            blocks = std::max(
+                blocks, (hues->First + qint64(hues->New.size()) + HuesPerBlock - 1) / HuesPerBlock);
     }
     CheckBlockCount(blocks);
     m_table.Reserve(blocks);

@@ -214,8 +214,8 @@ private:
         QByteArray fresh, old;
         TJournalHues hues;
         m_stream >> hues.First >> fresh >> old;
-        const bool fits = fresh.size() % sizeof(THueFields) == 0
-            && (old.isEmpty() || old.size() == fresh.size());
+        const bool fits
+            = fresh.size() % sizeof(THueFields) == 0 && (old.isEmpty() || old.size() == fresh.size());
         if (kind != quint8(TPartKind::Hues) || !fits || hues.First < 0)
             return std::nullopt;
         hues.New = FieldsFrom(fresh);
@@ -281,7 +281,8 @@ std::optional<TJournalRecord> RecordFrom(const QByteArray &payload, qint64 &made
 
 QString FailureText(const QString &journal, const QString &reason)
 {
-    return QCoreApplication::translate("TEditJournal", "Cannot write the journal %1: %2").arg(journal, reason);
+    return QCoreApplication::translate("TEditJournal", "Cannot write the journal %1: %2")
+        .arg(journal, reason);
 }
 
 QString JournalFolder()
@@ -372,7 +373,8 @@ TEditJournal::TEditJournal(const QString &journalPath, const TJournalOrigin &ori
     OpenFile(QIODevice::WriteOnly | QIODevice::Truncate);
     TWriter writer;
     writer.Stream() << quint8(TKind::Origin) << QDateTime::currentMSecsSinceEpoch() << QByteArray(Magic)
-                    << NativePath(origin.Path) << origin.Stamp.Size << origin.Stamp.ModifiedNs << origin.Check;
+                    << NativePath(origin.Path) << origin.Stamp.Size << origin.Stamp.ModifiedNs
+                    << origin.Check;
     m_pendingBytes += writer.AppendTo(m_pending);
 }
 

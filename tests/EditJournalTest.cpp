@@ -51,9 +51,10 @@ std::vector<TJournalRecord> SampleRecords()
     TJournalStep edit {QStringLiteral("Edit Hue 26"), {TJournalHues {26, {FieldsNumbered(1)}, {}}}};
     TJournalStep grow {QStringLiteral("Paste 2 Hues"),
         {TJournalSize {2, 3, {}}, TJournalHues {23, {FieldsNumbered(2), FieldsNumbered(3)}, {}}}};
-    TJournalStep shrink {QStringLiteral("Remove Last 8 Hues"),
-        {TJournalSize {3, 2, RandomBytes(BlockSize, 7)}}};
-    TJournalStep cleared {QStringLiteral("Clear Hue 0"), {TJournalHues {0, {THueFields {}}, {FieldsNumbered(4)}}}};
+    TJournalStep shrink {
+        QStringLiteral("Remove Last 8 Hues"), {TJournalSize {3, 2, RandomBytes(BlockSize, 7)}}};
+    TJournalStep cleared {
+        QStringLiteral("Clear Hue 0"), {TJournalHues {0, {THueFields {}}, {FieldsNumbered(4)}}}};
     return {TJournalPush {edit}, TJournalPush {grow}, TJournalIndex {1}, TJournalEarlier {shrink},
         TJournalIndex {-1}, TJournalEarlier {cleared}, TJournalIndex {-2}};
 }
@@ -90,7 +91,8 @@ void ExpectSameRecord(const TJournalRecord &a, const TJournalRecord &b)
         ExpectSameStep(std::get<TJournalEarlier>(a).Step, std::get<TJournalEarlier>(b).Step);
 }
 
-const TJournalOrigin SampleOrigin {QStringLiteral("/some/where/HUES.MUL"), {2832, 1700000000123456789}, "check"};
+const TJournalOrigin SampleOrigin {
+    QStringLiteral("/some/where/HUES.MUL"), {2832, 1700000000123456789}, "check"};
 
 // Writes the records one flush each; returns the journal's length after each.
 std::vector<qint64> WriteJournal(const QString &path, const std::vector<TJournalRecord> &records)

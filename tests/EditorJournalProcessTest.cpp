@@ -54,9 +54,9 @@ public:
             || QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
             ++number;
         Name = QStringLiteral(":%1").arg(number);
-        m_server.start(QStringLiteral("Xvfb"), {Name, QStringLiteral("-screen"), QStringLiteral("0"),
-                                                   QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                                                   QStringLiteral("tcp")});
+        m_server.start(QStringLiteral("Xvfb"),
+            {Name, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
+                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
         if (!WaitFor([&] { return QFileInfo::exists(socket); })) {
             Missing = QStringLiteral("Xvfb did not start on %1").arg(Name);
@@ -87,12 +87,16 @@ public:
         return environment;
     }
 
-    QByteArray Xdotool(const QStringList &arguments) const { return Run(QStringLiteral("xdotool"), arguments); }
+    QByteArray Xdotool(const QStringList &arguments) const
+    {
+        return Run(QStringLiteral("xdotool"), arguments);
+    }
 
     bool WaitForActiveTitle(const QString &title) const
     {
-        return WaitFor(
-            [&] { return Xdotool({QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}) == title; });
+        return WaitFor([&] {
+            return Xdotool({QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}) == title;
+        });
     }
 
     void Keys(const QStringList &keys) const
@@ -119,7 +123,8 @@ private:
 
     bool ManagerRuns() const
     {
-        return Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+        return Run(
+            QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
             .contains("window id");
     }
 
