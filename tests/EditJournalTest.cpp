@@ -27,16 +27,6 @@ using namespace tint::test;
 
 namespace {
 
-THueFields FieldsNumbered(int n)
-{
-    THueFields fields {};
-    for (int i = 0; i < ColorsPerHue; ++i)
-        fields.Colors[i] = quint16(n * 100 + i);
-    std::memcpy(fields.Name, "Named\0tail bytes 123", NameLength);
-    fields.Name[NameLength - 1] = char(n);
-    return fields;
-}
-
 bool SameFields(const std::vector<THueFields> &a, const std::vector<THueFields> &b)
 {
     return a.size() == b.size()

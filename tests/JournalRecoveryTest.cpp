@@ -25,15 +25,6 @@ using namespace tint::test;
 
 namespace {
 
-THueFields FieldsNumbered(int n)
-{
-    THueFields fields {};
-    for (int i = 0; i < ColorsPerHue; ++i)
-        fields.Colors[i] = quint16((n * 37 + i) & 0x7fff);
-    std::memcpy(fields.Name, "Journal\0kept bytes 9", NameLength);
-    return fields;
-}
-
 // The bytes a save of the document would write.
 QByteArray BytesOf(const THueDocument &document)
 {
