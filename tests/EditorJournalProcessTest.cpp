@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -36,8 +35,8 @@ bool WaitFor(const std::function<bool()> &condition)
     return true;
 }
 
-// Xvfb and openbox on the first free display number from 90, ended with the object. Missing is the
-// reason it could not start, "" once it runs.
+// Xvfb and openbox on a free display, ended with the object. Missing names a tool that is not
+// installed; Failure says what did not start.
 class TOwnDisplay
 {
 public:
@@ -49,24 +48,28 @@ public:
                 return;
             }
         }
-        int number = 90;
-        while (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))
-            || QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-            ++number;
-        Name = QStringLiteral(":%1").arg(number);
+        // Xvfb takes the first free display number itself and says which, so that tests running at
+        // the same time never share one.
         m_server.start(QStringLiteral("Xvfb"),
-            {Name, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
-                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-        if (!WaitFor([&] { return QFileInfo::exists(socket); })) {
-            Missing = QStringLiteral("Xvfb did not start on %1").arg(Name);
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                QStringLiteral("tcp")});
+        QByteArray number;
+        WaitFor([&] {
+            m_server.waitForReadyRead(50);
+            number += m_server.readAllStandardOutput();
+            return number.endsWith('\n');
+        });
+        if (!number.endsWith('\n')) {
+            Failure = QStringLiteral("Xvfb did not start");
             return;
         }
+        Name = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
         m_manager.setProcessEnvironment(Environment());
         m_manager.start(QStringLiteral("openbox"), {});
         // A window shown before the manager runs gets no focus, and keys would go nowhere.
         if (!WaitFor([&] { return ManagerRuns(); }))
-            Missing = QStringLiteral("openbox did not start on %1").arg(Name);
+            Failure = QStringLiteral("openbox did not start on %1").arg(Name);
     }
 
     ~TOwnDisplay()
@@ -110,6 +113,7 @@ public:
 
     QString Name;
     QString Missing;
+    QString Failure;
 
 private:
     QByteArray Run(const QString &tool, const QStringList &arguments) const
@@ -142,6 +146,7 @@ TEST(EditorJournal, EditsSurviveAKillAndAreRecoveredAtTheNextStart)
     const TOwnDisplay display;
     if (!display.Missing.isEmpty())
         GTEST_SKIP() << display.Missing.toStdString();
+    ASSERT_EQ(display.Failure, "");
     const ScratchDir dir;
     const QString path = dir.Path("HUES.MUL");
     const QByteArray original = SoundHueFile(4);
