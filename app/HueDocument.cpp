@@ -82,9 +82,9 @@ QString ResizeText(qint64 before, qint64 after)
 }
 
 // Journal records wait at most this long before they are written, so that a burst of edits costs one
-// write; a step this large is written at once rather than held in memory.
+// write; records this large are written at once rather than held in memory beside the history.
 constexpr int FlushDelayMs = 1000;
-constexpr qint64 FlushAtOnce = 1 << 20;
+constexpr qint64 FlushAtOnce = 256 * 1024;
 
 } // namespace
 

@@ -34,6 +34,7 @@ constexpr int DigestLength = 8;
 constexpr int FrameLength = 4 + DigestLength;
 constexpr char Magic[] = "tintbench edit journal 1";
 constexpr qint64 CheckedEnds = 64 * 1024;
+constexpr qsizetype LargeRecord = 64 * 1024;
 
 enum class TKind : quint8
 {
@@ -145,11 +146,19 @@ public:
     }
 
     QDataStream &Stream() { return m_stream; }
-    // Adds the record, its frame and then its payload, to records; returns its length.
+    // Adds the record, its frame and then its payload, to records; returns its length. Small records
+    // share one array, so that a burst of edits costs no allocation each; a large payload is kept as
+    // it is, never copied.
     qint64 AppendTo(std::vector<QByteArray> &records) const
     {
-        records.push_back(FrameOf(m_payload));
-        records.push_back(m_payload);
+        if (m_payload.size() >= LargeRecord) {
+            records.push_back(FrameOf(m_payload));
+            records.push_back(m_payload);
+        } else {
+            if (records.empty() || records.back().size() >= LargeRecord)
+                records.emplace_back().reserve(LargeRecord + FrameLength);
+            records.back().append(FrameOf(m_payload)).append(m_payload);
+        }
         return FrameLength + m_payload.size();
     }
 
