@@ -20,6 +20,14 @@ namespace tint {
 
 namespace {
 
+// How many steps a journal brings back and when the last was made.
+QString EditsText(const TJournalContents &journal)
+{
+    return TFileCommands::tr("%1, the last made %2")
+        .arg(CountText(journal.StepCount(), TFileCommands::tr("%1 step"), TFileCommands::tr("%1 steps")),
+            QLocale().toString(journal.LastEdit, QLocale::ShortFormat));
+}
+
 // Files without an extension are common outside Windows, where "*.*" would hide them.
 QString AllFilesFilter()
 {
@@ -138,26 +146,48 @@ void TFileCommands::OfferRecovery()
         return;
     }
     const bool fits = m_doc.JournalFits(*journal);
-    const QString edits = tr("%1, the last made %2")
-                              .arg(CountText(journal->StepCount(), tr("%1 step"), tr("%1 steps")),
-                                  QLocale().toString(journal->LastEdit, QLocale::ShortFormat));
     const QString text = fits
         ? tr("%1 has unsaved changes, kept when the editor ended without saving them (%2).")
         : tr("%1 has changed since these edits were made (%2). They can be applied to the file as it "
              "is now, in a new untitled table.");
-    QMessageBox box(
-        QMessageBox::Question, QCoreApplication::applicationName(), text.arg(m_doc.DisplayName(), edits));
-    QPushButton *take = box.addButton(
-        fits ? tr("&Recover unsaved changes") : tr("Open as &Untitled"), QMessageBox::AcceptRole);
-    box.addButton(tr("&Discard"), QMessageBox::DestructiveRole);
-    box.setDefaultButton(take);
-    box.exec();
-    if (box.clickedButton() != take)
+    const bool take = AskRecovery(text.arg(m_doc.DisplayName(), EditsText(*journal)),
+        fits ? tr("&Recover unsaved changes") : tr("Open as &Untitled"));
+    if (!take)
         m_doc.DiscardLeftJournal();
     else if (fits)
         m_doc.Recover(*journal);
     else
         m_doc.RecoverAsUntitled(*journal);
+}
+
+void TFileCommands::OfferUntitledRecovery()
+{
+    const QStringList left = LeftUntitledJournals();
+    if (left.isEmpty())
+        return;
+    const std::optional<TJournalContents> journal = ReadJournal(left.first());
+    if (!journal || journal->Records.empty() || journal->Origin.BlankBlocks < 1) {
+        QFile::remove(left.first());
+        return;
+    }
+    const QString hues = CountText(journal->Origin.BlankBlocks * HuesPerBlock,
+        tr("an untitled table of %1 hue"), tr("an untitled table of %1 hues"));
+    if (AskRecovery(tr("The editor ended without saving %1 (%2).").arg(hues, EditsText(*journal)),
+            tr("&Recover unsaved changes")))
+        m_doc.RecoverUntitled(*journal, left.first());
+    else
+        QFile::remove(left.first());
+}
+
+// No escape: closing the box would leave the edits neither taken nor dropped.
+bool TFileCommands::AskRecovery(const QString &text, const QString &take)
+{
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), text);
+    QPushButton *yes = box.addButton(take, QMessageBox::AcceptRole);
+    box.addButton(tr("&Discard"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(yes);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 // Says what the grid cannot show: a file changed by another program while it was read (what is shown

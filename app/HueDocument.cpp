@@ -92,6 +92,7 @@ THueDocument::THueDocument(QObject *parent)
     : QObject(parent)
     , m_undo(new QUndoStack(this))
     , m_flushTimer(new QTimer(this))
+    , m_untitledJournal(UntitledJournalPath())
 {
     connect(m_undo, &QUndoStack::cleanChanged, this, [this](bool clean) { emit ModifiedChanged(!clean); });
     connect(m_undo, &QUndoStack::indexChanged, this, &THueDocument::JournalIndex);
@@ -157,12 +158,19 @@ QString THueDocument::DisplayName() const
 
 void THueDocument::New(qint64 blocks)
 {
-    Adopt(THueTable::Blank(blocks), {}, {});
+    AdoptAs(THueTable::Blank(blocks), {}, {}, blocks);
 }
 
 void THueDocument::Adopt(THueTable &&table, const QString &path, const TFileStamp &stamp)
 {
+    AdoptAs(std::move(table), path, stamp, 0);
+}
+
+void THueDocument::AdoptAs(
+    THueTable &&table, const QString &path, const TFileStamp &stamp, qint64 blankBlocks)
+{
     StopJournal();
+    m_blankBlocks = blankBlocks;
     m_table = std::move(table);
     m_loaded = true;
     m_stamp = stamp;
@@ -301,10 +309,12 @@ void THueDocument::PushStep(QUndoCommand *step)
         Journal(TJournalPush {StepOf(*m_undo->command(m_undo->index() - 1), false)});
 }
 
+// An untitled table is journalled only as long as it began as a fresh one, which a later start can
+// make again.
 void THueDocument::RestartJournal()
 {
-    m_journalling = m_loaded && !m_fileName.isEmpty();
-    m_fileCheck = m_journalling ? FileCheck(m_table) : QByteArray();
+    m_journalling = m_loaded && (!m_fileName.isEmpty() || m_blankBlocks > 0);
+    m_fileCheck = m_journalling && !m_fileName.isEmpty() ? FileCheck(m_table) : QByteArray();
     m_journalBase = m_undo->index();
     m_journalLow = m_journalBase;
 }
@@ -332,7 +342,7 @@ void THueDocument::Journal(const TJournalRecord &record)
     try {
         if (!m_journal)
             m_journal = std::make_unique<TEditJournal>(
-                JournalPathFor(m_fileName), TJournalOrigin {m_fileName, m_stamp, m_fileCheck});
+                JournalPath(), TJournalOrigin {m_fileName, m_stamp, m_fileCheck, m_blankBlocks});
         m_journal->Append(record);
     } catch (const TintError &error) {
         JournalFailed(error);
@@ -409,6 +419,11 @@ TJournalStep THueDocument::StepOf(const QUndoCommand &command, bool undone) cons
     return step;
 }
 
+QString THueDocument::JournalPath() const
+{
+    return m_fileName.isEmpty() ? m_untitledJournal : JournalPathFor(m_fileName);
+}
+
 std::optional<TJournalContents> THueDocument::LeftJournal() const
 {
     if (!m_loaded || m_fileName.isEmpty())
@@ -428,6 +443,19 @@ void THueDocument::DiscardLeftJournal()
 
 void THueDocument::Recover(const TJournalContents &journal)
 {
+    GoOnWith(journal, JournalPathFor(m_fileName));
+}
+
+void THueDocument::RecoverUntitled(const TJournalContents &journal, const QString &journalPath)
+{
+    New(journal.Origin.BlankBlocks);
+    GoOnWith(journal, journalPath);
+    // Undoing back to the fresh table still leaves a table that no file holds.
+    m_undo->resetClean();
+}
+
+void THueDocument::GoOnWith(const TJournalContents &journal, const QString &journalPath)
+{
     // Until every step is back, an edit must not start a journal over the one being read: a replay
     // that fails (for want of memory) leaves it for the next start.
     m_journalling = false;
@@ -435,8 +463,10 @@ void THueDocument::Recover(const TJournalContents &journal)
     m_journalBase = journal.EarlierSteps();
     m_journalLow = 0;
     m_journalling = true;
+    if (m_fileName.isEmpty())
+        m_untitledJournal = journalPath;
     try {
-        m_journal = std::make_unique<TEditJournal>(JournalPathFor(m_fileName), journal);
+        m_journal = std::make_unique<TEditJournal>(journalPath, journal);
     } catch (const TintError &error) {
         JournalFailed(error);
     }

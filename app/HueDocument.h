@@ -113,6 +113,9 @@ public:
     void RecoverAsUntitled(const TJournalContents &journal);
     // Removes the journal that another run left for the document's file.
     void DiscardLeftJournal();
+    // Makes the fresh table that the journal at journalPath, left by a run with an untitled table,
+    // began from, and brings its history back as Recover does; the journal goes on from there.
+    void RecoverUntitled(const TJournalContents &journal, const QString &journalPath);
 
 signals:
     void HuesChanged(qint64 first, qint64 last);
@@ -128,12 +131,15 @@ private:
     void CheckBlockCount(qint64 blocks) const;
     // After the table was written to path: the document is named after it and clean.
     void MarkSaved(const QString &path);
+    // Adopt; a fresh table of blankBlocks blocks (0: a table read from a file) is journalled untitled.
+    void AdoptAs(THueTable &&table, const QString &path, const TFileStamp &stamp, qint64 blankBlocks);
     // Pushes step and journals it.
     void PushStep(QUndoCommand *step);
 
     // The journal starts anew from the file as the table now is, or ends.
     void RestartJournal();
     void StopJournal();
+    QString JournalPath() const;
     void Journal(const TJournalRecord &record);
     // Undo and redo: the new index, and each step from before the journal's start that it undid.
     void JournalIndex(int index);
@@ -143,6 +149,8 @@ private:
     std::vector<THueFields> FieldsAt(qint64 first, qint64 count) const;
     // Replays the journal's history; with earlier, from the state before its earliest step.
     void Replay(const TJournalContents &journal, bool earlier);
+    // Replays journal and goes on writing it at journalPath.
+    void GoOnWith(const TJournalContents &journal, const QString &journalPath);
     void ReplayStep(const TJournalStep &step);
     // Puts the table back to how it was before an earlier step, outside the history.
     void UndoEarlier(const TJournalStep &step);
@@ -155,6 +163,8 @@ private:
 
     std::unique_ptr<TEditJournal> m_journal; // made with the first record after an Open or Save
     QTimer *m_flushTimer;
+    QString m_untitledJournal; // where an untitled table's journal goes
+    qint64 m_blankBlocks = 0; // the blocks of the fresh table an untitled one began as
     QByteArray m_fileCheck; // FileCheck of the file as it was last read or saved
     qint64 m_journalBase = 0; // the history's index at which the table is the file
     qint64 m_journalLow = 0; // the lowest index from which the journal holds every step

@@ -32,6 +32,9 @@ int main(int argc, char *argv[])
         // Opens the file named on the command line from the event loop, as the Open command would.
         QTimer::singleShot(
             0, &window, [&window, path] { tint::Guarded([&] { window.Files().OpenFile(path); }); });
+    } else if (!commandLine.QuitAfterFirstPaint()) {
+        QTimer::singleShot(
+            0, &window, [&window] { tint::Guarded([&] { window.Files().OfferUntitledRecovery(); }); });
     }
     return app.exec();
 }

@@ -9,6 +9,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QtEndian>
@@ -257,8 +258,8 @@ std::optional<TJournalOrigin> OriginFrom(const QByteArray &payload)
     QByteArray magic, path;
     TJournalOrigin origin;
     reader.Stream() >> kind >> made >> magic >> path >> origin.Stamp.Size >> origin.Stamp.ModifiedNs
-        >> origin.Check;
-    if (kind != quint8(TKind::Origin) || magic != Magic || !reader.Whole())
+        >> origin.Check >> origin.BlankBlocks;
+    if (kind != quint8(TKind::Origin) || magic != Magic || !reader.Whole() || origin.BlankBlocks < 0)
         return std::nullopt;
     origin.Path = PathFromNative(path);
     return origin;
@@ -324,6 +325,27 @@ qint64 TJournalContents::StepCount() const
     return count;
 }
 
+QString UntitledJournalPath()
+{
+    return JournalFolder()
+        + QStringLiteral("/untitled-%1-%2.journal")
+              .arg(QCoreApplication::applicationPid())
+              .arg(QDateTime::currentMSecsSinceEpoch());
+}
+
+QStringList LeftUntitledJournals()
+{
+    const QDir folder(JournalFolder());
+    QStringList left;
+    for (const QFileInfo &journal :
+        folder.entryInfoList({QStringLiteral("untitled-*.journal")}, QDir::Files, QDir::Time)) {
+        QLockFile lock(journal.filePath() + QStringLiteral(".lock"));
+        if (lock.tryLock(0))
+            left << journal.filePath();
+    }
+    return left;
+}
+
 QString JournalPathFor(const QString &path)
 {
     const QFileInfo file(path);
@@ -382,9 +404,11 @@ TEditJournal::TEditJournal(const QString &journalPath, const TJournalOrigin &ori
     OpenFile(QIODevice::WriteOnly | QIODevice::Truncate);
     TWriter writer;
     writer.Stream() << quint8(TKind::Origin) << QDateTime::currentMSecsSinceEpoch() << QByteArray(Magic)
-                    << NativePath(origin.Path) << origin.Stamp.Size << origin.Stamp.ModifiedNs
-                    << origin.Check;
+                    << NativePath(origin.Path) << origin.Stamp.Size << origin.Stamp.ModifiedNs << origin.Check
+                    << origin.BlankBlocks;
     m_pendingBytes += writer.AppendTo(m_pending);
+    if (origin.Path.isEmpty())
+        Lock();
 }
 
 TEditJournal::TEditJournal(const QString &journalPath, const TJournalContents &read)
@@ -394,6 +418,16 @@ TEditJournal::TEditJournal(const QString &journalPath, const TJournalContents &r
     // A torn record after the last whole one goes, so that what follows is read again.
     if (!m_file.resize(read.WholeBytes) || !m_file.seek(read.WholeBytes))
         Fail(m_file.errorString());
+    if (read.Origin.Path.isEmpty())
+        Lock();
+}
+
+void TEditJournal::Lock()
+{
+    m_lock = std::make_unique<QLockFile>(m_file.fileName() + QStringLiteral(".lock"));
+    // No wait: a lock whose process has ended is taken over at once.
+    if (!m_lock->tryLock(0))
+        Fail(QCoreApplication::translate("TEditJournal", "another editor writes it"));
 }
 
 void TEditJournal::OpenFile(QIODevice::OpenMode mode)
@@ -452,6 +486,7 @@ void TEditJournal::Remove()
     m_pendingBytes = 0;
     m_file.close();
     QFile::remove(m_file.fileName());
+    m_lock.reset();
 }
 
 } // namespace tint

@@ -6,8 +6,11 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
+#include <QLockFile>
 #include <QString>
+#include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -70,12 +73,14 @@ struct TJournalEarlier
 
 using TJournalRecord = std::variant<TJournalPush, TJournalIndex, TJournalEarlier>;
 
-// The file the edits were made on, as it was when the journal began.
+// The file the edits were made on, as it was when the journal began; for an untitled table (no
+// path), the number of blocks of the fresh table it began as.
 struct TJournalOrigin
 {
     QString Path;
     TFileStamp Stamp;
     QByteArray Check; // FileCheck of its bytes
+    qint64 BlankBlocks = 0;
 };
 
 // A journal as read back: its origin and every whole record, in order.
@@ -96,6 +101,12 @@ struct TJournalContents
 // finds the same journal.
 QString JournalPathFor(const QString &path);
 
+// Where this process keeps the journal of an untitled table: a name of its own in the same folder,
+// made from the process and the time, so that a later process never takes it for its own.
+QString UntitledJournalPath();
+// The journals of untitled tables that no running editor writes, the latest first.
+QStringList LeftUntitledJournals();
+
 // A digest of the table's bytes as a file holds them, its first and last 64 KiB with its size: with
 // the stamp, it tells whether a file is still the one the edits were made on, at a cost that does
 // not grow with the table.
@@ -107,7 +118,9 @@ std::optional<TJournalContents> ReadJournal(const QString &journalPath);
 
 // A journal being written. Records wait in memory until Flush, which appends them and asks the
 // disk to keep them: appending costs the size of the records, never a rewrite of the journal.
-// Every failure throws TintError; the journal file is left for the caller to remove.
+// Every failure throws TintError; the journal file is left for the caller to remove. The journal of
+// an untitled table holds a lock beside it while it is written, which tells a later start whether
+// its writer still runs.
 class TEditJournal
 {
 public:
@@ -126,8 +139,10 @@ public:
 
 private:
     void OpenFile(QIODevice::OpenMode mode);
+    void Lock();
     [[noreturn]] void Fail(const QString &reason) const;
 
+    std::unique_ptr<QLockFile> m_lock; // for an untitled table's journal
     QFile m_file;
     std::vector<QByteArray> m_pending; // records not yet written, each frame and payload as made
     qint64 m_pendingBytes = 0;

@@ -10,6 +10,7 @@
 #include "app/Hues.h"
 #include "huefile/EditJournal.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStatusBar>
 #include <QTest>
@@ -303,3 +304,81 @@ TEST_F(JournalRecovery, AJournalThatCannotBeWrittenIsSaidOnce)
     EXPECT_TRUE(doc.Modified());
 }
 #endif
+
+namespace {
+
+// The untitled tables' journals go to a cache folder of the test's own, where no other test's are.
+class UntitledJournal : public ::testing::Test
+{
+protected:
+    // An untitled table edited, its window gone without a close.
+    void EditUntitledAndLeave()
+    {
+        TfrmHues window;
+        THueDocument &doc = *window.Document();
+        doc.New(3);
+        doc.ReplaceHueFields(5, {FieldsNumbered(1)}, QStringLiteral("Edit Hue 5"));
+        doc.Resize(5);
+        doc.ReplaceHueFields(36, {FieldsNumbered(2)}, QStringLiteral("Edit Hue 36"));
+        doc.UndoStack()->undo();
+        left = HistoryOf(doc);
+        edited = BytesOf(doc);
+        window.FlushJournal();
+    }
+
+    const CacheFolder cache;
+    THistory left;
+    QByteArray edited;
+};
+
+} // namespace
+
+// A start without a file offers the edits of an untitled table that a run left; they come back as
+// an untitled, modified table with the same history, and Save As ends their journal.
+TEST_F(UntitledJournal, IsOfferedAtTheNextStart)
+{
+    EditUntitledAndLeave();
+    ASSERT_EQ(LeftUntitledJournals().size(), 1);
+
+    TfrmHues window;
+    const auto box = AnswerNextBox("&Recover unsaved changes");
+    window.Files().OfferUntitledRecovery();
+    THueDocument &doc = *window.Document();
+    EXPECT_TRUE(box->text.startsWith("The editor ended without saving an untitled table of 24 hues (3 steps"))
+        << box->text.toStdString();
+    EXPECT_TRUE(doc.Untitled());
+    EXPECT_TRUE(doc.Modified());
+    EXPECT_EQ(HistoryOf(doc), left);
+    EXPECT_EQ(BytesOf(doc), edited);
+    // This window writes it now.
+    EXPECT_TRUE(LeftUntitledJournals().isEmpty());
+
+    const ScratchDir dir;
+    window.Files().SaveAsFile(dir.Path("SAVED.MUL"));
+    EXPECT_EQ(ReadAll(dir.Path("SAVED.MUL")), edited);
+    EXPECT_TRUE(QDir(cache.Path() + QStringLiteral("/journal")).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(UntitledJournal, DiscardRemovesIt)
+{
+    EditUntitledAndLeave();
+    TfrmHues window;
+    AnswerNextBox("&Discard");
+    window.Files().OfferUntitledRecovery();
+    EXPECT_FALSE(window.Document()->Loaded());
+    EXPECT_TRUE(QDir(cache.Path() + QStringLiteral("/journal")).entryList(QDir::Files).isEmpty());
+}
+
+// The journal of an untitled table that a running editor still writes is its own: no other start
+// offers it.
+TEST_F(UntitledJournal, ARunningEditorsJournalIsNotOffered)
+{
+    TfrmHues running;
+    running.Document()->New(1);
+    running.Document()->ReplaceHueFields(0, {FieldsNumbered(1)}, QStringLiteral("Edit Hue 0"));
+    running.FlushJournal();
+    EXPECT_TRUE(LeftUntitledJournals().isEmpty());
+    TfrmHues window;
+    window.Files().OfferUntitledRecovery();
+    EXPECT_FALSE(window.Document()->Loaded());
+}
