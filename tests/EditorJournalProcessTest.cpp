@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -136,35 +137,63 @@ private:
     QProcess m_manager;
 };
 
+// The editor on a display of its own, with a home and a cache folder of the test's.
+class EditorJournal : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!display.Missing.isEmpty())
+            GTEST_SKIP() << display.Missing.toStdString();
+        ASSERT_EQ(display.Failure, "");
+        QProcessEnvironment environment = display.Environment();
+        environment.insert(QStringLiteral("HOME"), dir.Path("home"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), dir.Path("cache"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.Path("config"));
+        editor.setProcessEnvironment(environment);
+    }
+
+    void TearDown() override
+    {
+        editor.kill();
+        editor.waitForFinished(WaitMs);
+    }
+
+    void Start(const QStringList &arguments) { editor.start(QStringLiteral(TINTBENCH_EXE), arguments); }
+
+    // Waits past the journal's second, then kill -9.
+    void KillAfterTheJournalsSecond()
+    {
+        QThread::msleep(1500);
+        editor.kill();
+        ASSERT_TRUE(editor.waitForFinished(WaitMs));
+    }
+
+    bool JournalsGone() const
+    {
+        return QDir(dir.Path("cache/tintbench/journal")).entryList(QDir::Files).isEmpty();
+    }
+
+    const TOwnDisplay display;
+    const ScratchDir dir;
+    QProcess editor;
+};
+
 } // namespace
 
 // Clears hue 0, clears hue 1 and undoes it, clears hue 2; waits past the journal's second, is
 // killed. The next start on the file offers the edits, Recover (the default) takes them and Save
 // writes what a save before the kill would have.
-TEST(EditorJournal, EditsSurviveAKillAndAreRecoveredAtTheNextStart)
+TEST_F(EditorJournal, EditsSurviveAKillAndAreRecoveredAtTheNextStart)
 {
-    const TOwnDisplay display;
-    if (!display.Missing.isEmpty())
-        GTEST_SKIP() << display.Missing.toStdString();
-    ASSERT_EQ(display.Failure, "");
-    const ScratchDir dir;
     const QString path = dir.Path("HUES.MUL");
     const QByteArray original = SoundHueFile(4);
     WriteAll(path, original);
-    QProcessEnvironment environment = display.Environment();
-    environment.insert(QStringLiteral("HOME"), dir.Path("home"));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), dir.Path("cache"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.Path("config"));
-
-    QProcess editor;
-    editor.setProcessEnvironment(environment);
-    editor.start(QStringLiteral(TINTBENCH_EXE), {path});
+    Start({path});
     ASSERT_TRUE(display.WaitForActiveTitle(QStringLiteral("Hues - HUES.MUL")));
     display.Keys({"Delete", "Down", "Delete", "ctrl+z", "Down", "Delete"});
     ASSERT_TRUE(display.WaitForActiveTitle(QStringLiteral("Hues - HUES.MUL*")));
-    QThread::msleep(1500);
-    editor.kill();
-    ASSERT_TRUE(editor.waitForFinished(WaitMs));
+    KillAfterTheJournalsSecond();
     ASSERT_EQ(ReadAll(path), original);
 
     THueTable expected = TableOf(original);
@@ -172,14 +201,44 @@ TEST(EditorJournal, EditsSurviveAKillAndAreRecoveredAtTheNextStart)
         StoreFields(expected.Entry(hue), THueFields {});
     const QByteArray saved(expected.Bytes(), expected.ByteSize());
 
-    editor.start(QStringLiteral(TINTBENCH_EXE), {path});
+    Start({path});
     ASSERT_TRUE(display.WaitForActiveTitle(QStringLiteral("Tintbench"))) << "the recovery question";
     display.Keys({"Return"});
     ASSERT_TRUE(display.WaitForActiveTitle(QStringLiteral("Hues - HUES.MUL*")));
     display.Keys({"ctrl+s"});
     EXPECT_TRUE(WaitFor([&] { return ReadAll(path) == saved; }));
     EXPECT_TRUE(display.WaitForActiveTitle(QStringLiteral("Hues - HUES.MUL")));
-    EXPECT_TRUE(QDir(dir.Path("cache/tintbench/journal")).isEmpty()) << "Save ends the journal";
-    editor.kill();
-    editor.waitForFinished(WaitMs);
+    EXPECT_TRUE(JournalsGone()) << "Save ends the journal";
+}
+
+// An untitled table (New, 3,000 hues) grown by a block (Append Hues), killed; a start without a file
+// offers it, and Save As writes the 376 fresh blocks.
+TEST_F(EditorJournal, AnUntitledTableSurvivesAKill)
+{
+    Start({});
+    ASSERT_TRUE(display.WaitForActiveTitle(QStringLiteral("Hues")));
+    display.Keys({"ctrl+n"});
+    ASSERT_TRUE(display.WaitForActiveTitle(QStringLiteral("New")));
+    display.Keys({"Return"});
+    ASSERT_TRUE(display.WaitForActiveTitle(QStringLiteral("Hues - Untitled")));
+    display.Keys({"alt+e", "d"});
+    ASSERT_TRUE(display.WaitForActiveTitle(QStringLiteral("Append Hues")));
+    display.Keys({"Return"});
+    ASSERT_TRUE(display.WaitForActiveTitle(QStringLiteral("Hues - Untitled*")));
+    KillAfterTheJournalsSecond();
+
+    Start({});
+    ASSERT_TRUE(display.WaitForActiveTitle(QStringLiteral("Tintbench"))) << "the recovery question";
+    display.Keys({"Return"});
+    ASSERT_TRUE(display.WaitForActiveTitle(QStringLiteral("Hues - Untitled*")));
+    display.Keys({"ctrl+shift+s"});
+    ASSERT_TRUE(display.WaitForActiveTitle(QStringLiteral("Select where to save the file.")));
+    const QString path = dir.Path("SAVED.MUL");
+    display.Keys({"ctrl+a"});
+    display.Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path});
+    display.Keys({"Return"});
+    EXPECT_TRUE(WaitFor([&] { return QFileInfo(path).size() == 376 * BlockSize; }));
+    EXPECT_EQ(ReadAll(path), QByteArray(376 * BlockSize, '\0'));
+    EXPECT_TRUE(display.WaitForActiveTitle(QStringLiteral("Hues - SAVED.MUL")));
+    EXPECT_TRUE(JournalsGone()) << "Save As ends the journal";
 }
