@@ -401,25 +401,21 @@ std::optional<TJournalContents> ReadJournal(const QString &journalPath)
 TEditJournal::TEditJournal(const QString &journalPath, const TJournalOrigin &origin)
     : m_file(journalPath)
 {
-    OpenFile(QIODevice::WriteOnly | QIODevice::Truncate);
+    OpenFile(QIODevice::WriteOnly | QIODevice::Truncate, origin.Path.isEmpty());
     TWriter writer;
     writer.Stream() << quint8(TKind::Origin) << QDateTime::currentMSecsSinceEpoch() << QByteArray(Magic)
                     << NativePath(origin.Path) << origin.Stamp.Size << origin.Stamp.ModifiedNs << origin.Check
                     << origin.BlankBlocks;
     m_pendingBytes += writer.AppendTo(m_pending);
-    if (origin.Path.isEmpty())
-        Lock();
 }
 
 TEditJournal::TEditJournal(const QString &journalPath, const TJournalContents &read)
     : m_file(journalPath)
 {
-    OpenFile(QIODevice::ReadWrite);
+    OpenFile(QIODevice::ReadWrite, read.Origin.Path.isEmpty());
     // A torn record after the last whole one goes, so that what follows is read again.
     if (!m_file.resize(read.WholeBytes) || !m_file.seek(read.WholeBytes))
         Fail(m_file.errorString());
-    if (read.Origin.Path.isEmpty())
-        Lock();
 }
 
 void TEditJournal::Lock()
@@ -430,9 +426,15 @@ void TEditJournal::Lock()
         Fail(QCoreApplication::translate("TEditJournal", "another editor writes it"));
 }
 
-void TEditJournal::OpenFile(QIODevice::OpenMode mode)
+// An untitled table's journal is locked before it is touched, so that it never replaces one that
+// another editor writes.
+void TEditJournal::OpenFile(QIODevice::OpenMode mode, bool locked)
 {
-    if (!QDir().mkpath(QFileInfo(m_file.fileName()).path()) || !m_file.open(mode | QIODevice::Unbuffered))
+    if (!QDir().mkpath(QFileInfo(m_file.fileName()).path()))
+        Fail(QCoreApplication::translate("TEditJournal", "its folder cannot be made"));
+    if (locked)
+        Lock();
+    if (!m_file.open(mode | QIODevice::Unbuffered))
         Fail(m_file.errorString());
 }
 

@@ -138,7 +138,7 @@ public:
     void Remove();
 
 private:
-    void OpenFile(QIODevice::OpenMode mode);
+    void OpenFile(QIODevice::OpenMode mode, bool locked);
     void Lock();
     [[noreturn]] void Fail(const QString &reason) const;
 
