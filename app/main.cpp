@@ -33,6 +33,8 @@ int main(int argc, char *argv[])
         QTimer::singleShot(
             0, &window, [&window, path] { tint::Guarded([&] { window.Files().OpenFile(path); }); });
     } else if (!commandLine.QuitAfterFirstPaint()) {
+        // Without a file, an untitled table that an ended run left unsaved is offered back; a timing
+        // run is never held by the question.
         QTimer::singleShot(
             0, &window, [&window] { tint::Guarded([&] { window.Files().OfferUntitledRecovery(); }); });
     }
