@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -18,6 +19,14 @@
 namespace tint {
 
 namespace {
+
+// How many steps a journal brings back and when the last was made.
+QString EditsText(const TJournalContents &journal)
+{
+    return TFileCommands::tr("%1, the last made %2")
+        .arg(CountText(journal.StepCount(), TFileCommands::tr("%1 step"), TFileCommands::tr("%1 steps")),
+            QLocale().toString(journal.LastEdit, QLocale::ShortFormat));
+}
 
 // Files without an extension are common outside Windows, where "*.*" would hide them.
 QString AllFilesFilter()
@@ -122,6 +131,63 @@ void TFileCommands::OpenFile(const QString &path)
     const bool changedWhileRead = m_doc.Open(path, ProgressRunnerFor(m_window));
     AddRecent(path);
     ShowLoadNotice(changedWhileRead);
+    OfferRecovery();
+}
+
+// Edits made on the file as it still is come back as they were; edits made on a file that has since
+// changed can only be shown applied to it as it is now, in a table of their own.
+void TFileCommands::OfferRecovery()
+{
+    const std::optional<TJournalContents> journal = m_doc.LeftJournal();
+    if (!journal)
+        return;
+    if (journal->Records.empty()) {
+        m_doc.DiscardLeftJournal();
+        return;
+    }
+    const bool fits = m_doc.JournalFits(*journal);
+    const QString text = fits
+        ? tr("%1 has unsaved changes, kept when the editor ended without saving them (%2).")
+        : tr("%1 has changed since these edits were made (%2). They can be applied to the file as it "
+             "is now, in a new untitled table.");
+    const bool take = AskRecovery(text.arg(m_doc.DisplayName(), EditsText(*journal)),
+        fits ? tr("&Recover unsaved changes") : tr("Open as &Untitled"));
+    if (!take)
+        m_doc.DiscardLeftJournal();
+    else if (fits)
+        m_doc.Recover(*journal);
+    else
+        m_doc.RecoverAsUntitled(*journal);
+}
+
+void TFileCommands::OfferUntitledRecovery()
+{
+    const QStringList left = LeftUntitledJournals();
+    if (left.isEmpty())
+        return;
+    const std::optional<TJournalContents> journal = ReadJournal(left.first());
+    if (!journal || journal->Records.empty() || journal->Origin.BlankBlocks < 1) {
+        QFile::remove(left.first());
+        return;
+    }
+    const QString hues = CountText(journal->Origin.BlankBlocks * HuesPerBlock,
+        tr("an untitled table of %1 hue"), tr("an untitled table of %1 hues"));
+    if (AskRecovery(tr("The editor ended without saving %1 (%2).").arg(hues, EditsText(*journal)),
+            tr("&Recover unsaved changes")))
+        m_doc.RecoverUntitled(*journal, left.first());
+    else
+        QFile::remove(left.first());
+}
+
+// No escape: closing the box would leave the edits neither taken nor dropped.
+bool TFileCommands::AskRecovery(const QString &text, const QString &take)
+{
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), text);
+    QPushButton *yes = box.addButton(take, QMessageBox::AcceptRole);
+    box.addButton(tr("&Discard"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(yes);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 // Says what the grid cannot show: a file changed by another program while it was read (what is shown
@@ -211,8 +277,10 @@ void TFileCommands::SaveAsFile(const QString &path)
 
 bool TFileCommands::CloseCheck()
 {
-    if (!m_doc.Modified())
+    if (!m_doc.Modified()) {
+        m_doc.DropJournal();
         return true;
+    }
     QMessageBox box(QMessageBox::Question, tr("Confirm"), tr("Would you like to save your changes?"));
     QPushButton *yes = box.addButton(tr("&Yes"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(tr("&No"), QMessageBox::NoRole);
@@ -222,7 +290,10 @@ bool TFileCommands::CloseCheck()
     box.exec();
     if (box.clickedButton() == yes)
         return Save();
-    return box.clickedButton() == no;
+    if (box.clickedButton() != no)
+        return false;
+    m_doc.DropJournal();
+    return true;
 }
 
 } // namespace tint

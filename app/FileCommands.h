@@ -44,6 +44,9 @@ public:
     // Save As without the dialog: writes the table to path, then names the window after it. When
     // the write fails nothing changes.
     void SaveAsFile(const QString &path);
+    // At a start without a file: offers the unsaved edits of an untitled table that a run which
+    // ended without saving left, the latest such run's.
+    void OfferUntitledRecovery();
     // Asks to save unsaved changes; false when closing (or opening another file) is to be cancelled.
     // Throws when Save fails.
     bool CloseCheck();
@@ -64,6 +67,10 @@ private:
     TOutsideChange AskAboutOutsideChange();
     void UpdateEnabled();
     void ShowLoadNotice(bool changedWhileRead);
+    // Offers the unsaved edits that a run which ended without saving left for the file just opened.
+    void OfferRecovery();
+    // Asks whether to take the journal's edits, told by text; take names the button that does.
+    bool AskRecovery(const QString &text, const QString &take);
     void ShowSaved(bool inPlace);
     void AddRecent(const QString &path);
 

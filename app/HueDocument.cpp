@@ -4,6 +4,8 @@
 #include "huefile/CountText.h"
 
 #include <QFileInfo>
+#include <QScopedValueRollback>
+#include <QTimer>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -32,6 +34,10 @@ public:
     void redo() override { m_document.SwapHues(m_first, m_fields); }
     void undo() override { m_document.SwapHues(m_first, m_fields); }
 
+    qint64 First() const { return m_first; }
+    // The new fields while the step is undone, the old ones while it is done.
+    const std::vector<THueFields> &Fields() const { return m_fields; }
+
 private:
     THueDocument &m_document;
     qint64 m_first;
@@ -58,6 +64,8 @@ public:
     void redo() override { m_document.SetBlockCount(m_after, {}); }
     void undo() override { m_document.SetBlockCount(m_before, m_dropped); }
 
+    TJournalSize Sizes() const { return {m_before, m_after, m_dropped}; }
+
 private:
     THueDocument &m_document;
     qint64 m_before;
@@ -73,16 +81,36 @@ QString ResizeText(qint64 before, qint64 after)
         : CountText(hues, THueDocument::tr("Remove Last %1 Hue"), THueDocument::tr("Remove Last %1 Hues"));
 }
 
+// Journal records wait at most this long before they are written, so that a burst of edits costs one
+// write; records this large are written at once rather than held in memory beside the history.
+constexpr int FlushDelayMs = 1000;
+constexpr qint64 FlushAtOnce = 256 * 1024;
+
 } // namespace
 
 THueDocument::THueDocument(QObject *parent)
     : QObject(parent)
     , m_undo(new QUndoStack(this))
+    , m_flushTimer(new QTimer(this))
+    , m_untitledJournal(UntitledJournalPath())
 {
     connect(m_undo, &QUndoStack::cleanChanged, this, [this](bool clean) { emit ModifiedChanged(!clean); });
+    connect(m_undo, &QUndoStack::indexChanged, this, &THueDocument::JournalIndex);
+    m_flushTimer->setSingleShot(true);
+    m_flushTimer->setInterval(FlushDelayMs);
+    connect(m_flushTimer, &QTimer::timeout, this, &THueDocument::FlushJournal);
 }
 
-THueDocument::~THueDocument() = default;
+// A document that goes without a close (the program ending on a signal) keeps its journal for the
+// next start; a failure here has nobody left to tell.
+THueDocument::~THueDocument()
+{
+    if (m_journal) {
+        try {
+            m_journal->Flush();
+        } catch (const TintError &) { }
+    }
+}
 
 bool THueDocument::Modified() const
 {
@@ -130,29 +158,40 @@ QString THueDocument::DisplayName() const
 
 void THueDocument::New(qint64 blocks)
 {
-    Adopt(THueTable::Blank(blocks), {}, {});
+    AdoptAs(THueTable::Blank(blocks), {}, {}, blocks);
 }
 
 void THueDocument::Adopt(THueTable &&table, const QString &path, const TFileStamp &stamp)
 {
+    AdoptAs(std::move(table), path, stamp, 0);
+}
+
+void THueDocument::AdoptAs(
+    THueTable &&table, const QString &path, const TFileStamp &stamp, qint64 blankBlocks)
+{
+    StopJournal();
+    m_blankBlocks = blankBlocks;
     m_table = std::move(table);
     m_loaded = true;
     m_stamp = stamp;
     m_undo->clear();
     m_undo->setClean();
     m_fileName = path;
+    RestartJournal();
     emit TableReplaced();
     emit FileNameChanged(path);
 }
 
 void THueDocument::MarkSaved(const QString &path)
 {
+    StopJournal();
     m_stamp = StampOf(path);
     m_undo->setClean();
-    if (path != m_fileName) {
-        m_fileName = path;
+    const bool renamed = path != m_fileName;
+    m_fileName = path;
+    RestartJournal();
+    if (renamed)
         emit FileNameChanged(path);
-    }
 }
 
 void THueDocument::SetModified(bool value)
@@ -201,7 +240,7 @@ void THueDocument::ReplaceHueFields(qint64 first, std::vector<THueFields> fields
 {
     const qint64 blocks = (first + qint64(fields.size()) + HuesPerBlock - 1) / HuesPerBlock;
     if (blocks <= m_table.BlockCount()) {
-        m_undo->push(new THueEditCommand(*this, first, std::move(fields), text));
+        PushStep(new THueEditCommand(*this, first, std::move(fields), text));
         return;
     }
     CheckBlockCount(blocks);
@@ -211,7 +250,7 @@ void THueDocument::ReplaceHueFields(qint64 first, std::vector<THueFields> fields
     auto step = std::make_unique<QUndoCommand>(text);
     new TTableSizeCommand(*this, blocks, text, step.get());
     new THueEditCommand(*this, first, std::move(fields), text, step.get());
-    m_undo->push(step.release());
+    PushStep(step.release());
 }
 
 void THueDocument::ClearHues(qint64 first, qint64 count, const QString &text)
@@ -227,7 +266,7 @@ void THueDocument::Resize(qint64 blocks)
         return;
     // The room is made before the step is pushed: no undo or redo of a size step may fail.
     m_table.Reserve(blocks);
-    m_undo->push(new TTableSizeCommand(*this, blocks, ResizeText(before, blocks)));
+    PushStep(new TTableSizeCommand(*this, blocks, ResizeText(before, blocks)));
 }
 
 void THueDocument::CheckBlockCount(qint64 blocks) const
@@ -257,6 +296,258 @@ void THueDocument::SwapHues(qint64 first, std::vector<THueFields> &fields)
         fields[i] = old;
     }
     emit HuesChanged(first, first + qint64(fields.size()) - 1);
+}
+
+void THueDocument::PushStep(QUndoCommand *step)
+{
+    {
+        // The push's own move of the index is the step itself, not an undo or redo.
+        const QScopedValueRollback quiet(m_journalQuiet, true);
+        m_undo->push(step);
+    }
+    if (m_journalling && !m_journalQuiet)
+        Journal(TJournalPush {StepOf(*m_undo->command(m_undo->index() - 1), false)});
+}
+
+// An untitled table is journalled only as long as it began as a fresh one, which a later start can
+// make again.
+void THueDocument::RestartJournal()
+{
+    m_journalling = m_loaded && (!m_fileName.isEmpty() || m_blankBlocks > 0);
+    m_fileCheck = m_journalling && !m_fileName.isEmpty() ? FileCheck(m_table) : QByteArray();
+    m_journalBase = m_undo->index();
+    m_journalLow = m_journalBase;
+}
+
+void THueDocument::StopJournal()
+{
+    m_journalling = false;
+    m_flushTimer->stop();
+    if (m_journal) {
+        m_journal->Remove();
+        m_journal.reset();
+    }
+}
+
+void THueDocument::DropJournal()
+{
+    StopJournal();
+    // At the file's own state the history can start again from it.
+    if (m_undo->isClean())
+        RestartJournal();
+}
+
+void THueDocument::Journal(const TJournalRecord &record)
+{
+    try {
+        if (!m_journal)
+            m_journal = std::make_unique<TEditJournal>(
+                JournalPath(), TJournalOrigin {m_fileName, m_stamp, m_fileCheck, m_blankBlocks});
+        m_journal->Append(record);
+    } catch (const TintError &error) {
+        JournalFailed(error);
+        return;
+    }
+    if (m_journal->PendingBytes() >= FlushAtOnce)
+        FlushJournal();
+    else if (!m_flushTimer->isActive())
+        m_flushTimer->start();
+}
+
+void THueDocument::FlushJournal()
+{
+    m_flushTimer->stop();
+    if (!m_journal)
+        return;
+    try {
+        m_journal->Flush();
+    } catch (const TintError &error) {
+        JournalFailed(error);
+    }
+}
+
+// A journal that missed a record would bring back a wrong table: it goes, and editing goes on
+// without one until the next Open or Save.
+void THueDocument::JournalFailed(const TintError &error)
+{
+    StopJournal();
+    emit JournalMessage(tr("Unsaved changes are not kept for recovery: %1").arg(error.message()));
+}
+
+void THueDocument::JournalIndex(int index)
+{
+    if (!m_journalling || m_journalQuiet)
+        return;
+    // Undo and redo move one step at a time: the table holds what step i wrote over.
+    for (qint64 i = m_journalLow - 1; i >= index; --i)
+        Journal(TJournalEarlier {StepOf(*m_undo->command(int(i)), true)});
+    m_journalLow = std::min<qint64>(m_journalLow, index);
+    if (m_journalling)
+        Journal(TJournalIndex {index - m_journalBase});
+}
+
+std::vector<THueFields> THueDocument::FieldsAt(qint64 first, qint64 count) const
+{
+    // A hue past the end lies in a block a size step takes away; grown again, it is all zero.
+    std::vector<THueFields> fields(std::size_t(count), THueFields {});
+    for (qint64 i = 0; i < count && first + i < m_table.HueCount(); ++i)
+        fields[std::size_t(i)] = FieldsOf(m_table.Entry(first + i));
+    return fields;
+}
+
+TJournalStep THueDocument::StepOf(const QUndoCommand &command, bool undone) const
+{
+    TJournalStep step {command.text(), {}};
+    const auto add = [&](const QUndoCommand &part) {
+        if (const auto *edit = dynamic_cast<const THueEditCommand *>(&part)) {
+            std::vector<THueFields> table = FieldsAt(edit->First(), qint64(edit->Fields().size()));
+            if (undone)
+                step.Parts.push_back(TJournalHues {edit->First(), edit->Fields(), std::move(table)});
+            else
+                step.Parts.push_back(TJournalHues {edit->First(), std::move(table), {}});
+        } else if (const auto *size = dynamic_cast<const TTableSizeCommand *>(&part)) {
+            TJournalSize sizes = size->Sizes();
+            if (!undone)
+                sizes.Dropped.clear();
+            step.Parts.push_back(std::move(sizes));
+        }
+    };
+    if (command.childCount() == 0)
+        add(command);
+    for (int i = 0; i < command.childCount(); ++i)
+        add(*command.child(i));
+    return step;
+}
+
+QString THueDocument::JournalPath() const
+{
+    return m_fileName.isEmpty() ? m_untitledJournal : JournalPathFor(m_fileName);
+}
+
+std::optional<TJournalContents> THueDocument::LeftJournal() const
+{
+    if (!m_loaded || m_fileName.isEmpty())
+        return std::nullopt;
+    return ReadJournal(JournalPathFor(m_fileName));
+}
+
+bool THueDocument::JournalFits(const TJournalContents &journal) const
+{
+    return journal.Origin.Stamp == m_stamp && journal.Origin.Check == m_fileCheck;
+}
+
+void THueDocument::DiscardLeftJournal()
+{
+    QFile::remove(JournalPathFor(m_fileName));
+}
+
+void THueDocument::Recover(const TJournalContents &journal)
+{
+    GoOnWith(journal, JournalPathFor(m_fileName));
+}
+
+void THueDocument::RecoverUntitled(const TJournalContents &journal, const QString &journalPath)
+{
+    New(journal.Origin.BlankBlocks);
+    GoOnWith(journal, journalPath);
+    // Undoing back to the fresh table still leaves a table that no file holds.
+    m_undo->resetClean();
+}
+
+void THueDocument::GoOnWith(const TJournalContents &journal, const QString &journalPath)
+{
+    // Until every step is back, an edit must not start a journal over the one being read: a replay
+    // that fails (for want of memory) leaves it for the next start.
+    m_journalling = false;
+    Replay(journal, true);
+    m_journalBase = journal.EarlierSteps();
+    m_journalLow = 0;
+    m_journalling = true;
+    if (m_fileName.isEmpty())
+        m_untitledJournal = journalPath;
+    try {
+        m_journal = std::make_unique<TEditJournal>(journalPath, journal);
+    } catch (const TintError &error) {
+        JournalFailed(error);
+    }
+}
+
+void THueDocument::RecoverAsUntitled(const TJournalContents &journal)
+{
+    const QString left = JournalPathFor(m_fileName);
+    THueTable table = std::move(m_table);
+    Adopt(std::move(table), {}, {});
+    Replay(journal, false);
+    m_undo->resetClean();
+    QFile::remove(left);
+}
+
+void THueDocument::Replay(const TJournalContents &journal, bool earlier)
+{
+    const QScopedValueRollback quiet(m_journalQuiet, true);
+    // The earlier steps come in the order they were undone, the latest first.
+    std::vector<const TJournalStep *> steps;
+    for (const TJournalRecord &record : journal.Records)
+        if (const auto *step = std::get_if<TJournalEarlier>(&record); step && earlier)
+            steps.push_back(&step->Step);
+    for (const TJournalStep *step : steps)
+        UndoEarlier(*step);
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step)
+        ReplayStep(**step);
+    m_undo->setClean();
+    const qint64 base = qint64(steps.size());
+    for (const TJournalRecord &record : journal.Records) {
+        if (const auto *push = std::get_if<TJournalPush>(&record))
+            ReplayStep(push->Step);
+        else if (const auto *moved = std::get_if<TJournalIndex>(&record))
+            m_undo->setIndex(int(std::clamp<qint64>(moved->Index + base, 0, m_undo->count())));
+    }
+    emit TableReplaced();
+}
+
+void THueDocument::UndoEarlier(const TJournalStep &step)
+{
+    for (auto part = step.Parts.rbegin(); part != step.Parts.rend(); ++part) {
+        if (const auto *hues = std::get_if<TJournalHues>(&*part)) {
+            for (std::size_t i = 0; i < hues->Old.size() && hues->First + qint64(i) < m_table.HueCount(); ++i)
+                StoreFields(m_table.Entry(hues->First + qint64(i)), hues->Old[i]);
+        } else {
+            const auto &size = std::get<TJournalSize>(*part);
+            const qint64 grown = size.Before - m_table.BlockCount();
+            const bool whole = grown > 0 && size.Dropped.size() == grown * BlockSize;
+            m_table.Reserve(size.Before);
+            SetBlockCount(size.Before, whole ? QByteArrayView(size.Dropped) : QByteArrayView());
+        }
+    }
+}
+
+// The step as it was pushed: a hue past the end of the table, as the file now is, grows the table as
+// the step did, and a size step comes first, as the editor's own steps have it.
+void THueDocument::ReplayStep(const TJournalStep &step)
+{
+    qint64 blocks = m_table.BlockCount();
+    bool sized = false;
+    for (const TJournalPart &part : step.Parts) {
+        if (const auto *size = std::get_if<TJournalSize>(&part)) {
+            blocks = size->After;
+            sized = true;
+        }
+    }
+    for (const TJournalPart &part : step.Parts) {
+        if (const auto *hues = std::get_if<TJournalHues>(&part))
+            blocks = std::max(
+                blocks, (hues->First + qint64(hues->New.size()) + HuesPerBlock - 1) / HuesPerBlock);
+    }
+    CheckBlockCount(blocks);
+    m_table.Reserve(blocks);
+    auto command = std::make_unique<QUndoCommand>(step.Text);
+    if (sized || blocks != m_table.BlockCount())
+        new TTableSizeCommand(*this, blocks, step.Text, command.get());
+    for (const TJournalPart &part : step.Parts) {
+        if (const auto *hues = std::get_if<TJournalHues>(&part))
+            new THueEditCommand(*this, hues->First, hues->New, step.Text, command.get());
+    }
+    PushStep(command.release());
 }
 
 } // namespace tint

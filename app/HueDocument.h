@@ -1,5 +1,6 @@
 #pragma once
 
+#include "huefile/EditJournal.h"
 #include "huefile/FileAccess.h"
 #include "huefile/HueTable.h"
 #include "huefile/HueValue.h"
@@ -8,12 +9,18 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
+class QTimer;
+class QUndoCommand;
 class QUndoStack;
 
 namespace tint {
+
+class TintError;
 
 // One open hue file: the table with the bytes after its last whole block, the file's name and how
 // the file looked when last read or written, and the history of edits. "Modified" is the history
@@ -87,6 +94,29 @@ public:
     // empty), or shrinks it to them: what a size step does and undoes. Emits SizeChanged.
     void SetBlockCount(qint64 blocks, QByteArrayView restored);
 
+    // Writes what the journal has not written yet to the disk now, so that a program ending without
+    // asking (on SIGTERM, say) keeps every edit for the next start. A failure goes to JournalMessage.
+    void FlushJournal();
+    // Ends the journal of the edits since the last Open or Save: the user chose to lose them, or
+    // there are none. While the table differs from its file, later edits are then not journalled.
+    void DropJournal();
+    // The journal that another run left for the document's file, if any.
+    std::optional<TJournalContents> LeftJournal() const;
+    // Whether the file is still the one the journal's edits were made on.
+    bool JournalFits(const TJournalContents &journal) const;
+    // Brings the journal's history back over the file it fits: the same steps, undoable one by one,
+    // at the index they were at; undoing back to the file makes the table unmodified. The journal
+    // goes on from there.
+    void Recover(const TJournalContents &journal);
+    // Takes the file as it is now as an untitled table and replays the journal's steps on it as undo
+    // steps, so that Save asks for a name and never writes the changed file. The left journal goes.
+    void RecoverAsUntitled(const TJournalContents &journal);
+    // Removes the journal that another run left for the document's file.
+    void DiscardLeftJournal();
+    // Makes the fresh table that the journal at journalPath, left by a run with an untitled table,
+    // began from, and brings its history back as Recover does; the journal goes on from there.
+    void RecoverUntitled(const TJournalContents &journal, const QString &journalPath);
+
 signals:
     void HuesChanged(qint64 first, qint64 last);
     void TableReplaced();
@@ -94,18 +124,52 @@ signals:
     void SizeChanged();
     void FileNameChanged(const QString &path);
     void ModifiedChanged(bool modified);
+    void JournalMessage(const QString &text);
 
 private:
     // Throws TintError for a table of `blocks` blocks that Resize cannot make.
     void CheckBlockCount(qint64 blocks) const;
     // After the table was written to path: the document is named after it and clean.
     void MarkSaved(const QString &path);
+    // Adopt; a fresh table of blankBlocks blocks (0: a table read from a file) is journalled untitled.
+    void AdoptAs(THueTable &&table, const QString &path, const TFileStamp &stamp, qint64 blankBlocks);
+    // Pushes step and journals it.
+    void PushStep(QUndoCommand *step);
+
+    // The journal starts anew from the file as the table now is, or ends.
+    void RestartJournal();
+    void StopJournal();
+    QString JournalPath() const;
+    void Journal(const TJournalRecord &record);
+    // Undo and redo: the new index, and each step from before the journal's start that it undid.
+    void JournalIndex(int index);
+    void JournalFailed(const TintError &error);
+    // The step as the journal keeps it; an undone one with the fields it wrote over.
+    TJournalStep StepOf(const QUndoCommand &command, bool undone) const;
+    std::vector<THueFields> FieldsAt(qint64 first, qint64 count) const;
+    // Replays the journal's history; with earlier, from the state before its earliest step.
+    void Replay(const TJournalContents &journal, bool earlier);
+    // Replays journal and goes on writing it at journalPath.
+    void GoOnWith(const TJournalContents &journal, const QString &journalPath);
+    void ReplayStep(const TJournalStep &step);
+    // Puts the table back to how it was before an earlier step, outside the history.
+    void UndoEarlier(const TJournalStep &step);
 
     THueTable m_table;
     bool m_loaded = false;
     QString m_fileName;
     TFileStamp m_stamp;
     QUndoStack *m_undo = nullptr;
+
+    std::unique_ptr<TEditJournal> m_journal; // made with the first record after an Open or Save
+    QTimer *m_flushTimer;
+    QString m_untitledJournal; // where an untitled table's journal goes
+    qint64 m_blankBlocks = 0; // the blocks of the fresh table an untitled one began as
+    QByteArray m_fileCheck; // FileCheck of the file as it was last read or saved
+    qint64 m_journalBase = 0; // the history's index at which the table is the file
+    qint64 m_journalLow = 0; // the lowest index from which the journal holds every step
+    bool m_journalling = false; // false for an untitled table, after a failure or a drop
+    bool m_journalQuiet = false; // while the history moves by the journal's own doing
 };
 
 } // namespace tint

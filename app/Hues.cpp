@@ -137,6 +137,7 @@ void TfrmHues::BuildStatusBar()
     connect(m_table, &TTableCommands::StatusMessage, this, show);
     connect(m_problems, &TfrmProblems::StatusMessage, this, show);
     connect(m_fixes, &TFixCommands::StatusMessage, this, show);
+    connect(m_doc, &THueDocument::JournalMessage, this, show);
 }
 
 void TfrmHues::ConnectDocument()
@@ -265,6 +266,11 @@ void TfrmHues::UpdateCaption()
 {
     // "[*]" is where Qt shows the modified mark: "Hues - NAME*".
     setWindowTitle(tr("Hues - ") + m_doc->DisplayName() + QStringLiteral("[*]"));
+}
+
+void TfrmHues::FlushJournal()
+{
+    m_doc->FlushJournal();
 }
 
 void TfrmHues::SetModified(bool value)

@@ -41,6 +41,9 @@ public:
     TFixCommands &FixCommands() const { return *m_fixes; }
 
     void SetModified(bool value);
+    // Writes the journal of unsaved edits to the disk at once, for a close that keeps it and asks
+    // nothing (on SIGTERM): the next start offers the edits back.
+    void FlushJournal();
     void UpdateCaption();
     const QString &FileName() const;
     bool Modified() const;

@@ -32,6 +32,11 @@ int main(int argc, char *argv[])
         // Opens the file named on the command line from the event loop, as the Open command would.
         QTimer::singleShot(0, &window,
             [&window, path] { tint::Guarded([&] { tint::OpenFileNamedAtStart(window.Files(), path); }); });
+    } else if (!commandLine.QuitAfterFirstPaint()) {
+        // Without a file, an untitled table that an ended run left unsaved is offered back; a timing
+        // run is never held by the question.
+        QTimer::singleShot(
+            0, &window, [&window] { tint::Guarded([&] { window.Files().OfferUntitledRecovery(); }); });
     }
     return app.exec();
 }

@@ -469,6 +469,8 @@ void UndoMemory(benchmark::State &state, const TBenchData &data)
             document.EditHue(step * 97, hue, QStringLiteral("Edit Hue %1").arg(step * 97));
         }
         state.counters["undo_MiB"] = double(mallinfo2().uordblks - before) / (1 << 20);
+        // The edits are the benchmark's own: no journal of them is left for the editor to offer.
+        document.DropJournal();
     }
 }
 

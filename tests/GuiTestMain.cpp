@@ -42,6 +42,9 @@ int main(int argc, char **argv)
     // to the user's settings.
     const QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    // So do the journals of unsaved edits that every edit in these tests writes.
+    const QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     ::testing::InitGoogleTest(&argc, argv);
     const tint::test::TModalWaitsAtTestEnd modalWaits;
     return RUN_ALL_TESTS();

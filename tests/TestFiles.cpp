@@ -58,6 +58,16 @@ QByteArray SoundHueFile(int blocks, quint32 seed)
     return bytes;
 }
 
+THueFields FieldsNumbered(int n)
+{
+    THueFields fields {};
+    for (int i = 0; i < ColorsPerHue; ++i)
+        fields.Colors[i] = quint16((n * 37 + i) & 0x7fff);
+    std::memcpy(fields.Name, "Numbered\0kept bytes", NameLength);
+    fields.Name[NameLength - 1] = char(n);
+    return fields;
+}
+
 QList<TPaletteHue> Named(const QList<THueValue> &hues)
 {
     QList<TPaletteHue> named;

@@ -31,6 +31,9 @@ QByteArray SoundHueFile(int blocks, quint32 seed = 3);
 // or'ed in, bit 15 say) and the name "Hue h".
 QByteArray NumberedTable(int blocks, quint16 extraBits = 0);
 
+// The colours and name field of a hue, different for each n, with bytes after the name's NUL.
+THueFields FieldsNumbered(int n);
+
 // The same hues, each carrying its name, as WriteHueValues takes them.
 QList<TPaletteHue> Named(const QList<THueValue> &hues);
 
