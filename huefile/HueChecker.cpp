@@ -561,8 +561,14 @@ qint64 FixHues(THueTable &table, qint64 first, qint64 last, TRampFix fix, qint64
     // Every hue is worked out before any is written, so that a fix that fails changes nothing, and
     // the reference is read as it was even when it is among the hues.
     std::vector<TRamp> fixed;
-    for (qint64 hue = first; hue <= last; ++hue)
-        fixed.push_back(FixedColours(table, hue, fix, reference));
+    for (qint64 hue = first; hue <= last; ++hue) {
+        // Of a range of hues, the message names the one that cannot be fixed.
+        try {
+            fixed.push_back(FixedColours(table, hue, fix, reference));
+        } catch (const TintError &e) {
+            throw TintError(QCoreApplication::translate("HueChecker", "Hue %1: %2").arg(hue).arg(e.message()));
+        }
+    }
     qint64 changed = 0;
     for (qint64 hue = first; hue <= last; ++hue) {
         const TRamp &colours = fixed[std::size_t(hue - first)];
