@@ -669,7 +669,11 @@ QString TCommandLine::Work() const
     const QStringList operands = m_parser.positionalArguments().mid(1);
     for (const TCommand &known : Commands()) {
         if (Command() == QLatin1String(known.name))
-            return tr(known.work).arg(operands.value(0), operands.value(1));
+        {
+            const QString work = tr(known.work);
+            return work.contains(QLatin1String("%2")) ? work.arg(operands.value(0), operands.value(1))
+                                                      : work.arg(operands.value(0));
+        }
     }
     return tr("run tintbench-cli");
 }
