@@ -775,6 +775,11 @@ TEST_F(Cli, ControlCharactersFromFilesArriveEscaped)
     EXPECT_EQ(json.status, 1);
     EXPECT_TRUE(json.out.contains("\"names\":[\"\\u001b[2J\",\"\\u0081\xe2\x82\xac\\u009d\"]"))
         << json.out.toStdString();
+
+    // A name that spells an escape, or holds a quote, is not shown as the ESC or as the name's end.
+    named.replace(EntryOffset(0) + 68, 7, QByteArray("\\x1b\"\0", 7));
+    WriteAll(Path("c.mul"), named);
+    EXPECT_EQ(Run({"diff", "a.mul", "c.mul"}).out, "hue 0: name \"\\x1b[2J\" -> \"\\\\x1b\\\"\"\n");
 }
 
 #ifdef Q_OS_UNIX
@@ -929,5 +934,107 @@ TEST_F(Cli, AFailedWriteToStdoutFailsTheCommand)
     }
     EXPECT_EQ(RunCli(Path(""), {"check", "sound.mul", "--kinds", "bit-15"}, toFullDisk).status, 0)
         << "nothing to write";
+}
+#endif
+
+// An option given an empty value (an unset variable, say) or a range that is no range is a usage error
+// that says so, and the file stays as it was: never "all the hues", nor a save in place.
+TEST_F(Cli, EmptyValuesAndOddRangesAreRefusedAndChangeNothing)
+{
+    WritePaletteOf(Path("in.gpl"), sound);
+    const QString empty = "takes a value, and was given an empty one";
+    const QString notRange = "--hues takes A or A-B with hue numbers from 0, not ";
+    const struct
+    {
+        QStringList arguments;
+        QString err;
+    } cases[] = {
+        {{"fix", "sound.mul", "--hues", "", "--reverse"}, "--hues " + empty},
+        {{"export", "sound.mul", "--hues", "", "--format", "hex", "-o", "x.hex"}, "--hues " + empty},
+        {{"apply", "sound.mul", "--sheet", "--hues", "", "p.png", "-o", "x.png"}, "--hues " + empty},
+        {{"new", "n.mul", "--hues", ""}, "--hues " + empty},
+        {{"export", "sound.mul", "--format", "", "-o", "x.hex"}, "--format " + empty},
+        {{"fix", "sound.mul", "--hues", "1", "--reverse", "-o", ""},
+            "-o takes a file name, and was given an empty one"},
+        {{"import", "sound.mul", "in.gpl", "--at", ""}, "--at " + empty},
+        {{"import", "sound.mul", "in.gpl", "--at", "0", "--fit", ""}, "--fit " + empty},
+        {{"ramp", "sound.mul", "--at", "0", "--base", ""}, "--base " + empty},
+        {{"ramp", "sound.mul", "--at", "0", "--base", "0x1", "--dark", ""}, "--dark " + empty},
+        {{"ramp", "sound.mul", "--at", "0", "--base", "0x1", "--light", ""}, "--light " + empty},
+        {{"ramp", "sound.mul", "--at", "0", "--base", "0x1", "--shift", ""}, "--shift " + empty},
+        {{"ramp", "sound.mul", "--at", "0", "--base", "0x1", "--name", ""}, "--name " + empty},
+        {{"check", "sound.mul", "--kinds", ""}, "--kinds " + empty},
+        {{"fix", "sound.mul", "--hues", "1", "--match-lightness", ""}, "--match-lightness " + empty},
+        {{"apply", "sound.mul", "--hue", "", "p.png", "-o", "x.png"}, "--hue " + empty},
+        {{"find-colour", "sound.mul", "0x1", "--top", ""}, "--top " + empty},
+        {{"fix", "sound.mul", "--hues", "-1", "--reverse"}, notRange + "\"-1\""},
+        {{"fix", "sound.mul", "--hues", "3-", "--reverse"}, notRange + "\"3-\""},
+        {{"fix", "sound.mul", "--hues", "-5-3", "--reverse"}, notRange + "\"-5-3\""},
+        {{"fix", "sound.mul", "--hues", "1-2-3", "--reverse"}, notRange + "\"1-2-3\""},
+        {{"fix", "sound.mul", "--hues", "+1", "--reverse"}, notRange + "\"+1\""},
+        {{"export", "sound.mul", "--hues", "3-", "--format", "hex", "-o", "-"}, notRange + "\"3-\""},
+    };
+    for (const auto &c : cases) {
+        const CliResult result = Run(c.arguments);
+        EXPECT_EQ(result.status, 2) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(result.err.contains(c.err.toUtf8())) << result.err.toStdString();
+        EXPECT_TRUE(result.out.isEmpty()) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(ReadAll(Path("sound.mul")), sound) << c.arguments.join(' ').toStdString();
+    }
+    const QStringList files = QDir(Path("")).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    EXPECT_EQ(files, (QStringList {"bad.mul", "changed.mul", "copy.mul", "in.gpl", "sound.mul"}));
+}
+
+// The small things the CLI says: each names what is wrong as it is.
+TEST_F(Cli, MessagesSayWhatIsWrongAsItIs)
+{
+    WriteAll(Path("empty.mul"), {});
+    WriteAll(Path("one.gpl"), "GIMP Palette\n255 0 0\n");
+    const CliCase cases[] = {
+        {{"ramp", "empty.mul", "--at", "0", "--base", "0x1"}, 2, "",
+            "Hue 0 is past the end of empty.mul, which holds no hues"},
+        {{"fix", "empty.mul", "--hues", "0", "--reverse"}, 2, "", "--hues 0: empty.mul holds no hues"},
+        {{"apply", "empty.mul", "--hue", "0", "p.png", "-o", "x.png"}, 2, "", "--hue 0: empty.mul holds no hues"},
+        {{"find-similar", "empty.mul", "0"}, 2, "", "hue 0: empty.mul holds no hues"},
+        {{"import", "sound.mul", "one.gpl", "--at", "0"}, 2, "",
+            "one.gpl holds 1 colour, which is not a whole number of hues of 32"},
+        {{"ramp", "sound.mul", "--at", "0", "--base", "0x1", "--dark", "1.0000001"}, 2, "",
+            "The dark end's lightness 1.0000001 is not within 0 to 1"},
+        {{"ramp", "sound.mul", "--at", "0", "--base", "0x1", "--dark", "0.5", "--light", "0.50000000001"}, 0,
+            "", ""},
+        {{"ramp", "sound.mul", "--at", "0", "--base", "0x1", "--dark", "0.5000000001", "--light",
+             "0.5000000001"},
+            2, "", "The dark end's lightness 0.5000000001 is not below the light end's 0.5000000001"},
+        {{"apply", "sound.mul", "--hue", "0", "p.png", "-o", "-"}, 2, "",
+            "apply writes a PNG file, not stdout: give a file name to -o, not -"},
+    };
+    for (const CliCase &c : cases) {
+        const CliResult result = Run(c.arguments + (c.status == 0 ? QStringList {"-o", "out.mul"} : QStringList {}));
+        EXPECT_EQ(result.status, c.status) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(c.err)) << result.err.toStdString();
+    }
+    EXPECT_EQ(ReadAll(Path("sound.mul")), sound);
+}
+
+#ifdef Q_OS_UNIX
+// Every print, --help and --version included, fails the run when its write fails, with the reason any
+// file write gives: a script never takes a cut-off result, or no result, for a whole one.
+TEST_F(Cli, AWriteToAFullStdoutFailsWithTheSameReason)
+{
+    const auto toFull = [](QProcess &process) { process.setStandardOutputFile(QStringLiteral("/dev/full")); };
+    const QStringList runs[] = {
+        {"--help"},
+        {"--version"},
+        {"info", "sound.mul"},
+        {"export", "sound.mul", "--format", "hex", "--hues", "0", "-o", "-"},
+        {"export", "sound.mul", "--format", "gpl", "-o", "-"},
+        {"check", "bad.mul", "--kinds", "bit-15"},
+    };
+    for (const QStringList &arguments : runs) {
+        const CliResult result = RunCli(Path(""), arguments, toFull);
+        EXPECT_EQ(result.status, 2) << arguments.join(' ').toStdString();
+        EXPECT_EQ(result.err, "tintbench-cli: Cannot write file stdout: the disk may be full: No space left on device\n")
+            << arguments.join(' ').toStdString();
+    }
 }
 #endif
