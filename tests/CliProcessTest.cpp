@@ -9,6 +9,7 @@
 #include "huefile/PaletteFit.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -1036,5 +1037,129 @@ TEST_F(Cli, AWriteToAFullStdoutFailsWithTheSameReason)
         EXPECT_EQ(result.err, "tintbench-cli: Cannot write file stdout: the disk may be full: No space left on device\n")
             << arguments.join(' ').toStdString();
     }
+}
+#endif
+
+// A vector drawing is refused from its content before anything decodes it, whatever its name says:
+// a compressed one of a few MB would otherwise decode for many seconds into gigabytes.
+TEST_F(Cli, AVectorDrawingIsRefusedAtOnce)
+{
+    const QByteArray bomb = SvgzBomb(qint64(256) << 20);
+    WriteAll(Path("bomb.svgz"), bomb);
+    WriteAll(Path("bomb.png"), bomb);
+    WriteAll(Path("plain.svg"),
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect width=\"10\" height=\"10\"/></svg>");
+    const struct
+    {
+        const char *picture;
+        const char *format;
+    } cases[] = {{"bomb.svgz", "SVGZ"}, {"bomb.png", "SVGZ"}, {"plain.svg", "SVG"}};
+    for (const auto &c : cases) {
+        QElapsedTimer timer;
+        timer.start();
+        const CliResult result = Run({"apply", "sound.mul", "--hue", "0", c.picture, "-o", "out.png"});
+        EXPECT_LT(timer.elapsed(), 1000) << c.picture;
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err,
+            QStringLiteral("tintbench-cli: Cannot read picture %1: it is a vector drawing (%2), and only raster "
+                           "pictures are read (PNG, JPEG, GIF, BMP, TIFF, WebP, PPM and the like)\n")
+                .arg(c.picture, c.format)
+                .toUtf8());
+    }
+    EXPECT_FALSE(QFile::exists(Path("out.png")));
+}
+
+#ifdef Q_OS_UNIX
+namespace {
+
+// The run's address space held to `bytes`, as prlimit --as holds it: memory runs out for real.
+std::function<void(QProcess &)> AddressSpace(rlim_t bytes)
+{
+    return [bytes](QProcess &process) {
+        process.setChildProcessModifier([bytes] {
+            const rlimit limit {bytes, bytes};
+            setrlimit(RLIMIT_AS, &limit);
+        });
+    };
+}
+
+bool Sanitized()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true; // its runtime reserves terabytes of address space at start
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+// A picture over the limit, by its file's size or by the size its header gives, is refused with the
+// limit named before anything is allocated for it, in a run whose memory is short as well.
+TEST_F(Cli, APictureOverTheLimitIsRefusedWithTheLimitNamed)
+{
+    if (Sanitized())
+        GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
+    WriteAll(Path("forged.png"), ForgedPng(70000, 70000));
+    QFile sparse(Path("sparse.png"));
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(sparse.resize(qint64(100) << 30));
+    sparse.close();
+    const struct
+    {
+        const char *picture;
+        QRegularExpression reason;
+    } cases[] = {
+        {"forged.png",
+            QRegularExpression("^tintbench-cli: Cannot read picture forged.png: the picture is 70,000 x 70,000 "
+                               "pixels; at most [0-9,]+ megapixels \\([0-9]+ MB\\) are read\n$")},
+        {"sparse.png",
+            QRegularExpression(
+                "^tintbench-cli: Cannot read picture sparse.png: the file is 100 GB; at most [0-9]+ MB are read\n$")},
+    };
+    for (const auto &c : cases) {
+        for (const char *how : {"--hue", "--sheet"}) {
+            const QStringList arguments = QStringList {"apply", "sound.mul", how} + (how == QByteArray("--hue") ? QStringList {"0"} : QStringList {}) + QStringList {c.picture, "-o", "out.png"};
+            const CliResult result = RunCli(Path(""), arguments, AddressSpace(3000000000));
+            EXPECT_EQ(result.status, 2) << c.picture;
+            EXPECT_TRUE(c.reason.match(QString::fromUtf8(result.err)).hasMatch()) << result.err.toStdString();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(Path("out.png")));
+}
+
+// Memory that runs out in the middle of a command ends it with exit status 2 and a message that names
+// the work, never with an abort.
+TEST_F(Cli, OutOfMemoryEndsTheCommandWithItsWorkNamed)
+{
+    if (Sanitized())
+        GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
+    QFile huge(Path("huge.mul"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(MostHues / HuesPerBlock * 708));
+    huge.close();
+    // Room for the table (371 MB) but not for the check's own tables of every hue.
+    const CliResult checked = RunCli(Path(""), {"check", "huge.mul"}, AddressSpace(500000000));
+    EXPECT_EQ(checked.status, 2);
+    EXPECT_EQ(checked.err, "tintbench-cli: Not enough memory to check huge.mul\n");
+    const CliResult loaded = RunCli(Path(""), {"check", "huge.mul"}, AddressSpace(300000000));
+    EXPECT_EQ(loaded.status, 2);
+    EXPECT_EQ(loaded.err, "tintbench-cli: Not enough memory to load file huge.mul\n");
+}
+
+// A PNG is written at most 1,000,000 pixels wide: a wider sheet is refused with that reason, not an
+// unknown error, and nothing is written.
+TEST_F(Cli, ASheetTooWideForAPngIsRefusedWithTheReason)
+{
+    QImage strip(1000, 1, QImage::Format_Grayscale8);
+    strip.fill(128);
+    ASSERT_TRUE(strip.save(Path("strip.png")));
+    WriteAll(Path("many.mul"), SoundHueFile(126));
+    const CliResult result = Run({"apply", "many.mul", "--sheet", "strip.png", "-o", "sheet.png"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err,
+        "tintbench-cli: Cannot create file sheet.png: a PNG picture is at most 1,000,000 pixels wide and high, "
+        "and this one is 1,008,000 x 1\n");
+    EXPECT_FALSE(QFile::exists(Path("sheet.png")));
 }
 #endif
