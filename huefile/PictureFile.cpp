@@ -94,8 +94,8 @@ QImage ReadPicture(const QString &path)
         throw TintError(Failure(path, reader.errorString()));
     if (!IsRaster(format))
         throw TintError(Failure(path,
-            tr("it is a vector drawing (%1), and only raster pictures are read (PNG, JPEG, GIF, BMP, TIFF, WebP, PPM "
-               "and the like)")
+            tr("it is a vector drawing (%1), and only raster pictures are read, such as PNG, JPEG, GIF, BMP, "
+               "TIFF, WebP and PPM")
                 .arg(QString::fromLatin1(format.toUpper()))));
     // Decoders that tell the size beforehand are stopped before they allocate; the rest are held to
     // the same limit by Qt's own allocation check.

@@ -1062,7 +1062,7 @@ TEST_F(Cli, AVectorDrawingIsRefusedAtOnce)
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.err,
             QStringLiteral("tintbench-cli: Cannot read picture %1: it is a vector drawing (%2), and only raster "
-                           "pictures are read (PNG, JPEG, GIF, BMP, TIFF, WebP, PPM and the like)\n")
+                           "pictures are read, such as PNG, JPEG, GIF, BMP, TIFF, WebP and PPM\n")
                 .arg(c.picture, c.format)
                 .toUtf8());
     }

@@ -4,20 +4,27 @@
 #include "GuiTestSupport.h"
 #include "TestFiles.h"
 
+#include "app/Commands.h"
 #include "app/ExchangeCommands.h"
 #include "app/FileCommands.h"
 #include "app/HueDocument.h"
 #include "app/HuesGrid.h"
 #include "colour/TintError.h"
+#include "platform/ProgressRun.h"
 #include "widgets/DrawGrid.h"
 
 #include <QAction>
+#include <QMessageBox>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QUndoStack>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace tint;
 using namespace tint::test;
@@ -154,6 +161,43 @@ TEST(ExchangeCommandsAlone, CopyAndPasteThroughAPlainGrid)
         "The clipboard needs hues 7 to 8; the table ends at hue 7.\nAppend 1 block of 8 hues at its end?");
     EXPECT_EQ(document.UndoStack()->count(), 1);
     EXPECT_EQ(document.Table().HueCount(), 8);
+}
+
+namespace {
+
+// Asks for far more memory than any machine has: a real std::bad_alloc from the allocator.
+void RunOutOfMemory()
+{
+    std::vector<char> huge(std::size_t(1) << 62);
+    // Used, so that the allocation cannot be left out.
+    throw std::logic_error("memory did not run out: " + std::to_string(huge.size()));
+}
+
+} // namespace
+
+// Memory that runs out in a command, on the progress runner's worker or on the GUI thread, shows a box
+// that names the command's work where it is known, and never the bare "std::bad_alloc".
+TEST(ErrorBoxAlone, MemoryThatRunsOutShowsTheWorkItWasFor)
+{
+    const ScratchDir dir;
+    const QString path = dir.Path("a.mul");
+    WriteAll(path, NumberedTable(2));
+    THueDocument document;
+    QWidget window;
+    const TJobRunner greedy = [&](const QString &label, const std::function<void(TProgress &)> &job, TWorkLength) {
+        RunWithProgress(&window, label, [&](TProgress &progress) {
+            RunOutOfMemory();
+            job(progress);
+        });
+    };
+    const auto opened = AnswerNextBox("OK");
+    RunCommand(&window, [&] { document.Open(path, greedy); });
+    EXPECT_EQ(opened->text, "Not enough memory to open " + path + ".");
+    EXPECT_EQ(opened->icon, int(QMessageBox::Critical));
+
+    const auto unnamed = AnswerNextBox("OK");
+    RunCommand(&window, [] { RunOutOfMemory(); });
+    EXPECT_EQ(unnamed->text, "Not enough memory to finish the command.");
 }
 
 TEST(HuesGridAlone, FindsAndGoesToHues)

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -454,6 +455,32 @@ TEST_F(PreviewPicture, AFileThatIsNoPictureIsRefusedWithItsReasonAndTheShownPict
         "Cannot open file " + dir.Path("gone.png") + ": No such file or directory");
     EXPECT_EQ(preview.PicturePath(), grey);
     EXPECT_TRUE(samples->HasPicture());
+}
+
+// A compressed vector drawing chosen with Picture... is refused from its content at once, with the
+// reason in the error box, and never decoded: no decode runs on behind a hidden dialog.
+TEST_F(PreviewPicture, AVectorDrawingChosenWithPictureIsRefusedAtOnce)
+{
+    const QString grey = Save(GreyPicture(), "grey.png");
+    preview.OpenPicture(grey);
+    const QString bomb = dir.Path("bomb.svgz");
+    WriteAll(bomb, SvgzBomb(qint64(256) << 20));
+    OnNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(dialog->nameFilters().constFirst().contains("*.svg")) << "the filter lists raster formats";
+        ChooseInFileDialog(dialog, bomb);
+    });
+    const auto box = AnswerNextBox("OK");
+    QElapsedTimer timer;
+    timer.start();
+    Child<QPushButton>(&preview, "btnPicture")->click();
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(box->text,
+        "Cannot read picture " + bomb
+            + ": it is a vector drawing (SVGZ), and only raster pictures are read, such as PNG, JPEG, GIF, "
+              "BMP, TIFF, WebP and PPM.");
+    EXPECT_EQ(preview.PicturePath(), grey);
 }
 
 TEST_F(PreviewPicture, AnImageFileDroppedOnTheWindowIsShown)
