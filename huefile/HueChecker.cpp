@@ -566,7 +566,12 @@ qint64 FixHues(THueTable &table, qint64 first, qint64 last, TRampFix fix, qint64
         try {
             fixed.push_back(FixedColours(table, hue, fix, reference));
         } catch (const TintError &e) {
-            throw TintError(QCoreApplication::translate("HueChecker", "Hue %1: %2").arg(hue).arg(e.message()));
+            throw TintError(fix == TRampFix::MatchLightness
+                    ? QCoreApplication::translate("HueChecker", "Hue %1 cannot take the lightness of hue %2: %3")
+                          .arg(hue)
+                          .arg(reference)
+                          .arg(e.message())
+                    : QCoreApplication::translate("HueChecker", "Hue %1 cannot be fixed: %2").arg(hue).arg(e.message()));
         }
     }
     qint64 changed = 0;

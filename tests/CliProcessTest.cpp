@@ -991,6 +991,11 @@ TEST_F(Cli, MessagesSayWhatIsWrongAsItIs)
 {
     WriteAll(Path("empty.mul"), {});
     WriteAll(Path("one.gpl"), "GIMP Palette\n255 0 0\n");
+    // A lightness that rises from black to white and falls back to grey at the end: no ramp that
+    // never falls can take it.
+    WriteAll(Path("rise-and-fall.hex"), "000000\n" + QByteArray("f8f8f8\n").repeated(30) + "808080\n");
+    ASSERT_EQ(Run({"import", "sound.mul", "rise-and-fall.hex", "--at", "15", "-o", "odd.mul"}).status, 0);
+    const QByteArray odd = ReadAll(Path("odd.mul"));
     const CliCase cases[] = {
         {{"ramp", "empty.mul", "--at", "0", "--base", "0x1"}, 2, "",
             "Hue 0 is past the end of empty.mul, which holds no hues"},
@@ -1008,6 +1013,8 @@ TEST_F(Cli, MessagesSayWhatIsWrongAsItIs)
             2, "", "The dark end's lightness 0.5000000001 is not below the light end's 0.5000000001"},
         {{"apply", "sound.mul", "--hue", "0", "p.png", "-o", "-"}, 2, "",
             "apply writes a PNG file, not stdout: give a file name to -o, not -"},
+        {{"fix", "odd.mul", "--hues", "3-5", "--match-lightness", "15"}, 2, "",
+            "Hue 3 cannot take the lightness of hue 15: No choice of colours keeps the lightness from falling"},
     };
     for (const CliCase &c : cases) {
         const CliResult result = Run(c.arguments + (c.status == 0 ? QStringList {"-o", "out.mul"} : QStringList {}));
@@ -1015,6 +1022,7 @@ TEST_F(Cli, MessagesSayWhatIsWrongAsItIs)
         EXPECT_TRUE(result.err.contains(c.err)) << result.err.toStdString();
     }
     EXPECT_EQ(ReadAll(Path("sound.mul")), sound);
+    EXPECT_EQ(ReadAll(Path("odd.mul")), odd) << "a fix that fails changes nothing";
 }
 
 #ifdef Q_OS_UNIX
