@@ -542,7 +542,9 @@ std::vector<TSimilarHue> FindSimilar(const THueTable &table, qint64 hue, int top
         });
 }
 
-TRamp FixedColours(const THueTable &table, qint64 hue, TRampFix fix, qint64 reference)
+namespace {
+
+TRamp FixedRamp(const THueTable &table, qint64 hue, TRampFix fix, qint64 reference)
 {
     const TRamp colours = ColoursOf(table, hue);
     switch (fix) {
@@ -556,24 +558,30 @@ TRamp FixedColours(const THueTable &table, qint64 hue, TRampFix fix, qint64 refe
     return Reversed(colours);
 }
 
+} // namespace
+
+TRamp FixedColours(const THueTable &table, qint64 hue, TRampFix fix, qint64 reference)
+{
+    // Of a range of hues, the message names the one that cannot be fixed.
+    try {
+        return FixedRamp(table, hue, fix, reference);
+    } catch (const TintError &e) {
+        throw TintError(fix == TRampFix::MatchLightness
+                ? QCoreApplication::translate("HueChecker", "Hue %1 cannot take the lightness of hue %2: %3")
+                      .arg(hue)
+                      .arg(reference)
+                      .arg(e.message())
+                : QCoreApplication::translate("HueChecker", "Hue %1 cannot be fixed: %2").arg(hue).arg(e.message()));
+    }
+}
+
 qint64 FixHues(THueTable &table, qint64 first, qint64 last, TRampFix fix, qint64 reference)
 {
     // Every hue is worked out before any is written, so that a fix that fails changes nothing, and
     // the reference is read as it was even when it is among the hues.
     std::vector<TRamp> fixed;
-    for (qint64 hue = first; hue <= last; ++hue) {
-        // Of a range of hues, the message names the one that cannot be fixed.
-        try {
-            fixed.push_back(FixedColours(table, hue, fix, reference));
-        } catch (const TintError &e) {
-            throw TintError(fix == TRampFix::MatchLightness
-                    ? QCoreApplication::translate("HueChecker", "Hue %1 cannot take the lightness of hue %2: %3")
-                          .arg(hue)
-                          .arg(reference)
-                          .arg(e.message())
-                    : QCoreApplication::translate("HueChecker", "Hue %1 cannot be fixed: %2").arg(hue).arg(e.message()));
-        }
-    }
+    for (qint64 hue = first; hue <= last; ++hue)
+        fixed.push_back(FixedColours(table, hue, fix, reference));
     qint64 changed = 0;
     for (qint64 hue = first; hue <= last; ++hue) {
         const TRamp &colours = fixed[std::size_t(hue - first)];
