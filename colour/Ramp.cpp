@@ -207,15 +207,18 @@ void CheckRampSettings(const TRampSettings &settings)
 {
     const auto inUnit = [](long double L) { return L >= 0 && L <= 1; };
     if (!inUnit(settings.dark))
-        throw TintError(tr("The dark end's lightness %1 is not within 0 to 1").arg(SettingText(settings.dark)));
+        throw TintError(
+            tr("The dark end's lightness %1 is not within 0 to 1").arg(SettingText(settings.dark)));
     if (!inUnit(settings.light))
-        throw TintError(tr("The light end's lightness %1 is not within 0 to 1").arg(SettingText(settings.light)));
+        throw TintError(
+            tr("The light end's lightness %1 is not within 0 to 1").arg(SettingText(settings.light)));
     if (settings.dark >= settings.light)
         throw TintError(tr("The dark end's lightness %1 is not below the light end's %2")
                             .arg(SettingText(settings.dark))
                             .arg(SettingText(settings.light)));
     if (!(settings.shift >= 0 && settings.shift <= 180))
-        throw TintError(tr("The hue shift %1 is not within 0 to 180 degrees").arg(SettingText(settings.shift)));
+        throw TintError(
+            tr("The hue shift %1 is not within 0 to 180 degrees").arg(SettingText(settings.shift)));
 }
 
 TRampIdeal IdealRamp(Color15 base, const TRampSettings &settings)

@@ -571,7 +571,9 @@ TRamp FixedColours(const THueTable &table, qint64 hue, TRampFix fix, qint64 refe
                       .arg(hue)
                       .arg(reference)
                       .arg(e.message())
-                : QCoreApplication::translate("HueChecker", "Hue %1 cannot be fixed: %2").arg(hue).arg(e.message()));
+                : QCoreApplication::translate("HueChecker", "Hue %1 cannot be fixed: %2")
+                      .arg(hue)
+                      .arg(e.message()));
     }
 }
 

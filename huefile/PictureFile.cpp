@@ -32,8 +32,8 @@ constexpr qint64 MostPngSide = 1000000;
 // The raster formats, by the names QImageReader gives them. A vector drawing (SVG, compressed or not)
 // is refused: its drawn size says nothing of the work and memory its decoding takes, nor can that be
 // stopped, so no limit checked beforehand would hold.
-constexpr const char *RasterFormats[] = {"bmp", "cur", "gif", "ico", "jpeg", "jpg", "pbm", "pgm", "png", "ppm",
-    "tga", "tif", "tiff", "wbmp", "webp", "xbm", "xpm"};
+constexpr const char *RasterFormats[] = {"bmp", "cur", "gif", "ico", "jpeg", "jpg", "pbm", "pgm", "png",
+    "ppm", "tga", "tif", "tiff", "wbmp", "webp", "xbm", "xpm"};
 
 bool IsRaster(const QByteArray &format)
 {
@@ -64,7 +64,8 @@ void AdmitPictureFile(const QString &path, qint64 size)
 {
     const qint64 most = MostPictureBytes();
     if (most > 0 && size > most)
-        throw TintError(Failure(path, tr("the file is %1; at most %2 are read").arg(ByteText(size), ByteText(most))));
+        throw TintError(
+            Failure(path, tr("the file is %1; at most %2 are read").arg(ByteText(size), ByteText(most))));
 }
 
 // A picture whose pixels, 4 bytes each as they are worked on, would be more than the limit.

@@ -1000,7 +1000,8 @@ TEST_F(Cli, MessagesSayWhatIsWrongAsItIs)
         {{"ramp", "empty.mul", "--at", "0", "--base", "0x1"}, 2, "",
             "Hue 0 is past the end of empty.mul, which holds no hues"},
         {{"fix", "empty.mul", "--hues", "0", "--reverse"}, 2, "", "--hues 0: empty.mul holds no hues"},
-        {{"apply", "empty.mul", "--hue", "0", "p.png", "-o", "x.png"}, 2, "", "--hue 0: empty.mul holds no hues"},
+        {{"apply", "empty.mul", "--hue", "0", "p.png", "-o", "x.png"}, 2, "",
+            "--hue 0: empty.mul holds no hues"},
         {{"find-similar", "empty.mul", "0"}, 2, "", "hue 0: empty.mul holds no hues"},
         {{"import", "sound.mul", "one.gpl", "--at", "0"}, 2, "",
             "one.gpl holds 1 colour, which is not a whole number of hues of 32"},
@@ -1014,10 +1015,12 @@ TEST_F(Cli, MessagesSayWhatIsWrongAsItIs)
         {{"apply", "sound.mul", "--hue", "0", "p.png", "-o", "-"}, 2, "",
             "apply writes a PNG file, not stdout: give a file name to -o, not -"},
         {{"fix", "odd.mul", "--hues", "3-5", "--match-lightness", "15"}, 2, "",
-            "Hue 3 cannot take the lightness of hue 15: No choice of colours keeps the lightness from falling"},
+            "Hue 3 cannot take the lightness of hue 15: No choice of colours keeps the lightness from "
+            "falling"},
     };
     for (const CliCase &c : cases) {
-        const CliResult result = Run(c.arguments + (c.status == 0 ? QStringList {"-o", "out.mul"} : QStringList {}));
+        const CliResult result
+            = Run(c.arguments + (c.status == 0 ? QStringList {"-o", "out.mul"} : QStringList {}));
         EXPECT_EQ(result.status, c.status) << result.err.toStdString();
         EXPECT_TRUE(result.err.contains(c.err)) << result.err.toStdString();
     }
@@ -1042,7 +1045,8 @@ TEST_F(Cli, AWriteToAFullStdoutFailsWithTheSameReason)
     for (const QStringList &arguments : runs) {
         const CliResult result = RunCli(Path(""), arguments, toFull);
         EXPECT_EQ(result.status, 2) << arguments.join(' ').toStdString();
-        EXPECT_EQ(result.err, "tintbench-cli: Cannot write file stdout: the disk may be full: No space left on device\n")
+        EXPECT_EQ(result.err,
+            "tintbench-cli: Cannot write file stdout: the disk may be full: No space left on device\n")
             << arguments.join(' ').toStdString();
     }
 }
@@ -1056,7 +1060,8 @@ TEST_F(Cli, AVectorDrawingIsRefusedAtOnce)
     WriteAll(Path("bomb.svgz"), bomb);
     WriteAll(Path("bomb.png"), bomb);
     WriteAll(Path("plain.svg"),
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect width=\"10\" height=\"10\"/></svg>");
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect width=\"10\" "
+        "height=\"10\"/></svg>");
     const struct
     {
         const char *picture;
@@ -1069,8 +1074,9 @@ TEST_F(Cli, AVectorDrawingIsRefusedAtOnce)
         EXPECT_LT(timer.elapsed(), 1000) << c.picture;
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.err,
-            QStringLiteral("tintbench-cli: Cannot read picture %1: it is a vector drawing (%2), and only raster "
-                           "pictures are read, such as PNG, JPEG, GIF, BMP, TIFF, WebP and PPM\n")
+            QStringLiteral(
+                "tintbench-cli: Cannot read picture %1: it is a vector drawing (%2), and only raster "
+                "pictures are read, such as PNG, JPEG, GIF, BMP, TIFF, WebP and PPM\n")
                 .arg(c.picture, c.format)
                 .toUtf8());
     }
@@ -1119,15 +1125,18 @@ TEST_F(Cli, APictureOverTheLimitIsRefusedWithTheLimitNamed)
         QRegularExpression reason;
     } cases[] = {
         {"forged.png",
-            QRegularExpression("^tintbench-cli: Cannot read picture forged.png: the picture is 70,000 x 70,000 "
-                               "pixels; at most [0-9,]+ megapixels \\([0-9]+ MB\\) are read\n$")},
-        {"sparse.png",
             QRegularExpression(
-                "^tintbench-cli: Cannot read picture sparse.png: the file is 100 GB; at most [0-9]+ MB are read\n$")},
+                "^tintbench-cli: Cannot read picture forged.png: the picture is 70,000 x 70,000 "
+                "pixels; at most [0-9,]+ megapixels \\([0-9]+ MB\\) are read\n$")},
+        {"sparse.png",
+            QRegularExpression("^tintbench-cli: Cannot read picture sparse.png: the file is 100 GB; at most "
+                               "[0-9]+ MB are read\n$")},
     };
     for (const auto &c : cases) {
         for (const char *how : {"--hue", "--sheet"}) {
-            const QStringList arguments = QStringList {"apply", "sound.mul", how} + (how == QByteArray("--hue") ? QStringList {"0"} : QStringList {}) + QStringList {c.picture, "-o", "out.png"};
+            const QStringList arguments = QStringList {"apply", "sound.mul", how}
+                + (how == QByteArray("--hue") ? QStringList {"0"} : QStringList {})
+                + QStringList {c.picture, "-o", "out.png"};
             const CliResult result = RunCli(Path(""), arguments, AddressSpace(3000000000));
             EXPECT_EQ(result.status, 2) << c.picture;
             EXPECT_TRUE(c.reason.match(QString::fromUtf8(result.err)).hasMatch()) << result.err.toStdString();
@@ -1166,7 +1175,8 @@ TEST_F(Cli, ASheetTooWideForAPngIsRefusedWithTheReason)
     const CliResult result = Run({"apply", "many.mul", "--sheet", "strip.png", "-o", "sheet.png"});
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err,
-        "tintbench-cli: Cannot create file sheet.png: a PNG picture is at most 1,000,000 pixels wide and high, "
+        "tintbench-cli: Cannot create file sheet.png: a PNG picture is at most 1,000,000 pixels wide and "
+        "high, "
         "and this one is 1,008,000 x 1\n");
     EXPECT_FALSE(QFile::exists(Path("sheet.png")));
 }

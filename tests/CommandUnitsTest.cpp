@@ -14,8 +14,8 @@
 #include "widgets/DrawGrid.h"
 
 #include <QAction>
-#include <QMessageBox>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QUndoStack>
 #include <QWidget>
@@ -184,12 +184,13 @@ TEST(ErrorBoxAlone, MemoryThatRunsOutShowsTheWorkItWasFor)
     WriteAll(path, NumberedTable(2));
     THueDocument document;
     QWidget window;
-    const TJobRunner greedy = [&](const QString &label, const std::function<void(TProgress &)> &job, TWorkLength) {
-        RunWithProgress(&window, label, [&](TProgress &progress) {
-            RunOutOfMemory();
-            job(progress);
-        });
-    };
+    const TJobRunner greedy
+        = [&](const QString &label, const std::function<void(TProgress &)> &job, TWorkLength) {
+              RunWithProgress(&window, label, [&](TProgress &progress) {
+                  RunOutOfMemory();
+                  job(progress);
+              });
+          };
     const auto opened = AnswerNextBox("OK");
     RunCommand(&window, [&] { document.Open(path, greedy); });
     EXPECT_EQ(opened->text, "Not enough memory to open " + path + ".");

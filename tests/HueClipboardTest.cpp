@@ -191,7 +191,8 @@ TEST(HueClipboard, ANameTheCodePageCannotHoldIsRefusedWithItsLineAndCharacter)
             "Line 1 of the pasted text: a hue name cannot hold \"\xc2\x80\" (U+0080)"},
         // Bytes that are not UTF-8 at all are shown as the bytes they are, not as U+FFFD.
         {QByteArray("0 ").repeated(32) + "\xff",
-            "Line 1 of the pasted text: a hue name cannot hold the bytes \"\\xff\", which are not UTF-8 text"},
+            "Line 1 of the pasted text: a hue name cannot hold the bytes \"\\xff\", which are not UTF-8 "
+            "text"},
         {QByteArray("0 ").repeated(32) + "Caf\xe9\xff!",
             "Line 1 of the pasted text: a hue name cannot hold the bytes \"\\xe9\\xff\", which are not UTF-8 "
             "text"},

@@ -468,7 +468,8 @@ TEST_F(PreviewPicture, AVectorDrawingChosenWithPictureIsRefusedAtOnce)
     OnNextModal([&](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_FALSE(dialog->nameFilters().constFirst().contains("*.svg")) << "the filter lists raster formats";
+        EXPECT_FALSE(dialog->nameFilters().constFirst().contains("*.svg"))
+            << "the filter lists raster formats";
         ChooseInFileDialog(dialog, bomb);
     });
     const auto box = AnswerNextBox("OK");

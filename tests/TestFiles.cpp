@@ -211,8 +211,8 @@ QByteArray ForgedPng(quint32 width, quint32 height)
         QByteArray bytes(4, Qt::Uninitialized);
         qToBigEndian(quint32(data.size()), bytes.data());
         QByteArray crc(4, Qt::Uninitialized);
-        qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef *>(typed.data()), uInt(typed.size()))),
-            crc.data());
+        qToBigEndian(
+            quint32(crc32(0, reinterpret_cast<const Bytef *>(typed.data()), uInt(typed.size()))), crc.data());
         return bytes + typed + crc;
     };
     QByteArray header(13, '\0');

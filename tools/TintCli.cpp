@@ -317,9 +317,10 @@ void TCommandLine::RequireValues() const
         const QString name = option->names().constFirst();
         const bool empty = !option->valueName().isEmpty() && m_parser.values(*option).contains(QString());
         if (empty)
-            throw UsageError(tr("%1 takes %2, and was given an empty one")
-                                 .arg(name.size() == 1 ? QLatin1Char('-') + name : QStringLiteral("--") + name,
-                                     option == &m_output ? tr("a file name") : tr("a value")));
+            throw UsageError(
+                tr("%1 takes %2, and was given an empty one")
+                    .arg(name.size() == 1 ? QLatin1Char('-') + name : QStringLiteral("--") + name,
+                        option == &m_output ? tr("a file name") : tr("a value")));
     }
 }
 
@@ -647,7 +648,8 @@ const std::array<TCommandLine::TCommand, 11> &TCommandLine::Commands()
         {"ramp", &TCommandLine::Ramp, QT_TRANSLATE_NOOP("TintCli", "make a ramp in %1")},
         {"new", &TCommandLine::New, QT_TRANSLATE_NOOP("TintCli", "create %1")},
         {"fix", &TCommandLine::Fix, QT_TRANSLATE_NOOP("TintCli", "fix the hues of %1")},
-        {"apply", &TCommandLine::Apply, QT_TRANSLATE_NOOP("TintCli", "colour the picture %2 with the hues of %1")},
+        {"apply", &TCommandLine::Apply,
+            QT_TRANSLATE_NOOP("TintCli", "colour the picture %2 with the hues of %1")},
         {"find-colour", &TCommandLine::FindColourCommand, QT_TRANSLATE_NOOP("TintCli", "search %1")},
         {"find-similar", &TCommandLine::FindSimilarCommand, QT_TRANSLATE_NOOP("TintCli", "search %1")},
     }};
@@ -668,8 +670,7 @@ QString TCommandLine::Work() const
 {
     const QStringList operands = m_parser.positionalArguments().mid(1);
     for (const TCommand &known : Commands()) {
-        if (Command() == QLatin1String(known.name))
-        {
+        if (Command() == QLatin1String(known.name)) {
             const QString work = tr(known.work);
             return work.contains(QLatin1String("%2")) ? work.arg(operands.value(0), operands.value(1))
                                                       : work.arg(operands.value(0));
