@@ -24,7 +24,6 @@
 
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 using namespace tint;
 using namespace tint::test;
@@ -165,11 +164,11 @@ TEST(ExchangeCommandsAlone, CopyAndPasteThroughAPlainGrid)
 
 namespace {
 
-// Asks for far more memory than any machine has: a real std::bad_alloc from the allocator.
+// Asks Qt's allocator for far more memory than any machine has: a real std::bad_alloc, as a sanitized
+// build gives it too (its operator new would abort instead).
 void RunOutOfMemory()
 {
-    std::vector<char> huge(std::size_t(1) << 62);
-    // Used, so that the allocation cannot be left out.
+    const QByteArray huge(qsizetype(1) << 62, Qt::Uninitialized);
     throw std::logic_error("memory did not run out: " + std::to_string(huge.size()));
 }
 
