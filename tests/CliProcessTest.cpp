@@ -1112,8 +1112,8 @@ bool Sanitized()
 // limit named before anything is allocated for it, in a run whose memory is short as well.
 TEST_F(Cli, APictureOverTheLimitIsRefusedWithTheLimitNamed)
 {
-    if (Sanitized())
-        GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
+    // Under AddressSanitizer (see Sanitized) the refusal alone.
+    const std::function<void(QProcess &)> shortOfMemory = Sanitized() ? nullptr : AddressSpace(3000000000);
     WriteAll(Path("forged.png"), ForgedPng(70000, 70000));
     QFile sparse(Path("sparse.png"));
     ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
@@ -1137,7 +1137,7 @@ TEST_F(Cli, APictureOverTheLimitIsRefusedWithTheLimitNamed)
             const QStringList arguments = QStringList {"apply", "sound.mul", how}
                 + (how == QByteArray("--hue") ? QStringList {"0"} : QStringList {})
                 + QStringList {c.picture, "-o", "out.png"};
-            const CliResult result = RunCli(Path(""), arguments, AddressSpace(3000000000));
+            const CliResult result = RunCli(Path(""), arguments, shortOfMemory);
             EXPECT_EQ(result.status, 2) << c.picture;
             EXPECT_TRUE(c.reason.match(QString::fromUtf8(result.err)).hasMatch()) << result.err.toStdString();
         }
