@@ -178,9 +178,8 @@ void RunOutOfMemory()
 // that names the command's work where it is known, and never the bare "std::bad_alloc".
 TEST(ErrorBoxAlone, MemoryThatRunsOutShowsTheWorkItWasFor)
 {
-    const ScratchDir dir;
-    const QString path = dir.Path("a.mul");
-    WriteAll(path, NumberedTable(2));
+    // The memory runs out before the job would read the file.
+    const QString path = QStringLiteral("big.mul");
     THueDocument document;
     QWidget window;
     const TJobRunner greedy
