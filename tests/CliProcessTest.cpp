@@ -1115,6 +1115,13 @@ TEST_F(Cli, APictureOverTheLimitIsRefusedWithTheLimitNamed)
     // Under AddressSanitizer (see Sanitized) the refusal alone.
     const std::function<void(QProcess &)> shortOfMemory = Sanitized() ? nullptr : AddressSpace(3000000000);
     WriteAll(Path("forged.png"), ForgedPng(70000, 70000));
+    // Another decoder, the same rule: a GIF whose screen and one image say 60,000 x 60,000.
+    WriteAll(Path("forged.gif"),
+        QByteArray::fromHex("474946383961" // GIF89a
+                            "60ea60ea000000" // the screen, no colour table
+                            "2c0000000060ea60ea00" // one image as large
+                            "0202440100" // a few bytes of its pixels
+                            "3b"));
     QFile sparse(Path("sparse.png"));
     ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
     ASSERT_TRUE(sparse.resize(qint64(100) << 30));
@@ -1127,6 +1134,10 @@ TEST_F(Cli, APictureOverTheLimitIsRefusedWithTheLimitNamed)
         {"forged.png",
             QRegularExpression(
                 "^tintbench-cli: Cannot read picture forged.png: the picture is 70,000 x 70,000 "
+                "pixels; at most [0-9,]+ megapixels \\([0-9]+ MB\\) are read\n$")},
+        {"forged.gif",
+            QRegularExpression(
+                "^tintbench-cli: Cannot read picture forged.gif: the picture is 60,000 x 60,000 "
                 "pixels; at most [0-9,]+ megapixels \\([0-9]+ MB\\) are read\n$")},
         {"sparse.png",
             QRegularExpression("^tintbench-cli: Cannot read picture sparse.png: the file is 100 GB; at most "
