@@ -457,6 +457,19 @@ TEST_F(PreviewPicture, AFileThatIsNoPictureIsRefusedWithItsReasonAndTheShownPict
     EXPECT_TRUE(samples->HasPicture());
 }
 
+// A picture whose pixels would take more than the limit is refused before they are decoded, with the
+// limit named, and the shown picture stays.
+TEST_F(PreviewPicture, APictureOverTheLimitIsRefusedWithTheLimitNamed)
+{
+    const QString grey = Save(GreyPicture(), "grey.png");
+    preview.OpenPicture(grey);
+    WriteAll(dir.Path("forged.png"), ForgedPng(70000, 70000));
+    EXPECT_TRUE(ThrownMessage([&] { preview.OpenPicture(dir.Path("forged.png")); })
+                    .startsWith("Cannot read picture " + dir.Path("forged.png")
+                        + ": the picture is 70,000 x 70,000 pixels; at most "));
+    EXPECT_EQ(preview.PicturePath(), grey);
+}
+
 // A compressed vector drawing chosen with Picture... is refused from its content at once, with the
 // reason in the error box, and never decoded: no decode runs on behind a hidden dialog.
 TEST_F(PreviewPicture, AVectorDrawingChosenWithPictureIsRefusedAtOnce)
