@@ -232,10 +232,12 @@ void TExchangeCommands::ExportHues(const QString &path, TPaletteFormat format, q
     RequireOtherFile(path, m_doc.FileName(), CreateFailure(path));
     const QString title = QFileInfo(m_doc.FileName()).completeBaseName();
     TSaveWay way = TSaveWay::Replaced;
-    RunWithProgress(
-        m_window, tr("Exporting %1...").arg(QFileInfo(path).fileName()), [&](TProgress &progress) {
-            way = SavePalette(path, format, m_doc.Table(), first, count, title, &progress);
-        });
+    NamingWork(tr("export the hues to %1").arg(path), [&] {
+        RunWithProgress(
+            m_window, tr("Exporting %1...").arg(QFileInfo(path).fileName()), [&](TProgress &progress) {
+                way = SavePalette(path, format, m_doc.Table(), first, count, title, &progress);
+            });
+    });
     const QString hues = CountText(count, tr("%1 hue"), tr("%1 hues"));
     const QString name = QFileInfo(path).fileName();
     emit StatusMessage(way == TSaveWay::InPlace
@@ -269,8 +271,10 @@ void TExchangeCommands::ImportHues(const QString &path)
     // The table may grow to hold the palette; how far is asked once its hues are known.
     const TPalettePlace place {at, MostHues, true};
     TPaletteImport import;
-    RunWithProgress(m_window, tr("Importing %1...").arg(name),
-        [&](TProgress &progress) { import = ReadPaletteFile(path, place, &progress); });
+    NamingWork(tr("import %1").arg(path), [&] {
+        RunWithProgress(m_window, tr("Importing %1...").arg(name),
+            [&](TProgress &progress) { import = ReadPaletteFile(path, place, &progress); });
+    });
     std::optional<TPaletteFit> fit;
     if (!import.Colours.isEmpty()) {
         const qint64 placedHues = FittedHueCount(TPaletteFit::Place, import.Colours.size());

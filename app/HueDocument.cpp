@@ -121,9 +121,12 @@ bool THueDocument::Open(const QString &path, const TJobRunner &run)
 {
     THueTable table;
     TReadStamp read;
-    run(
-        tr("Opening %1...").arg(QFileInfo(path).fileName()),
-        [&](TProgress &progress) { read = table.Load(path, &progress); }, FileWorkLength(StampOf(path).Size));
+    NamingWork(tr("open %1").arg(path), [&] {
+        run(
+            tr("Opening %1...").arg(QFileInfo(path).fileName()),
+            [&](TProgress &progress) { read = table.Load(path, &progress); },
+            FileWorkLength(StampOf(path).Size));
+    });
     Adopt(std::move(table), path, read.Before);
     return read.Changed;
 }
@@ -136,11 +139,13 @@ TSaveWay THueDocument::Save(const TJobRunner &run)
 TSaveWay THueDocument::SaveAs(const QString &path, const TJobRunner &run)
 {
     TSaveWay way = TSaveWay::Replaced;
-    run(
-        tr("Saving %1...").arg(QFileInfo(path).fileName()),
-        [&](TProgress &progress) { way = m_table.Save(path, &progress); },
-        // However small the table, the save waits for the disk to confirm it.
-        TWorkLength::MayBeLong);
+    NamingWork(tr("save %1").arg(path), [&] {
+        run(
+            tr("Saving %1...").arg(QFileInfo(path).fileName()),
+            [&](TProgress &progress) { way = m_table.Save(path, &progress); },
+            // However small the table, the save waits for the disk to confirm it.
+            TWorkLength::MayBeLong);
+    });
     MarkSaved(path);
     return way;
 }

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -190,21 +192,33 @@ TOkLab Mix(const TOkLab &from, const TOkLab &to, long double t)
     return {(1 - t) * from.L + t * to.L, (1 - t) * from.a + t * to.a, (1 - t) * from.b + t * to.b};
 }
 
+// A setting as the user gave it: the shortest digits that read back as this very number, so that a
+// dark end of 1.0000001 is not shown as the 1 it would round to.
+QString SettingText(long double value)
+{
+    std::array<char, 64> text {};
+    const std::to_chars_result written = std::to_chars(text.data(), text.data() + text.size(), value);
+    return QString::fromLatin1(text.data(), written.ptr - text.data());
+}
+
 } // namespace
 
 void CheckRampSettings(const TRampSettings &settings)
 {
     const auto inUnit = [](long double L) { return L >= 0 && L <= 1; };
     if (!inUnit(settings.dark))
-        throw TintError(tr("The dark end's lightness %1 is not within 0 to 1").arg(double(settings.dark)));
+        throw TintError(
+            tr("The dark end's lightness %1 is not within 0 to 1").arg(SettingText(settings.dark)));
     if (!inUnit(settings.light))
-        throw TintError(tr("The light end's lightness %1 is not within 0 to 1").arg(double(settings.light)));
+        throw TintError(
+            tr("The light end's lightness %1 is not within 0 to 1").arg(SettingText(settings.light)));
     if (settings.dark >= settings.light)
         throw TintError(tr("The dark end's lightness %1 is not below the light end's %2")
-                            .arg(double(settings.dark))
-                            .arg(double(settings.light)));
+                            .arg(SettingText(settings.dark))
+                            .arg(SettingText(settings.light)));
     if (!(settings.shift >= 0 && settings.shift <= 180))
-        throw TintError(tr("The hue shift %1 is not within 0 to 180 degrees").arg(double(settings.shift)));
+        throw TintError(
+            tr("The hue shift %1 is not within 0 to 180 degrees").arg(SettingText(settings.shift)));
 }
 
 TRampIdeal IdealRamp(Color15 base, const TRampSettings &settings)

@@ -16,7 +16,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -33,12 +32,12 @@ namespace {
 constexpr int FrameMilliseconds = 16;
 constexpr int Zooms[] = {1, 2, 4, THuePreview::FitZoom};
 
-// The file dialog's filter of every picture format Qt reads here (only the names: the picture itself
-// is read through the file-access unit).
+// The file dialog's filter of every picture format read here (only the names: the picture itself is
+// read through the file-access unit).
 QString PictureFilter()
 {
     QStringList patterns;
-    for (const QByteArray &suffix : QImageReader::supportedImageFormats())
+    for (const QByteArray &suffix : PictureFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(suffix);
     return TfrmPreview::tr("Pictures (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
@@ -159,11 +158,13 @@ void TfrmPreview::OpenPicture(const QString &path)
     QImage picture;
     TShadeField field;
     bool colour = false;
-    RunWithProgress(this, tr("Opening %1...").arg(QFileInfo(path).fileName()), [&](TProgress &progress) {
-        picture = ReadPicture(path);
-        CheckCancel(&progress);
-        field = PictureField(picture);
-        colour = PictureHasColour(picture);
+    NamingWork(tr("open the picture %1").arg(path), [&] {
+        RunWithProgress(this, tr("Opening %1...").arg(QFileInfo(path).fileName()), [&](TProgress &progress) {
+            picture = ReadPicture(path);
+            CheckCancel(&progress);
+            field = PictureField(picture);
+            colour = PictureHasColour(picture);
+        });
     });
     m_picture = std::move(picture);
     m_picturePath = path;

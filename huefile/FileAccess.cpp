@@ -443,11 +443,13 @@ void OpenForReading(QFile &file, const QString &path)
 #endif
 }
 
-QByteArray ReadWholeFile(const QString &path)
+QByteArray ReadWholeFile(const QString &path, const std::function<void(qint64 size)> &admit)
 {
     QFile file;
     OpenForReading(file, path);
     const qint64 size = file.size();
+    if (admit)
+        admit(size);
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);
     ReadExactly(file, bytes.data(), size, path, 0, size);
     return bytes;

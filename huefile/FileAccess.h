@@ -27,8 +27,10 @@ QString CreateFailure(const QString &path);
 void OpenForReading(QFile &file, const QString &path);
 
 // The whole of the file a user named, opened as OpenForReading does and read through ReadExactly,
-// for a file that is taken in one piece (a picture, say). Throws their TintErrors.
-QByteArray ReadWholeFile(const QString &path);
+// for a file that is taken in one piece (a picture, say). Throws their TintErrors. admit, when given,
+// is shown the open file's size before anything is allocated for it, and throws to refuse a file
+// too large to take in.
+QByteArray ReadWholeFile(const QString &path, const std::function<void(qint64 size)> &admit = {});
 
 // Reads exactly size bytes into data, going on after a short read: the one read loop for a file a
 // user named. moved and wanted place this read in a larger one for the message of a file that ends

@@ -542,7 +542,9 @@ std::vector<TSimilarHue> FindSimilar(const THueTable &table, qint64 hue, int top
         });
 }
 
-TRamp FixedColours(const THueTable &table, qint64 hue, TRampFix fix, qint64 reference)
+namespace {
+
+TRamp FixedRamp(const THueTable &table, qint64 hue, TRampFix fix, qint64 reference)
 {
     const TRamp colours = ColoursOf(table, hue);
     switch (fix) {
@@ -554,6 +556,25 @@ TRamp FixedColours(const THueTable &table, qint64 hue, TRampFix fix, qint64 refe
         break;
     }
     return Reversed(colours);
+}
+
+} // namespace
+
+TRamp FixedColours(const THueTable &table, qint64 hue, TRampFix fix, qint64 reference)
+{
+    // Of a range of hues, the message names the one that cannot be fixed.
+    try {
+        return FixedRamp(table, hue, fix, reference);
+    } catch (const TintError &e) {
+        throw TintError(fix == TRampFix::MatchLightness
+                ? QCoreApplication::translate("HueChecker", "Hue %1 cannot take the lightness of hue %2: %3")
+                      .arg(hue)
+                      .arg(reference)
+                      .arg(e.message())
+                : QCoreApplication::translate("HueChecker", "Hue %1 cannot be fixed: %2")
+                      .arg(hue)
+                      .arg(e.message()));
+    }
 }
 
 qint64 FixHues(THueTable &table, qint64 first, qint64 last, TRampFix fix, qint64 reference)

@@ -136,7 +136,8 @@ enum class TRampFix
 };
 
 // The colours that fix gives hue `hue` of the table, as FixHues writes them, reference being the hue
-// whose lightness MatchLightness takes. Throws TintError as MatchLightness does.
+// whose lightness MatchLightness takes. Throws TintError as the fix does, with the hue named (and the
+// reference, for MatchLightness).
 TRamp FixedColours(const THueTable &table, qint64 hue, TRampFix fix, qint64 reference = -1);
 
 // Applies a fix to hues first..last of the table, reference being the hue whose lightness

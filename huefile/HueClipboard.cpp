@@ -2,9 +2,11 @@
 
 #include "CountText.h"
 #include "Cp1252.h"
+#include "FileAccess.h"
 #include "LargePages.h"
 #include "PaletteFormats.h"
 #include "Progress.h"
+#include "TextEscape.h"
 #include "colour/TintError.h"
 
 #include <QCoreApplication>
@@ -156,6 +158,16 @@ QString CannotHold(qint64 line, char32_t c)
             QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0')));
 }
 
+// The message for the bytes from text[first] on that are not UTF-8, shown escaped as TextEscape does.
+QString NotText(qint64 line, const QString &text, qsizetype first)
+{
+    qsizetype end = first;
+    while (end < text.size() && IsRawByteAt(text, end))
+        ++end;
+    return tr("Line %1 of the pasted text: a hue name cannot hold the bytes \"%2\", which are not UTF-8 text")
+        .arg(QString::number(line), EscapeControls(QStringView(text).sliced(first, end - first)));
+}
+
 // Stores name, UTF-8, in the field in the file's code page; returns whether it was cut to 20.
 bool StoreName(QByteArrayView name, qint64 line, char *field)
 {
@@ -164,9 +176,13 @@ bool StoreName(QByteArrayView name, qint64 line, char *field)
         std::memcpy(field, name.data(), std::size_t(std::min<qsizetype>(name.size(), NameLength)));
         return name.size() > NameLength;
     }
-    const QString text = QString::fromUtf8(name);
+    // Decoded as a file name's bytes are, so that bytes that are not UTF-8 stay themselves and the
+    // message shows them as they are ("\xe9\xff") rather than as the U+FFFD they would become.
+    const QString text = PathFromNative(name);
     qsizetype stored = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
+        if (IsRawByteAt(text, i))
+            throw TintError(NotText(line, text, i));
         char32_t c = text[i].unicode();
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             c = QChar::surrogateToUcs4(text[i], text[i + 1]);

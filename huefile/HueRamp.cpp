@@ -63,6 +63,9 @@ TRampResult MakeRampInHueFile(const QString &hueFile, const TRampRequest &reques
         CheckName(*request.name);
     THueTable table;
     table.Load(hueFile);
+    if (table.HueCount() == 0)
+        throw TintError(
+            tr("Hue %1 is past the end of %2, which holds no hues").arg(request.hue).arg(hueFile));
     if (request.hue >= table.HueCount()) {
         throw TintError(tr("Hue %1 is past the end of %2, whose %3 hues are 0-%4")
                             .arg(request.hue)

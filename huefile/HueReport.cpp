@@ -259,18 +259,13 @@ QString ColourListText(quint32 mask)
     return parts.join(QStringLiteral(", "));
 }
 
-QString Quoted(const QString &name)
-{
-    return QLatin1Char('"') + EscapeControls(name) + QLatin1Char('"');
-}
-
 QString HueDifferenceLine(const THueDifference &d)
 {
     QStringList what;
     if (d.colours != 0)
         what << tr("colours %1").arg(ColourListText(d.colours));
     if (d.namesDiffer)
-        what << tr("name %1 -> %2").arg(Quoted(d.nameA), Quoted(d.nameB));
+        what << tr("name %1 -> %2").arg(QuotedName(d.nameA), QuotedName(d.nameB));
     return tr("hue %1: %2").arg(d.hue).arg(what.join(QStringLiteral("; ")));
 }
 

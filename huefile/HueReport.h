@@ -122,6 +122,7 @@ THueFileDiff DiffHueFiles(QIODevice &a, const QString &pathA, QIODevice &b, cons
 
 // One line per differing hue ("hue 12: colours 0-3, 7; name "Sunset" -> "Red""), per run of other
 // bytes, for a different length and for the hues only one file has; none when the files are equal.
+// Names are quoted as QuotedName quotes them.
 QStringList DiffLines(const THueFileDiff &diff);
 QByteArray DiffJson(const THueFileDiff &diff);
 

@@ -476,10 +476,8 @@ void CheckRoom(const QString &path, qint64 hues, const TPalettePlace &place)
 
 QString ColourCountError(const QString &path, qint64 colours)
 {
-    return tr("%1 holds %2 colours, which is not a whole number of hues of 32; fit them as ramps, stretch "
-              "or place")
-        .arg(path)
-        .arg(colours);
+    return tr("%1 holds %2, which is not a whole number of hues of 32; fit them as ramps, stretch or place")
+        .arg(path, CountText(colours, tr("%1 colour"), tr("%1 colours")));
 }
 
 } // namespace tint

@@ -34,4 +34,17 @@ QString EscapeControls(QStringView text, TLineBreaks lineBreaks)
     return shown;
 }
 
+QString QuotedName(QStringView name)
+{
+    // The quote and the backslash first, so that the escapes of controls that follow stay single.
+    QString marked;
+    marked.reserve(name.size());
+    for (const QChar c : name) {
+        if (c == u'"' || c == u'\\')
+            marked += QLatin1Char('\\');
+        marked += c;
+    }
+    return QLatin1Char('"') + EscapeControls(marked) + QLatin1Char('"');
+}
+
 } // namespace tint

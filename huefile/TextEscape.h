@@ -24,4 +24,9 @@ enum class TLineBreaks
 // backslashes included, stays, so escaping escaped text changes nothing.
 QString EscapeControls(QStringView text, TLineBreaks lineBreaks = TLineBreaks::Escape);
 
+// A name as a report quotes it: in double quotes, escaped as EscapeControls does, and " and \ written
+// \" and \\, so that a name holding the four characters \x1b cannot pass for one holding an ESC,
+// nor a quote inside it for its end.
+QString QuotedName(QStringView name);
+
 } // namespace tint

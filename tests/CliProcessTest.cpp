@@ -9,6 +9,7 @@
 #include "huefile/PaletteFit.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -775,6 +776,11 @@ TEST_F(Cli, ControlCharactersFromFilesArriveEscaped)
     EXPECT_EQ(json.status, 1);
     EXPECT_TRUE(json.out.contains("\"names\":[\"\\u001b[2J\",\"\\u0081\xe2\x82\xac\\u009d\"]"))
         << json.out.toStdString();
+
+    // A name that spells an escape, or holds a quote, is not shown as the ESC or as the name's end.
+    named.replace(EntryOffset(0) + 68, 7, QByteArray("\\x1b\"\0", 7));
+    WriteAll(Path("c.mul"), named);
+    EXPECT_EQ(Run({"diff", "a.mul", "c.mul"}).out, "hue 0: name \"\\x1b[2J\" -> \"\\\\x1b\\\"\"\n");
 }
 
 #ifdef Q_OS_UNIX
@@ -929,5 +935,260 @@ TEST_F(Cli, AFailedWriteToStdoutFailsTheCommand)
     }
     EXPECT_EQ(RunCli(Path(""), {"check", "sound.mul", "--kinds", "bit-15"}, toFullDisk).status, 0)
         << "nothing to write";
+}
+#endif
+
+// An option given an empty value (an unset variable, say) or a range that is no range is a usage error
+// that says so, and the file stays as it was: never "all the hues", nor a save in place.
+TEST_F(Cli, EmptyValuesAndOddRangesAreRefusedAndChangeNothing)
+{
+    WritePaletteOf(Path("in.gpl"), sound);
+    const QString empty = "takes a value, and was given an empty one";
+    const QString notRange = "--hues takes A or A-B with hue numbers from 0, not ";
+    const struct
+    {
+        QStringList arguments;
+        QString err;
+    } cases[] = {
+        {{"fix", "sound.mul", "--hues", "", "--reverse"}, "--hues " + empty},
+        {{"export", "sound.mul", "--hues", "", "--format", "hex", "-o", "x.hex"}, "--hues " + empty},
+        {{"apply", "sound.mul", "--sheet", "--hues", "", "p.png", "-o", "x.png"}, "--hues " + empty},
+        {{"new", "n.mul", "--hues", ""}, "--hues " + empty},
+        {{"export", "sound.mul", "--format", "", "-o", "x.hex"}, "--format " + empty},
+        {{"fix", "sound.mul", "--hues", "1", "--reverse", "-o", ""},
+            "-o takes a file name, and was given an empty one"},
+        {{"import", "sound.mul", "in.gpl", "--at", ""}, "--at " + empty},
+        {{"import", "sound.mul", "in.gpl", "--at", "0", "--fit", ""}, "--fit " + empty},
+        {{"ramp", "sound.mul", "--at", "0", "--base", ""}, "--base " + empty},
+        {{"ramp", "sound.mul", "--at", "0", "--base", "0x1", "--dark", ""}, "--dark " + empty},
+        {{"ramp", "sound.mul", "--at", "0", "--base", "0x1", "--light", ""}, "--light " + empty},
+        {{"ramp", "sound.mul", "--at", "0", "--base", "0x1", "--shift", ""}, "--shift " + empty},
+        {{"ramp", "sound.mul", "--at", "0", "--base", "0x1", "--name", ""}, "--name " + empty},
+        {{"check", "sound.mul", "--kinds", ""}, "--kinds " + empty},
+        {{"fix", "sound.mul", "--hues", "1", "--match-lightness", ""}, "--match-lightness " + empty},
+        {{"apply", "sound.mul", "--hue", "", "p.png", "-o", "x.png"}, "--hue " + empty},
+        {{"find-colour", "sound.mul", "0x1", "--top", ""}, "--top " + empty},
+        {{"fix", "sound.mul", "--hues", "-1", "--reverse"}, notRange + "\"-1\""},
+        {{"fix", "sound.mul", "--hues", "3-", "--reverse"}, notRange + "\"3-\""},
+        {{"fix", "sound.mul", "--hues", "-5-3", "--reverse"}, notRange + "\"-5-3\""},
+        {{"fix", "sound.mul", "--hues", "1-2-3", "--reverse"}, notRange + "\"1-2-3\""},
+        {{"fix", "sound.mul", "--hues", "+1", "--reverse"}, notRange + "\"+1\""},
+        {{"export", "sound.mul", "--hues", "3-", "--format", "hex", "-o", "-"}, notRange + "\"3-\""},
+    };
+    for (const auto &c : cases) {
+        const CliResult result = Run(c.arguments);
+        EXPECT_EQ(result.status, 2) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(result.err.contains(c.err.toUtf8())) << result.err.toStdString();
+        EXPECT_TRUE(result.out.isEmpty()) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(ReadAll(Path("sound.mul")), sound) << c.arguments.join(' ').toStdString();
+    }
+    const QStringList files = QDir(Path("")).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    EXPECT_EQ(files, (QStringList {"bad.mul", "changed.mul", "copy.mul", "in.gpl", "sound.mul"}));
+}
+
+// The small things the CLI says: each names what is wrong as it is.
+TEST_F(Cli, MessagesSayWhatIsWrongAsItIs)
+{
+    WriteAll(Path("empty.mul"), {});
+    WriteAll(Path("one.gpl"), "GIMP Palette\n255 0 0\n");
+    // A lightness that rises from black to white and falls back to grey at the end: no ramp that
+    // never falls can take it.
+    WriteAll(Path("rise-and-fall.hex"), "000000\n" + QByteArray("f8f8f8\n").repeated(30) + "808080\n");
+    ASSERT_EQ(Run({"import", "sound.mul", "rise-and-fall.hex", "--at", "15", "-o", "odd.mul"}).status, 0);
+    const QByteArray odd = ReadAll(Path("odd.mul"));
+    const CliCase cases[] = {
+        {{"ramp", "empty.mul", "--at", "0", "--base", "0x1"}, 2, "",
+            "Hue 0 is past the end of empty.mul, which holds no hues"},
+        {{"fix", "empty.mul", "--hues", "0", "--reverse"}, 2, "", "--hues 0: empty.mul holds no hues"},
+        {{"apply", "empty.mul", "--hue", "0", "p.png", "-o", "x.png"}, 2, "",
+            "--hue 0: empty.mul holds no hues"},
+        {{"find-similar", "empty.mul", "0"}, 2, "", "hue 0: empty.mul holds no hues"},
+        {{"import", "sound.mul", "one.gpl", "--at", "0"}, 2, "",
+            "one.gpl holds 1 colour, which is not a whole number of hues of 32"},
+        {{"ramp", "sound.mul", "--at", "0", "--base", "0x1", "--dark", "1.0000001"}, 2, "",
+            "The dark end's lightness 1.0000001 is not within 0 to 1"},
+        {{"ramp", "sound.mul", "--at", "0", "--base", "0x1", "--dark", "0.5", "--light", "0.50000000001"}, 0,
+            "", ""},
+        {{"ramp", "sound.mul", "--at", "0", "--base", "0x1", "--dark", "0.5000000001", "--light",
+             "0.5000000001"},
+            2, "", "The dark end's lightness 0.5000000001 is not below the light end's 0.5000000001"},
+        {{"apply", "sound.mul", "--hue", "0", "p.png", "-o", "-"}, 2, "",
+            "apply writes a PNG file, not stdout: give a file name to -o, not -"},
+        {{"fix", "odd.mul", "--hues", "3-5", "--match-lightness", "15"}, 2, "",
+            "Hue 3 cannot take the lightness of hue 15: No choice of colours keeps the lightness from "
+            "falling"},
+    };
+    for (const CliCase &c : cases) {
+        const CliResult result
+            = Run(c.arguments + (c.status == 0 ? QStringList {"-o", "out.mul"} : QStringList {}));
+        EXPECT_EQ(result.status, c.status) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(c.err)) << result.err.toStdString();
+    }
+    EXPECT_EQ(ReadAll(Path("sound.mul")), sound);
+    EXPECT_EQ(ReadAll(Path("odd.mul")), odd) << "a fix that fails changes nothing";
+}
+
+#ifdef Q_OS_UNIX
+// Every print, --help and --version included, fails the run when its write fails, with the reason any
+// file write gives: a script never takes a cut-off result, or no result, for a whole one.
+TEST_F(Cli, AWriteToAFullStdoutFailsWithTheSameReason)
+{
+    const auto toFull = [](QProcess &process) { process.setStandardOutputFile(QStringLiteral("/dev/full")); };
+    const QStringList runs[] = {
+        {"--help"},
+        {"--version"},
+        {"info", "sound.mul"},
+        {"export", "sound.mul", "--format", "hex", "--hues", "0", "-o", "-"},
+        {"export", "sound.mul", "--format", "gpl", "-o", "-"},
+        {"check", "bad.mul", "--kinds", "bit-15"},
+    };
+    for (const QStringList &arguments : runs) {
+        const CliResult result = RunCli(Path(""), arguments, toFull);
+        EXPECT_EQ(result.status, 2) << arguments.join(' ').toStdString();
+        EXPECT_EQ(result.err,
+            "tintbench-cli: Cannot write file stdout: the disk may be full: No space left on device\n")
+            << arguments.join(' ').toStdString();
+    }
+}
+#endif
+
+// A vector drawing is refused from its content before anything decodes it, whatever its name says:
+// a compressed one of a few MB would otherwise decode for many seconds into gigabytes.
+TEST_F(Cli, AVectorDrawingIsRefusedAtOnce)
+{
+    const QByteArray bomb = SvgzBomb(qint64(256) << 20);
+    WriteAll(Path("bomb.svgz"), bomb);
+    WriteAll(Path("bomb.png"), bomb);
+    WriteAll(Path("plain.svg"),
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect width=\"10\" "
+        "height=\"10\"/></svg>");
+    const struct
+    {
+        const char *picture;
+        const char *format;
+    } cases[] = {{"bomb.svgz", "SVGZ"}, {"bomb.png", "SVGZ"}, {"plain.svg", "SVG"}};
+    for (const auto &c : cases) {
+        QElapsedTimer timer;
+        timer.start();
+        const CliResult result = Run({"apply", "sound.mul", "--hue", "0", c.picture, "-o", "out.png"});
+        EXPECT_LT(timer.elapsed(), 1000) << c.picture;
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err,
+            QStringLiteral(
+                "tintbench-cli: Cannot read picture %1: it is a vector drawing (%2), and only raster "
+                "pictures are read, such as PNG, JPEG, GIF, BMP, TIFF, WebP and PPM\n")
+                .arg(c.picture, c.format)
+                .toUtf8());
+    }
+    EXPECT_FALSE(QFile::exists(Path("out.png")));
+}
+
+#ifdef Q_OS_UNIX
+namespace {
+
+// The run's address space held to `bytes`, as prlimit --as holds it: memory runs out for real.
+std::function<void(QProcess &)> AddressSpace(rlim_t bytes)
+{
+    return [bytes](QProcess &process) {
+        process.setChildProcessModifier([bytes] {
+            const rlimit limit {bytes, bytes};
+            setrlimit(RLIMIT_AS, &limit);
+        });
+    };
+}
+
+bool Sanitized()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true; // its runtime reserves terabytes of address space at start
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+// A picture over the limit, by its file's size or by the size its header gives, is refused with the
+// limit named before anything is allocated for it, in a run whose memory is short as well.
+TEST_F(Cli, APictureOverTheLimitIsRefusedWithTheLimitNamed)
+{
+    // Under AddressSanitizer (see Sanitized) the refusal alone.
+    const std::function<void(QProcess &)> shortOfMemory = Sanitized() ? nullptr : AddressSpace(3000000000);
+    WriteAll(Path("forged.png"), ForgedPng(70000, 70000));
+    // Another decoder, the same rule: a GIF whose screen and one image say 60,000 x 60,000.
+    WriteAll(Path("forged.gif"),
+        QByteArray::fromHex("474946383961" // GIF89a
+                            "60ea60ea000000" // the screen, no colour table
+                            "2c0000000060ea60ea00" // one image as large
+                            "0202440100" // a few bytes of its pixels
+                            "3b"));
+    QFile sparse(Path("sparse.png"));
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(sparse.resize(qint64(100) << 30));
+    sparse.close();
+    const struct
+    {
+        const char *picture;
+        QRegularExpression reason;
+    } cases[] = {
+        {"forged.png",
+            QRegularExpression(
+                "^tintbench-cli: Cannot read picture forged.png: the picture is 70,000 x 70,000 "
+                "pixels; at most [0-9,]+ megapixels \\([0-9]+ MB\\) are read\n$")},
+        {"forged.gif",
+            QRegularExpression(
+                "^tintbench-cli: Cannot read picture forged.gif: the picture is 60,000 x 60,000 "
+                "pixels; at most [0-9,]+ megapixels \\([0-9]+ MB\\) are read\n$")},
+        {"sparse.png",
+            QRegularExpression("^tintbench-cli: Cannot read picture sparse.png: the file is 100 GB; at most "
+                               "[0-9]+ MB are read\n$")},
+    };
+    for (const auto &c : cases) {
+        for (const char *how : {"--hue", "--sheet"}) {
+            const QStringList arguments = QStringList {"apply", "sound.mul", how}
+                + (how == QByteArray("--hue") ? QStringList {"0"} : QStringList {})
+                + QStringList {c.picture, "-o", "out.png"};
+            const CliResult result = RunCli(Path(""), arguments, shortOfMemory);
+            EXPECT_EQ(result.status, 2) << c.picture;
+            EXPECT_TRUE(c.reason.match(QString::fromUtf8(result.err)).hasMatch()) << result.err.toStdString();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(Path("out.png")));
+}
+
+// Memory that runs out in the middle of a command ends it with exit status 2 and a message that names
+// the work, never with an abort.
+TEST_F(Cli, OutOfMemoryEndsTheCommandWithItsWorkNamed)
+{
+    if (Sanitized())
+        GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
+    QFile huge(Path("huge.mul"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(MostHues / HuesPerBlock * 708));
+    huge.close();
+    // Room for the table (371 MB) but not for the check's own tables of every hue.
+    const CliResult checked = RunCli(Path(""), {"check", "huge.mul"}, AddressSpace(500000000));
+    EXPECT_EQ(checked.status, 2);
+    EXPECT_EQ(checked.err, "tintbench-cli: Not enough memory to check huge.mul\n");
+    const CliResult loaded = RunCli(Path(""), {"check", "huge.mul"}, AddressSpace(300000000));
+    EXPECT_EQ(loaded.status, 2);
+    EXPECT_EQ(loaded.err, "tintbench-cli: Not enough memory to load file huge.mul\n");
+}
+
+// A PNG is written at most 1,000,000 pixels wide: a wider sheet is refused with that reason, not an
+// unknown error, and nothing is written.
+TEST_F(Cli, ASheetTooWideForAPngIsRefusedWithTheReason)
+{
+    QImage strip(1000, 1, QImage::Format_Grayscale8);
+    strip.fill(128);
+    ASSERT_TRUE(strip.save(Path("strip.png")));
+    WriteAll(Path("many.mul"), SoundHueFile(126));
+    const CliResult result = Run({"apply", "many.mul", "--sheet", "strip.png", "-o", "sheet.png"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err,
+        "tintbench-cli: Cannot create file sheet.png: a PNG picture is at most 1,000,000 pixels wide and "
+        "high, "
+        "and this one is 1,008,000 x 1\n");
+    EXPECT_FALSE(QFile::exists(Path("sheet.png")));
 }
 #endif

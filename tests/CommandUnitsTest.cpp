@@ -4,20 +4,26 @@
 #include "GuiTestSupport.h"
 #include "TestFiles.h"
 
+#include "app/Commands.h"
 #include "app/ExchangeCommands.h"
 #include "app/FileCommands.h"
 #include "app/HueDocument.h"
 #include "app/HuesGrid.h"
 #include "colour/TintError.h"
+#include "platform/ProgressRun.h"
 #include "widgets/DrawGrid.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QUndoStack>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
 
 using namespace tint;
 using namespace tint::test;
@@ -154,6 +160,43 @@ TEST(ExchangeCommandsAlone, CopyAndPasteThroughAPlainGrid)
         "The clipboard needs hues 7 to 8; the table ends at hue 7.\nAppend 1 block of 8 hues at its end?");
     EXPECT_EQ(document.UndoStack()->count(), 1);
     EXPECT_EQ(document.Table().HueCount(), 8);
+}
+
+namespace {
+
+// Asks Qt's allocator for far more memory than any machine has: a real std::bad_alloc, as a sanitized
+// build gives it too (its operator new would abort instead).
+void RunOutOfMemory()
+{
+    const QByteArray huge(qsizetype(1) << 62, Qt::Uninitialized);
+    throw std::logic_error("memory did not run out: " + std::to_string(huge.size()));
+}
+
+} // namespace
+
+// Memory that runs out in a command, on the progress runner's worker or on the GUI thread, shows a box
+// that names the command's work where it is known, and never the bare "std::bad_alloc".
+TEST(ErrorBoxAlone, MemoryThatRunsOutShowsTheWorkItWasFor)
+{
+    // The memory runs out before the job would read the file.
+    const QString path = QStringLiteral("big.mul");
+    THueDocument document;
+    QWidget window;
+    const TJobRunner greedy
+        = [&](const QString &label, const std::function<void(TProgress &)> &job, TWorkLength) {
+              RunWithProgress(&window, label, [&](TProgress &progress) {
+                  RunOutOfMemory();
+                  job(progress);
+              });
+          };
+    const auto opened = AnswerNextBox("OK");
+    RunCommand(&window, [&] { document.Open(path, greedy); });
+    EXPECT_EQ(opened->text, "Not enough memory to open " + path + ".");
+    EXPECT_EQ(opened->icon, int(QMessageBox::Critical));
+
+    const auto unnamed = AnswerNextBox("OK");
+    RunCommand(&window, [] { RunOutOfMemory(); });
+    EXPECT_EQ(unnamed->text, "Not enough memory to finish the command.");
 }
 
 TEST(HuesGridAlone, FindsAndGoesToHues)

@@ -189,9 +189,13 @@ TEST(HueClipboard, ANameTheCodePageCannotHoldIsRefusedWithItsLineAndCharacter)
         // The C1 control that cp1252 uses for the euro sign.
         {QByteArray("0 ").repeated(32) + "\xc2\x80",
             "Line 1 of the pasted text: a hue name cannot hold \"\xc2\x80\" (U+0080)"},
-        // Bytes that are not UTF-8 at all.
+        // Bytes that are not UTF-8 at all are shown as the bytes they are, not as U+FFFD.
         {QByteArray("0 ").repeated(32) + "\xff",
-            "Line 1 of the pasted text: a hue name cannot hold \"\xef\xbf\xbd\" (U+FFFD)"},
+            "Line 1 of the pasted text: a hue name cannot hold the bytes \"\\xff\", which are not UTF-8 "
+            "text"},
+        {QByteArray("0 ").repeated(32) + "Caf\xe9\xff!",
+            "Line 1 of the pasted text: a hue name cannot hold the bytes \"\\xe9\\xff\", which are not UTF-8 "
+            "text"},
     };
     for (const TextCase &c : cases)
         EXPECT_EQ(ThrownMessage([&] { HuesFromText(c.text); }), QString::fromUtf8(c.error)) << c.error;

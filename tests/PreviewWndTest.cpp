@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -454,6 +455,46 @@ TEST_F(PreviewPicture, AFileThatIsNoPictureIsRefusedWithItsReasonAndTheShownPict
         "Cannot open file " + dir.Path("gone.png") + ": No such file or directory");
     EXPECT_EQ(preview.PicturePath(), grey);
     EXPECT_TRUE(samples->HasPicture());
+}
+
+// A picture whose pixels would take more than the limit is refused before they are decoded, with the
+// limit named, and the shown picture stays.
+TEST_F(PreviewPicture, APictureOverTheLimitIsRefusedWithTheLimitNamed)
+{
+    const QString grey = Save(GreyPicture(), "grey.png");
+    preview.OpenPicture(grey);
+    WriteAll(dir.Path("forged.png"), ForgedPng(70000, 70000));
+    EXPECT_TRUE(ThrownMessage([&] { preview.OpenPicture(dir.Path("forged.png")); })
+                    .startsWith("Cannot read picture " + dir.Path("forged.png")
+                        + ": the picture is 70,000 x 70,000 pixels; at most "));
+    EXPECT_EQ(preview.PicturePath(), grey);
+}
+
+// A compressed vector drawing chosen with Picture... is refused from its content at once, with the
+// reason in the error box, and never decoded: no decode runs on behind a hidden dialog.
+TEST_F(PreviewPicture, AVectorDrawingChosenWithPictureIsRefusedAtOnce)
+{
+    const QString grey = Save(GreyPicture(), "grey.png");
+    preview.OpenPicture(grey);
+    const QString bomb = dir.Path("bomb.svgz");
+    WriteAll(bomb, SvgzBomb(qint64(256) << 20));
+    OnNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(dialog->nameFilters().constFirst().contains("*.svg"))
+            << "the filter lists raster formats";
+        ChooseInFileDialog(dialog, bomb);
+    });
+    const auto box = AnswerNextBox("OK");
+    QElapsedTimer timer;
+    timer.start();
+    Child<QPushButton>(&preview, "btnPicture")->click();
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(box->text,
+        "Cannot read picture " + bomb
+            + ": it is a vector drawing (SVGZ), and only raster pictures are read, such as PNG, JPEG, GIF, "
+              "BMP, TIFF, WebP and PPM.");
+    EXPECT_EQ(preview.PicturePath(), grey);
 }
 
 TEST_F(PreviewPicture, AnImageFileDroppedOnTheWindowIsShown)

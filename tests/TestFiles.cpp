@@ -3,7 +3,9 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #ifdef Q_OS_UNIX
@@ -12,6 +14,8 @@
 #endif
 #include <random>
 #include <stdexcept>
+
+#include <zlib.h>
 
 namespace tint::test {
 
@@ -178,6 +182,55 @@ CacheFolder::~CacheFolder()
 QStringList CacheFolder::Copies() const
 {
     return QDir(Path()).entryList(QDir::Files | QDir::Hidden);
+}
+
+QByteArray SvgzBomb(qint64 commentBytes)
+{
+    const QByteArray head = "<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" "
+                            "height=\"10\"><!--";
+    const QByteArray tail = "--><rect width=\"10\" height=\"10\"/></svg>";
+    z_stream stream {};
+    // 16 more window bits make zlib write the gzip wrapper that an .svgz has.
+    if (deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_RLE) != Z_OK)
+        throw std::runtime_error("deflateInit2 failed");
+    QByteArray out;
+    const auto feed = [&](QByteArray in, int flush) {
+        stream.next_in = reinterpret_cast<Bytef *>(in.data());
+        stream.avail_in = uInt(in.size());
+        do {
+            char piece[1 << 16];
+            stream.next_out = reinterpret_cast<Bytef *>(piece);
+            stream.avail_out = sizeof piece;
+            deflate(&stream, flush);
+            out.append(piece, qsizetype(sizeof piece - stream.avail_out));
+        } while (stream.avail_out == 0);
+    };
+    feed(head, Z_NO_FLUSH);
+    const QByteArray filler(1 << 20, 'x');
+    for (qint64 left = commentBytes; left > 0; left -= filler.size())
+        feed(filler.first(qsizetype(std::min<qint64>(left, filler.size()))), Z_NO_FLUSH);
+    feed(tail, Z_FINISH);
+    deflateEnd(&stream);
+    return out;
+}
+
+QByteArray ForgedPng(quint32 width, quint32 height)
+{
+    const auto chunk = [](const char *type, const QByteArray &data) {
+        const QByteArray typed = QByteArray(type) + data;
+        QByteArray bytes(4, Qt::Uninitialized);
+        qToBigEndian(quint32(data.size()), bytes.data());
+        QByteArray crc(4, Qt::Uninitialized);
+        qToBigEndian(
+            quint32(crc32(0, reinterpret_cast<const Bytef *>(typed.data()), uInt(typed.size()))), crc.data());
+        return bytes + typed + crc;
+    };
+    QByteArray header(13, '\0');
+    qToBigEndian(width, header.data());
+    qToBigEndian(height, header.data() + 4);
+    header[8] = 8; // grey, 8 bits
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header)
+        + chunk("IDAT", qCompress(QByteArray(1000, '\0')).sliced(4)) + chunk("IEND", {});
 }
 
 } // namespace tint::test

@@ -37,6 +37,14 @@ THueFields FieldsNumbered(int n);
 // The same hues, each carrying its name, as WriteHueValues takes them.
 QList<TPaletteHue> Named(const QList<THueValue> &hues);
 
+// A compressed vector drawing (.svgz) of a 10 x 10 square behind a comment of commentBytes bytes: a
+// small file whose decoding takes as long and as much memory as the comment is large.
+QByteArray SvgzBomb(qint64 commentBytes);
+
+// A PNG whose header says it is width x height pixels, with a few bytes of pixel data: what a decoder
+// that trusted the header would allocate for is the header's size.
+QByteArray ForgedPng(quint32 width, quint32 height);
+
 // The table that these bytes load as.
 THueTable TableOf(const QByteArray &bytes);
 

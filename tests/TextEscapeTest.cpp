@@ -53,6 +53,22 @@ TEST(EscapeControls, KeepsLineBreaksOnlyWhenAsked)
     EXPECT_EQ(EscapeControls(u"one\ntwo\x1b", TLineBreaks::Keep), "one\ntwo\\x1b");
 }
 
+// A quoted name cannot be mistaken for another: the four characters \x1b, a quote and a backslash
+// in it are shown otherwise than an ESC, the end of the name and the start of an escape.
+TEST(QuotedName, EscapesQuotesAndBackslashesAsWellAsControls)
+{
+    const EscapeCase cases[] = {
+        {"Red", "\"Red\""},
+        {"\\x1b", "\"\\\\x1b\""},
+        {"\x1b", "\"\\x1b\""},
+        {"say \"hi\"", "\"say \\\"hi\\\"\""},
+        {"a\\", "\"a\\\\\""},
+        {"caf" + Raw(0xe9), "\"caf\\xe9\""},
+    };
+    for (const EscapeCase &c : cases)
+        EXPECT_EQ(QuotedName(c.text), c.shown) << c.shown.toStdString();
+}
+
 // Any bytes a system may use for a name come back exactly; valid UTF-8 reads as its text.
 TEST(NativePath, EveryByteStringComesBackExactly)
 {

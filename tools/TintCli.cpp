@@ -18,12 +18,13 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <memory>
+#include <new>
+#include <optional>
 
 using namespace tint;
 
@@ -40,6 +41,18 @@ enum TExitStatus
 QString tr(const char *text)
 {
     return QCoreApplication::translate("TintCli", text);
+}
+
+QString StdoutFailure(qint64, const QString &reason)
+{
+    return tr("Cannot write file %1: %2").arg(tr("stdout"), reason);
+}
+
+// Standard output as a device that writes straight to its descriptor, past stdio's buffer: every
+// write is seen by the one write loop as it happens, and fails with the system's reason.
+void OpenStdout(QFile &out)
+{
+    out.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle);
 }
 
 QString Description()
@@ -71,9 +84,11 @@ QString Description()
               "      [-o OUT]   fixes the ramps of hues A to B and saves to OUT or FILE\n"
               "  apply FILE --hue N PICTURE -o OUT.png\n"
               "  apply FILE --sheet [--hues A-B] PICTURE -o OUT.png\n"
-              "                 PICTURE (any image format Qt reads) coloured by hue N, grey level\n"
-              "                 g shown in colour g div 8; --sheet puts the picture coloured by\n"
-              "                 each hue of A-B (default all) side by side, left to right\n"
+              "                 PICTURE (a raster picture: PNG, JPEG, GIF, BMP, TIFF, WebP, PPM\n"
+              "                 and the like; vector drawings are refused) coloured by hue N,\n"
+              "                 grey level g shown in colour g div 8; --sheet puts the picture\n"
+              "                 coloured by each hue of A-B (default all) side by side, left to\n"
+              "                 right. OUT.png is a file: -o - is refused\n"
               "  find-colour FILE COLOUR [--top K] [--json]\n"
               "                 the hues holding the colours nearest to COLOUR, best first\n"
               "  find-similar FILE HUE [--top K] [--json]\n"
@@ -82,8 +97,10 @@ QString Description()
               "                 writes a fresh table of N hues (rounded up to whole blocks of 8)\n"
               "                 to OUT, black, unnamed and every other byte zero; OUT must not\n"
               "                 exist yet\n\n"
-              "Exit status: 0 success, 1 differs or has problems, 2 bad usage or a file that\n"
-              "cannot be read.");
+              "A-B is a range of hue numbers from 0, both ends included, or one hue A. An\n"
+              "option that takes a value never takes an empty one.\n\n"
+              "Exit status: 0 success, 1 differs or has problems, 2 bad usage, a file that\n"
+              "cannot be read or written, or not enough memory for the work.");
 }
 
 // The command line: its options, and what they mean for each command.
@@ -105,13 +122,12 @@ public:
     // False with ErrorText() when the options do not parse.
     bool Parse(const QStringList &arguments) { return m_parser.parse(arguments); }
     QString ErrorText() const { return m_parser.errorText(); }
-    void HandleHelpAndVersion()
-    {
-        if (m_parser.isSet(QStringLiteral("help")))
-            m_parser.showHelp(Success);
-        if (m_parser.isSet(QStringLiteral("version")))
-            m_parser.showVersion();
-    }
+    // True when --help or --version was given and its text printed: written as every result is, so that
+    // a failed write fails the run.
+    bool PrintHelpOrVersion() const;
+    // Throws a usage error for an option given an empty value: an unset variable, say, must never
+    // stand for "all the hues" or a save in place.
+    void RequireValues() const;
 
     QString Command() const { return m_parser.positionalArguments().value(0); }
     // Only the swatch sheet draws text, which needs a QGuiApplication.
@@ -121,6 +137,8 @@ public:
     }
 
     int Run() const;
+    // What the command does, in words for "Not enough memory to <work>".
+    QString Work() const;
 
 private:
     // The command's operands; throws the usage error when there are not exactly `count`.
@@ -134,9 +152,8 @@ private:
     }
     // Throws a usage error for an option that the command does not take.
     void AllowOnly(std::initializer_list<const QCommandLineOption *> allowed) const;
-    // The -o file, "" when there is none; an empty one given (an unset variable, say) is a usage error
-    // rather than a save in place.
-    QString Output() const;
+    // The -o file, "" when there is none.
+    QString Output() const { return m_parser.value(m_output); }
     void Print(const QStringList &lines, const QByteArray &json) const;
 
     int Info() const;
@@ -153,6 +170,14 @@ private:
     int Apply() const;
     // The hues apply colours the picture with: --hue's one, or --sheet's range.
     QList<THueValue> ApplyHues(const THueTable &table, const QString &file, const char *usage) const;
+    // What the commands are called, what they do and what "Not enough memory to" says of them.
+    struct TCommand
+    {
+        const char *name;
+        int (TCommandLine::*run)() const;
+        const char *work; // %1 and %2 are the operands
+    };
+    static const std::array<TCommand, 11> &Commands();
     int FindColourCommand() const;
     int FindSimilarCommand() const;
     // The --top count, 10 when it is not given.
@@ -213,22 +238,13 @@ TintError CommandUsage(const char *usage)
     return UsageError(tr("usage: tintbench-cli %1").arg(QLatin1String(usage)));
 }
 
+// What a command prints: a write that fails (a full disk, say) fails the command with the reason every
+// file write gives, so that a script never takes a cut-off result for a whole one.
 void WriteStdout(QByteArrayView bytes)
 {
-    // An empty view may have no data at all, which fwrite must not be given.
-    if (!bytes.isEmpty())
-        std::fwrite(bytes.data(), 1, std::size_t(bytes.size()), stdout);
-}
-
-// Ends the output of a command: a write to stdout that failed, now or earlier (a full disk, say),
-// fails the command, so that a script never takes a cut-off result for a whole one.
-void FinishStdout()
-{
-    errno = 0;
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
-        return;
-    const int code = errno != 0 ? errno : EIO;
-    throw TintError(tr("Cannot write to stdout: %1").arg(QString::fromLocal8Bit(std::strerror(code))));
+    QFile out;
+    OpenStdout(out);
+    WriteAll(out, bytes, StdoutFailure);
 }
 
 qint64 ParseHueNumber(const QString &text, const QString &option)
@@ -240,16 +256,39 @@ qint64 ParseHueNumber(const QString &text, const QString &option)
     return n;
 }
 
-// "A-B" or "A", inside a table of hueCount hues; all of them when text is empty.
-TRun ParseHueRange(const QString &text, qint64 hueCount)
+// A hue number of a range: digits alone, so that "-1" and "3-" are not taken for ranges.
+std::optional<qint64> HueDigits(const QString &text)
+{
+    const bool digits = !text.isEmpty()
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    bool ok = false;
+    const qint64 n = text.toLongLong(&ok);
+    return digits && ok ? std::optional(n) : std::nullopt;
+}
+
+// The error for a hue past the end of file's table of hueCount hues, named as given: "--hue 32".
+TintError PastTheEnd(const QString &given, const QString &file, qint64 hueCount)
+{
+    if (hueCount == 0)
+        return UsageError(tr("%1: %2 holds no hues").arg(given, file));
+    return UsageError(tr("%1 is not one of the %2 hues 0-%3").arg(given).arg(hueCount).arg(hueCount - 1));
+}
+
+// "A-B" or "A", inside file's table of hueCount hues; all of them when --hues is not given (an empty
+// value never gets here).
+TRun ParseHueRange(const QString &text, const QString &file, qint64 hueCount)
 {
     if (text.isEmpty())
         return {0, hueCount - 1};
     const QStringList ends = text.split(QLatin1Char('-'));
-    const QString option = QStringLiteral("--hues");
-    const TRun run {
-        ParseHueNumber(ends.value(0), option), ParseHueNumber(ends.value(ends.size() - 1), option)};
-    if (ends.size() > 2 || run.first > run.last || run.last >= hueCount)
+    const std::optional<qint64> first = HueDigits(ends.constFirst());
+    const std::optional<qint64> last = HueDigits(ends.constLast());
+    if (ends.size() > 2 || !first || !last)
+        throw UsageError(tr("--hues takes A or A-B with hue numbers from 0, not \"%1\"").arg(text));
+    const TRun run {*first, *last};
+    if (hueCount == 0)
+        throw PastTheEnd(tr("--hues %1").arg(text), file, hueCount);
+    if (run.first > run.last || run.last >= hueCount)
         throw UsageError(
             tr("--hues %1 is not a range of the %2 hues 0-%3").arg(text).arg(hueCount).arg(hueCount - 1));
     return run;
@@ -272,12 +311,30 @@ void TCommandLine::AllowOnly(std::initializer_list<const QCommandLineOption *> a
     }
 }
 
-QString TCommandLine::Output() const
+void TCommandLine::RequireValues() const
 {
-    const QString output = m_parser.value(m_output);
-    if (m_parser.isSet(m_output) && output.isEmpty())
-        throw UsageError(tr("-o takes a file name, and was given an empty one"));
-    return output;
+    for (const QCommandLineOption *option : Options()) {
+        const QString name = option->names().constFirst();
+        const bool empty = !option->valueName().isEmpty() && m_parser.values(*option).contains(QString());
+        if (empty)
+            throw UsageError(
+                tr("%1 takes %2, and was given an empty one")
+                    .arg(name.size() == 1 ? QLatin1Char('-') + name : QStringLiteral("--") + name,
+                        option == &m_output ? tr("a file name") : tr("a value")));
+    }
+}
+
+bool TCommandLine::PrintHelpOrVersion() const
+{
+    if (m_parser.isSet(QStringLiteral("help")))
+        WriteStdout(m_parser.helpText().toLocal8Bit());
+    else if (m_parser.isSet(QStringLiteral("version")))
+        WriteStdout(QStringLiteral("%1 %2\n")
+                        .arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion())
+                        .toLocal8Bit());
+    else
+        return false;
+    return true;
 }
 
 void TCommandLine::Print(const QStringList &lines, const QByteArray &json) const
@@ -354,7 +411,7 @@ int TCommandLine::Export() const
     table.Load(file);
     if (table.HueCount() == 0)
         throw TintError(tr("%1 holds no hues to export").arg(file));
-    const TRun hues = ParseHueRange(m_parser.value(m_hues), table.HueCount());
+    const TRun hues = ParseHueRange(m_parser.value(m_hues), file, table.HueCount());
     const QString title = QFileInfo(file).completeBaseName();
     if (target != QLatin1String("-")) {
         SavePalette(target, format, table, hues.first, hues.Count(), title);
@@ -364,7 +421,7 @@ int TCommandLine::Export() const
         throw UsageError(
             tr("-o - writes the text formats only; give a file for %1").arg(m_parser.value(m_format)));
     QFile out;
-    out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    OpenStdout(out);
     WritePalette(out, tr("stdout"), format, table, hues.first, hues.Count(), title);
     return Success;
 }
@@ -485,17 +542,14 @@ int TCommandLine::Fix() const
     const QString target = Output();
     THueTable table;
     table.Load(file);
-    const TRun hues = ParseHueRange(m_parser.value(m_hues), table.HueCount());
+    const TRun hues = ParseHueRange(m_parser.value(m_hues), file, table.HueCount());
     TRampFix fix = m_parser.isSet(m_reverse) ? TRampFix::Reverse : TRampFix::EvenLightness;
     qint64 reference = -1;
     if (m_parser.isSet(m_matchLightness)) {
         fix = TRampFix::MatchLightness;
         reference = ParseHueNumber(m_parser.value(m_matchLightness), QStringLiteral("--match-lightness"));
         if (reference >= table.HueCount())
-            throw UsageError(tr("--match-lightness %1 is not one of the %2 hues 0-%3")
-                                 .arg(reference)
-                                 .arg(table.HueCount())
-                                 .arg(table.HueCount() - 1));
+            throw PastTheEnd(tr("--match-lightness %1").arg(reference), file, table.HueCount());
     }
     const qint64 changed = FixHues(table, hues.first, hues.last, fix, reference);
     table.Save(target.isEmpty() ? file : target);
@@ -510,17 +564,14 @@ QList<THueValue> TCommandLine::ApplyHues(const THueTable &table, const QString &
             throw CommandUsage(usage);
         if (table.HueCount() == 0)
             throw TintError(tr("%1 holds no hues to colour the picture with").arg(file));
-        const TRun run = ParseHueRange(m_parser.value(m_hues), table.HueCount());
+        const TRun run = ParseHueRange(m_parser.value(m_hues), file, table.HueCount());
         return ReadHueValues(table, run.first, run.Count());
     }
     if (!m_parser.isSet(m_hue) || m_parser.isSet(m_hues))
         throw CommandUsage(usage);
     const qint64 hue = ParseHueNumber(m_parser.value(m_hue), QStringLiteral("--hue"));
     if (hue >= table.HueCount())
-        throw UsageError(tr("--hue %1 is not one of the %2 hues 0-%3")
-                             .arg(hue)
-                             .arg(table.HueCount())
-                             .arg(table.HueCount() - 1));
+        throw PastTheEnd(tr("--hue %1").arg(hue), file, table.HueCount());
     return ReadHueValues(table, hue, 1);
 }
 
@@ -532,6 +583,8 @@ int TCommandLine::Apply() const
     const QString target = Output();
     if (target.isEmpty())
         throw CommandUsage(usage);
+    if (target == QLatin1String("-"))
+        throw UsageError(tr("apply writes a PNG file, not stdout: give a file name to -o, not -"));
     // The coloured picture never replaces the hue file or the picture it is made from.
     RequireOtherFile(target, files[0], CreateFailure(target));
     RequireOtherFile(target, files[1], CreateFailure(target));
@@ -578,41 +631,52 @@ int TCommandLine::FindSimilarCommand() const
     THueTable table;
     table.Load(operands[0]);
     if (hue >= table.HueCount())
-        throw UsageError(tr("hue %1 is not one of the %2 hues 0-%3")
-                             .arg(hue)
-                             .arg(table.HueCount())
-                             .arg(table.HueCount() - 1));
+        throw PastTheEnd(tr("hue %1").arg(hue), operands[0], table.HueCount());
     const std::vector<TSimilarHue> similar = FindSimilar(table, hue, top);
     Print(SimilarHueLines(similar), SimilarHueJson(hue, similar));
     return Success;
 }
 
+const std::array<TCommandLine::TCommand, 11> &TCommandLine::Commands()
+{
+    static constexpr std::array<TCommand, 11> commands {{
+        {"info", &TCommandLine::Info, QT_TRANSLATE_NOOP("TintCli", "inspect %1")},
+        {"check", &TCommandLine::Check, QT_TRANSLATE_NOOP("TintCli", "check %1")},
+        {"diff", &TCommandLine::Diff, QT_TRANSLATE_NOOP("TintCli", "compare %1 with %2")},
+        {"export", &TCommandLine::Export, QT_TRANSLATE_NOOP("TintCli", "export the hues of %1")},
+        {"import", &TCommandLine::Import, QT_TRANSLATE_NOOP("TintCli", "import %2 into %1")},
+        {"ramp", &TCommandLine::Ramp, QT_TRANSLATE_NOOP("TintCli", "make a ramp in %1")},
+        {"new", &TCommandLine::New, QT_TRANSLATE_NOOP("TintCli", "create %1")},
+        {"fix", &TCommandLine::Fix, QT_TRANSLATE_NOOP("TintCli", "fix the hues of %1")},
+        {"apply", &TCommandLine::Apply,
+            QT_TRANSLATE_NOOP("TintCli", "colour the picture %2 with the hues of %1")},
+        {"find-colour", &TCommandLine::FindColourCommand, QT_TRANSLATE_NOOP("TintCli", "search %1")},
+        {"find-similar", &TCommandLine::FindSimilarCommand, QT_TRANSLATE_NOOP("TintCli", "search %1")},
+    }};
+    return commands;
+}
+
 int TCommandLine::Run() const
 {
     const QString command = Command();
-    if (command == QLatin1String("info"))
-        return Info();
-    if (command == QLatin1String("check"))
-        return Check();
-    if (command == QLatin1String("diff"))
-        return Diff();
-    if (command == QLatin1String("export"))
-        return Export();
-    if (command == QLatin1String("import"))
-        return Import();
-    if (command == QLatin1String("ramp"))
-        return Ramp();
-    if (command == QLatin1String("new"))
-        return New();
-    if (command == QLatin1String("fix"))
-        return Fix();
-    if (command == QLatin1String("apply"))
-        return Apply();
-    if (command == QLatin1String("find-colour"))
-        return FindColourCommand();
-    if (command == QLatin1String("find-similar"))
-        return FindSimilarCommand();
+    for (const TCommand &known : Commands()) {
+        if (command == QLatin1String(known.name))
+            return (this->*known.run)();
+    }
     throw UsageError(command.isEmpty() ? tr("no command given") : tr("unknown command \"%1\"").arg(command));
+}
+
+QString TCommandLine::Work() const
+{
+    const QStringList operands = m_parser.positionalArguments().mid(1);
+    for (const TCommand &known : Commands()) {
+        if (Command() == QLatin1String(known.name)) {
+            const QString work = tr(known.work);
+            return work.contains(QLatin1String("%2")) ? work.arg(operands.value(0), operands.value(1))
+                                                      : work.arg(operands.value(0));
+        }
+    }
+    return tr("run tintbench-cli");
 }
 
 // Messages name files and quote palette lines: controls and raw bytes in them are shown escaped.
@@ -646,14 +710,17 @@ int main(int argc, char *argv[])
         PrintError(UsageError(commandLine.ErrorText()).message());
         return Failure;
     }
-    commandLine.HandleHelpAndVersion();
-    // The one place that catches: every error of a command ends it with its message.
+    // The one place that catches: every error of a command ends it with its message, and so does
+    // running out of memory, on this thread or on a worker's, whose exceptions come back here.
     try {
-        const int status = commandLine.Run();
-        FinishStdout();
-        return status;
+        if (commandLine.PrintHelpOrVersion())
+            return Success;
+        commandLine.RequireValues();
+        return commandLine.Run();
     } catch (const TintError &e) {
         PrintError(e.message());
-        return Failure;
+    } catch (const std::bad_alloc &) {
+        PrintError(OutOfMemory(commandLine.Work()).message());
     }
+    return Failure;
 }
