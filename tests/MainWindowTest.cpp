@@ -648,17 +648,46 @@ TEST_F(MainWindow, SaveAsAsksBeforeReplacingAnExistingFile)
     EXPECT_EQ(window.FileName(), dir.Path("a.mul"));
 }
 
+namespace {
+
+// The progress dialog on the screen, if there is one. It is no modal window: it leaves the work's
+// window unblocked, so that a close from the window manager reaches that window.
+QProgressDialog *ShownProgressDialog()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QProgressDialog *>(window); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+// Acts on the progress dialog once it shows and, with `moved`, once its bar has left 0. Gives up with
+// the context or after a minute.
+void OnProgressDialog(
+    QObject *context, bool moved, std::function<void(QProgressDialog *)> act, int triesLeft = 6000)
+{
+    QProgressDialog *dialog = ShownProgressDialog();
+    if (dialog && (!moved || dialog->value() > 0)) {
+        act(dialog);
+        return;
+    }
+    if (triesLeft > 0)
+        QTimer::singleShot(10, context, [=] { OnProgressDialog(context, moved, act, triesLeft - 1); });
+}
+
+} // namespace
+
 TEST(ProgressRun, LongWorkShowsADialogWhoseCancelStopsIt)
 {
     QString label;
-    InTurn({[&](QWidget *modal) {
-        auto *dialog = qobject_cast<QProgressDialog *>(modal);
-        ASSERT_NE(dialog, nullptr);
+    QObject context;
+    OnProgressDialog(&context, false, [&](QProgressDialog *dialog) {
+        EXPECT_FALSE(dialog->isModal());
         label = dialog->labelText();
         QPushButton *cancel = dialog->findChild<QPushButton *>();
         ASSERT_NE(cancel, nullptr);
         cancel->click();
-    }});
+    });
     EXPECT_THROW(RunWithProgress(nullptr, "Opening big.mul...",
                      [](TProgress &progress) {
                          progress.Total = 100;
@@ -674,7 +703,7 @@ TEST(ProgressRun, ShortWorkShowsNothingAndPassesItsErrorOn)
 {
     bool seen = false;
     QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] { seen = seen || QApplication::activeModalWidget(); });
+    QObject::connect(&watch, &QTimer::timeout, [&] { seen = seen || ShownProgressDialog(); });
     watch.start(5);
     EXPECT_EQ(ThrownMessage([] {
         RunWithProgress(nullptr, "x", [](TProgress &) {
@@ -1112,20 +1141,6 @@ constexpr TPaletteFormat GplFormat = TPaletteFormat::Gpl;
 QByteArray HexPalette(int hues)
 {
     return QByteArray("808080\n").repeated(qsizetype(hues) * ColorsPerHue);
-}
-
-// Acts on the progress dialog once it shows and, with `moved`, once its bar has left 0. Gives up with
-// the context or after a minute.
-void OnProgressDialog(
-    QObject *context, bool moved, std::function<void(QProgressDialog *)> act, int triesLeft = 6000)
-{
-    auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
-    if (dialog && dialog->isVisible() && (!moved || dialog->value() > 0)) {
-        act(dialog);
-        return;
-    }
-    if (triesLeft > 0)
-        QTimer::singleShot(10, context, [=] { OnProgressDialog(context, moved, act, triesLeft - 1); });
 }
 
 // Drops the file on the window, as a file manager does.

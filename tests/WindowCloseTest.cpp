@@ -1,0 +1,423 @@
+// The editor closed as a desktop closes it: from the window manager (a real openbox on a private
+// Xvfb), with Ctrl+Q as a user types it, and with the signals that ask a program to end, while it
+// loads a file of a few hundred megabytes. A process that spins on the editor's one processor makes
+// the machine busy, as a loaded desktop is, so that the load takes seconds and the close comes
+// while it runs.
+
+#include "TestFiles.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tint::test;
+
+namespace {
+
+#ifdef __SANITIZE_ADDRESS__
+constexpr int Slowness = 5; // the sanitized build runs several times slower
+#else
+constexpr int Slowness = 1;
+#endif
+
+// How long the editor may take to end after a close when nothing is unsaved: the cancel is heard
+// within a piece of the load, then the process has its own exit to make.
+constexpr int ExitWaitMs = 1500 * Slowness;
+// How long a window may take to appear or change its title.
+constexpr int WindowWaitMs = 20000;
+constexpr int PollMs = 20;
+
+// 4,194,304 hues: the load runs for seconds on a busy processor.
+constexpr qint64 BigBlocks = 524288;
+constexpr qint64 BlockBytes = 708;
+
+QString Tool(const char *name)
+{
+    return QStandardPaths::findExecutable(QLatin1String(name));
+}
+
+// Waits until ready() says yes, for at most ms milliseconds.
+template<class Ready> bool WaitFor(Ready ready, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!ready()) {
+        if (clock.hasExpired(ms))
+            return false;
+        QThread::msleep(PollMs);
+    }
+    return true;
+}
+
+// The processor the editor and the spinning process share: the last one this process may use.
+int SharedProcessor()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    sched_getaffinity(0, sizeof set, &set);
+    int last = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &set))
+            last = cpu;
+    }
+    return last;
+}
+
+// A process that keeps one processor busy while it lives.
+class TSpinner
+{
+public:
+    explicit TSpinner(int processor)
+        : m_pid(fork())
+    {
+        if (m_pid == 0) {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            CPU_SET(processor, &set);
+            sched_setaffinity(0, sizeof set, &set);
+            // The loop has a side effect, so that it is not left out.
+            for (volatile unsigned turns = 0;;)
+                turns = turns + 1;
+        }
+    }
+    ~TSpinner()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    TSpinner(const TSpinner &) = delete;
+    TSpinner &operator=(const TSpinner &) = delete;
+
+private:
+    pid_t m_pid;
+};
+
+// A private X display with openbox managing its windows; the processes go with the object.
+class TDesktop
+{
+public:
+    // Empty when Xvfb, openbox or the X tools are missing, or no display could be started.
+    static std::unique_ptr<TDesktop> Start(QString &whyNot)
+    {
+        for (const char *tool : {"Xvfb", "openbox", "wmctrl", "xdotool", "taskset"}) {
+            if (Tool(tool).isEmpty()) {
+                whyNot = QStringLiteral("%1 is not installed").arg(QLatin1String(tool));
+                return nullptr;
+            }
+        }
+        auto desktop = std::make_unique<TDesktop>();
+        // Away from the numbers that desktops and other tests take first; from a number of its own,
+        // so that two test programs rarely try the same ones.
+        constexpr int First = 200, Numbers = 600;
+        const int start = int(getpid() % Numbers);
+        for (int tried = 0; tried < 50; ++tried) {
+            if (desktop->StartOn(First + (start + tried) % Numbers))
+                return desktop;
+        }
+        whyNot = QStringLiteral("no X display could be started");
+        return nullptr;
+    }
+
+    ~TDesktop()
+    {
+        End(m_manager);
+        End(m_server);
+    }
+
+    const QString &Display() const { return m_display; }
+
+    // What an X tool prints for these arguments on the display; empty when it fails.
+    QByteArray Ask(const QString &tool, const QStringList &arguments) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(Environment());
+        process.start(Tool(tool.toLatin1().constData()), arguments);
+        if (!process.waitForFinished(10000)) {
+            process.kill();
+            process.waitForFinished();
+            return {};
+        }
+        return process.exitCode() == 0 ? process.readAllStandardOutput().trimmed() : QByteArray();
+    }
+
+    // The first window of process pid whose title matches the regular expression, if one is shown.
+    QByteArray WindowOf(qint64 pid, const QString &title) const
+    {
+        const QRegularExpression pattern(title);
+        // xdotool's own name search finds nothing once it is combined with --pid.
+        const QByteArray ids
+            = Ask("xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(pid)});
+        for (const QByteArray &id : ids.split('\n')) {
+            if (!id.isEmpty()
+                && pattern.match(QString::fromUtf8(Ask("xdotool", {"getwindowname", id}))).hasMatch())
+                return id;
+        }
+        return {};
+    }
+
+    QByteArray WaitForWindow(qint64 pid, const QString &title) const
+    {
+        QByteArray id;
+        WaitFor([&] { return !(id = WindowOf(pid, title)).isEmpty(); }, WindowWaitMs);
+        return id;
+    }
+
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QLatin1String(name));
+        environment.insert(QStringLiteral("DISPLAY"), m_display);
+        return environment;
+    }
+
+private:
+    // Asks first, so that the server removes its lock file and socket; kills when it does not end.
+    static void End(QProcess &process)
+    {
+        process.terminate();
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+
+    bool StartOn(int number)
+    {
+        const QString display = QStringLiteral(":%1").arg(number);
+        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))
+            || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+            return false;
+        m_server.start(Tool("Xvfb"), {display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        if (!m_server.waitForStarted())
+            return false;
+        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+        // Another program may have taken the number meanwhile; then the server ends at once.
+        if (!WaitFor([&] { return QFile::exists(socket) || m_server.state() != QProcess::Running; }, 10000)
+            || m_server.state() != QProcess::Running) {
+            End(m_server);
+            return false;
+        }
+        m_display = display;
+        m_manager.setProcessEnvironment(Environment());
+        m_manager.start(Tool("openbox"), {});
+        // openbox manages windows once it answers as the window manager.
+        return WaitFor([&] { return !Ask("wmctrl", {"-m"}).isEmpty(); }, 10000);
+    }
+
+    QProcess m_server;
+    QProcess m_manager;
+    QString m_display;
+};
+
+// A file of hues of many colours, written at once, so that every byte is read from the page cache.
+void WriteBigTable(const QString &path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray piece(BlockBytes * 8192, Qt::Uninitialized);
+    std::mt19937 random(7);
+    for (char &byte : piece)
+        byte = char(random());
+    for (qint64 written = 0; written < BigBlocks; written += 8192)
+        ASSERT_EQ(file.write(piece), piece.size());
+}
+
+class WindowClose : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_desktop = TDesktop::Start(s_whyNot);
+        if (!s_desktop)
+            return;
+        s_dir = std::make_unique<ScratchDir>();
+        WriteBigTable(s_dir->Path("big.mul"));
+        QFile small(s_dir->Path("small.mul"));
+        ASSERT_TRUE(small.open(QIODevice::WriteOnly));
+        small.write(NumberedTable(2));
+    }
+
+    static void TearDownTestSuite()
+    {
+        s_dir.reset();
+        s_desktop.reset();
+    }
+
+    void SetUp() override
+    {
+        if (!s_desktop)
+            GTEST_SKIP() << s_whyNot.toStdString();
+    }
+
+    void TearDown() override
+    {
+        m_editor.kill();
+        m_editor.waitForFinished();
+    }
+
+    // Starts the editor on file, on the processor that a spinning process keeps busy.
+    void StartEditor(const QString &file)
+    {
+        QProcessEnvironment environment = s_desktop->Environment();
+        // The list of recent files goes to the scratch folder, not to the user's settings.
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), s_dir->Path("config"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), s_dir->Path("cache"));
+        m_editor.setProcessEnvironment(environment);
+        m_editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_editor.start(Tool("taskset"),
+            {"-c", QString::number(SharedProcessor()), QStringLiteral(TINTBENCH_EXE), s_dir->Path(file)});
+        ASSERT_TRUE(m_editor.waitForStarted());
+    }
+
+    QByteArray Window(const QString &title) const
+    {
+        return s_desktop->WaitForWindow(m_editor.processId(), title);
+    }
+
+    // Waits for the editor's end; the exit status, or nothing when it ran on.
+    std::optional<int> ExitCode(int ms)
+    {
+        if (!m_editor.waitForFinished(ms))
+            return std::nullopt;
+        return m_editor.exitStatus() == QProcess::NormalExit ? m_editor.exitCode() : -m_editor.exitCode();
+    }
+
+    void Signal(int number) { kill(pid_t(m_editor.processId()), number); }
+
+    QProcess m_editor;
+    static std::unique_ptr<TDesktop> s_desktop;
+    static std::unique_ptr<ScratchDir> s_dir;
+    static QString s_whyNot;
+};
+
+std::unique_ptr<TDesktop> WindowClose::s_desktop;
+std::unique_ptr<ScratchDir> WindowClose::s_dir;
+QString WindowClose::s_whyNot;
+
+// The progress dialog's title is the program's name; the main window's begins with "Hues".
+const QString DialogTitle = QStringLiteral("^Tintbench$");
+const QString MainTitle = QStringLiteral("^Hues");
+
+enum class TCloseBy
+{
+    WindowManager,
+    QuitKeyOnTheWindow,
+    QuitKeyOnTheDialog,
+    Sigterm,
+    Sigint,
+    Sighup
+};
+
+struct CloseCase
+{
+    const char *name;
+    TCloseBy by;
+};
+
+void PrintTo(const CloseCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class WindowCloseDuringALoad : public WindowClose, public ::testing::WithParamInterface<CloseCase>
+{
+};
+
+} // namespace
+
+// The cases below are only worth something if the load outlasts the close's wait by far.
+TEST_F(WindowClose, TheBigLoadOutlastsTheWaitForTheExit)
+{
+    TSpinner busy(SharedProcessor());
+    StartEditor("big.mul");
+    ASSERT_FALSE(Window(DialogTitle).isEmpty());
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_FALSE(Window("^Hues - big.mul$").isEmpty());
+    EXPECT_GT(clock.elapsed(), 2 * ExitWaitMs);
+}
+
+// However the close comes while the load runs, the load is cancelled and the editor ends at once,
+// with status 0: nothing is unsaved.
+TEST_P(WindowCloseDuringALoad, CancelsTheLoadAndEndsTheEditor)
+{
+    const CloseCase c = GetParam();
+    TSpinner busy(SharedProcessor());
+    StartEditor("big.mul");
+    const QByteArray dialog = Window(DialogTitle);
+    ASSERT_FALSE(dialog.isEmpty()) << "no progress dialog";
+    const QByteArray main = s_desktop->WindowOf(m_editor.processId(), MainTitle);
+    ASSERT_FALSE(main.isEmpty());
+    switch (c.by) {
+    case TCloseBy::WindowManager:
+        s_desktop->Ask("wmctrl", {"-i", "-c", main});
+        break;
+    case TCloseBy::QuitKeyOnTheWindow:
+        s_desktop->Ask("xdotool", {"windowactivate", "--sync", main, "key", "ctrl+q"});
+        break;
+    case TCloseBy::QuitKeyOnTheDialog:
+        s_desktop->Ask("xdotool", {"windowactivate", "--sync", dialog, "key", "ctrl+q"});
+        break;
+    case TCloseBy::Sigterm:
+        Signal(SIGTERM);
+        break;
+    case TCloseBy::Sigint:
+        Signal(SIGINT);
+        break;
+    case TCloseBy::Sighup:
+        Signal(SIGHUP);
+        break;
+    }
+    EXPECT_EQ(ExitCode(ExitWaitMs), std::optional<int>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, WindowCloseDuringALoad,
+    ::testing::Values(CloseCase {"WindowManager", TCloseBy::WindowManager},
+        CloseCase {"QuitKeyOnTheWindow", TCloseBy::QuitKeyOnTheWindow},
+        CloseCase {"QuitKeyOnTheDialog", TCloseBy::QuitKeyOnTheDialog},
+        CloseCase {"Sigterm", TCloseBy::Sigterm}, CloseCase {"Sigint", TCloseBy::Sigint},
+        CloseCase {"Sighup", TCloseBy::Sighup}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// With unsaved changes SIGINT asks about them and the editor stays; Cancel keeps it, and the next
+// SIGINT asks again. A second SIGINT while the question is up ends the editor at once, as SIGINT does.
+TEST_F(WindowClose, SigintAsksAboutUnsavedChangesAndASecondOneEndsTheEditor)
+{
+    StartEditor("small.mul");
+    const QByteArray main = Window("^Hues - small.mul$");
+    ASSERT_FALSE(main.isEmpty());
+    s_desktop->Ask("xdotool", {"windowactivate", "--sync", main, "key", "Delete"});
+    ASSERT_FALSE(Window("^Hues - small.mul\\*$").isEmpty()) << "the Clear made no change";
+
+    Signal(SIGINT);
+    const QByteArray question = Window("^Confirm$");
+    ASSERT_FALSE(question.isEmpty()) << "no question";
+    s_desktop->Ask("xdotool", {"windowactivate", "--sync", question, "key", "Escape"});
+    EXPECT_TRUE(WaitFor(
+        [&] { return s_desktop->WindowOf(m_editor.processId(), "^Confirm$").isEmpty(); }, WindowWaitMs));
+    EXPECT_EQ(ExitCode(500), std::nullopt);
+
+    Signal(SIGINT);
+    ASSERT_FALSE(Window("^Confirm$").isEmpty()) << "no question the second time";
+    EXPECT_EQ(ExitCode(500), std::nullopt);
+    Signal(SIGINT);
+    EXPECT_EQ(ExitCode(ExitWaitMs), std::optional<int>(-SIGINT));
+}
