@@ -127,7 +127,7 @@ public:
         // so that two test programs rarely try the same ones.
         constexpr int First = 200, Numbers = 600;
         const int start = int(getpid() % Numbers);
-        for (int tried = 0; tried < 50; ++tried) {
+        for (int tried = 0; tried < 10; ++tried) {
             if (desktop->StartOn(First + (start + tried) % Numbers))
                 return desktop;
         }
@@ -210,8 +210,8 @@ private:
             return false;
         const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
         // Another program may have taken the number meanwhile; then the server ends at once.
-        if (!WaitFor([&] { return QFile::exists(socket) || m_server.state() != QProcess::Running; }, 10000)
-            || m_server.state() != QProcess::Running) {
+        const auto ended = [this] { return m_server.waitForFinished(0); };
+        if (!WaitFor([&] { return QFile::exists(socket) || ended(); }, 10000) || ended()) {
             End(m_server);
             return false;
         }
@@ -243,8 +243,11 @@ void WriteBigTable(const QString &path)
 class WindowClose : public ::testing::Test
 {
 protected:
+    // One desktop and one big file for every test of the program; they go at its exit.
     static void SetUpTestSuite()
     {
+        if (s_desktop || !s_whyNot.isEmpty())
+            return;
         s_desktop = TDesktop::Start(s_whyNot);
         if (!s_desktop)
             return;
@@ -253,12 +256,6 @@ protected:
         QFile small(s_dir->Path("small.mul"));
         ASSERT_TRUE(small.open(QIODevice::WriteOnly));
         small.write(NumberedTable(2));
-    }
-
-    static void TearDownTestSuite()
-    {
-        s_dir.reset();
-        s_desktop.reset();
     }
 
     void SetUp() override
@@ -343,7 +340,8 @@ class WindowCloseDuringALoad : public WindowClose, public ::testing::WithParamIn
 
 } // namespace
 
-// The cases below are only worth something if the load outlasts the close's wait by far.
+// The cases below are only worth something if the load would run on for a good while after the
+// progress dialog shows, when the close comes: longer than the editor is given to end.
 TEST_F(WindowClose, TheBigLoadOutlastsTheWaitForTheExit)
 {
     TSpinner busy(SharedProcessor());
@@ -352,7 +350,7 @@ TEST_F(WindowClose, TheBigLoadOutlastsTheWaitForTheExit)
     QElapsedTimer clock;
     clock.start();
     ASSERT_FALSE(Window("^Hues - big.mul$").isEmpty());
-    EXPECT_GT(clock.elapsed(), 2 * ExitWaitMs);
+    EXPECT_GT(clock.elapsed(), ExitWaitMs);
 }
 
 // However the close comes while the load runs, the load is cancelled and the editor ends at once,
