@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <optional>
@@ -354,7 +355,7 @@ TEST_F(WindowClose, TheBigLoadOutlastsTheWaitForTheExit)
 }
 
 // However the close comes while the load runs, the load is cancelled and the editor ends at once,
-// with status 0: nothing is unsaved.
+// with status 0: nothing is unsaved. On a busy machine too.
 TEST_P(WindowCloseDuringALoad, CancelsTheLoadAndEndsTheEditor)
 {
     const CloseCase c = GetParam();
@@ -362,6 +363,10 @@ TEST_P(WindowCloseDuringALoad, CancelsTheLoadAndEndsTheEditor)
     StartEditor("big.mul");
     const QByteArray dialog = Window(DialogTitle);
     ASSERT_FALSE(dialog.isEmpty()) << "no progress dialog";
+    // Timed from the dialog, which the load outlasts by more than this wait: a close that came only
+    // once the load had ended (a key that waits for its window, say) ends the editor too late.
+    QElapsedTimer clock;
+    clock.start();
     const QByteArray main = s_desktop->WindowOf(m_editor.processId(), MainTitle);
     ASSERT_FALSE(main.isEmpty());
     switch (c.by) {
@@ -384,7 +389,7 @@ TEST_P(WindowCloseDuringALoad, CancelsTheLoadAndEndsTheEditor)
         Signal(SIGHUP);
         break;
     }
-    EXPECT_EQ(ExitCode(ExitWaitMs), std::optional<int>(0));
+    EXPECT_EQ(ExitCode(int(std::max<qint64>(0, ExitWaitMs - clock.elapsed()))), std::optional<int>(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Closes, WindowCloseDuringALoad,
