@@ -107,6 +107,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // A file dropped on the work's window is a command that its watch holds until the work has
+        // ended; another window would act on it at once.
+        if (IsDrag(event->type()))
+            return !Within(watched, m_window) && !Within(watched, m_dialog);
         if (!IsInput(event->type()))
             return false;
         if (IsQuitKey(*event)) {
@@ -115,7 +119,7 @@ protected:
             m_window->close();
             return true;
         }
-        if (InDialog(watched))
+        if (Within(watched, m_dialog))
             return false;
         if (event->type() == QEvent::MouseButtonPress) {
             // A click on another window brings the dialog back to the front with the keyboard's focus.
@@ -152,13 +156,15 @@ private:
         case QEvent::TabletPress:
         case QEvent::TabletMove:
         case QEvent::TabletRelease:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
             return true;
         default:
             return false;
         }
+    }
+
+    static bool IsDrag(QEvent::Type type)
+    {
+        return type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
     }
 
     // One of the keys of the window's Quit command, as a shortcut check or as the press itself.
@@ -173,12 +179,14 @@ private:
         });
     }
 
-    // Events come to the dialog's widgets and, before them, to its native window.
-    bool InDialog(QObject *watched) const
+    // Events come to a window's widgets and, before them, to its native window.
+    static bool Within(QObject *watched, const QWidget *window)
     {
+        if (!window)
+            return false;
         if (const auto *widget = qobject_cast<QWidget *>(watched))
-            return widget->window() == m_dialog;
-        return watched == m_dialog->windowHandle();
+            return widget->window() == window;
+        return watched == window->windowHandle();
     }
 
     QProgressDialog *m_dialog;
