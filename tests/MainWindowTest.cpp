@@ -1265,3 +1265,61 @@ TEST_F(MainWindow, ClosingDuringAJobStopsItThenAsksAboutUnsavedChanges)
     EXPECT_EQ(box->text, "Would you like to save your changes?");
     EXPECT_FALSE(QFileInfo::exists(dir.Path("big.gpl")));
 }
+
+// A key of the Quit command during a job is a close, on the window as on the progress dialog: the
+// job stops, then the window closes through its close check, which asks nothing here.
+TEST_F(MainWindow, TheQuitKeyDuringAJobStopsItThenClosesTheWindow)
+{
+    window.Files().OpenFile(MakeFile("big.mul", NumberedTable(JobBlocks)));
+    for (const bool onTheDialog : {false, true}) {
+        SCOPED_TRACE(onTheDialog);
+        window.show();
+        QObject context;
+        OnProgressDialog(&context, false, [&](QProgressDialog *dialog) {
+            QWidget *target = onTheDialog ? static_cast<QWidget *>(dialog) : Grid(window);
+            QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier);
+        });
+        EXPECT_THROW(window.Exchange().ExportHues(dir.Path("big.gpl"), GplFormat, 0, JobHues), TintCancelled);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000));
+        EXPECT_FALSE(QFileInfo::exists(dir.Path("big.gpl")));
+    }
+}
+
+// While the progress dialog is up it alone takes input, as a modal dialog would, though it blocks
+// no window: a key or a click on the grid does nothing, and the job runs on until its Cancel.
+TEST_F(MainWindow, DuringAJobOnlyTheProgressDialogTakesInput)
+{
+    window.Files().OpenFile(MakeFile("big.mul", NumberedTable(JobBlocks)));
+    const qint64 before = Grid(window)->Row();
+    qint64 during = -2;
+    QObject context;
+    OnProgressDialog(&context, false, [&](QProgressDialog *dialog) {
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        QTest::keyClick(Grid(window), Qt::Key_Down);
+        QTest::keyClick(Grid(window), Qt::Key_End, Qt::ControlModifier);
+        QTest::mouseClick(Grid(window)->viewport(), Qt::LeftButton, {}, QPoint(40, 60));
+        during = Grid(window)->Row();
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->findChild<QPushButton *>()->click();
+    });
+    EXPECT_THROW(window.Exchange().ExportHues(dir.Path("big.gpl"), GplFormat, 0, JobHues), TintCancelled);
+    EXPECT_EQ(during, before);
+    EXPECT_EQ(Grid(window)->Row(), before);
+    EXPECT_TRUE(window.isVisible());
+}
+
+// CancelWorkFor stops the job of a widget's window and says so; the window stays open. With no job
+// it does nothing.
+TEST_F(MainWindow, CancelWorkForStopsTheWindowsJobAndLeavesTheWindowOpen)
+{
+    EXPECT_FALSE(CancelWorkFor(&window));
+    window.Files().OpenFile(MakeFile("big.mul", NumberedTable(JobBlocks)));
+    bool cancelled = false;
+    QObject context;
+    QTimer::singleShot(100, &context, [&] { cancelled = CancelWorkFor(Grid(window)); });
+    EXPECT_THROW(window.Exchange().ExportHues(dir.Path("big.gpl"), GplFormat, 0, JobHues), TintCancelled);
+    EXPECT_TRUE(cancelled);
+    QTest::qWait(50);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(CancelWorkFor(&window));
+}
