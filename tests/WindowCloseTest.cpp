@@ -348,10 +348,9 @@ TEST_F(WindowClose, TheBigLoadOutlastsTheWaitForTheExit)
     TSpinner busy(SharedProcessor());
     StartEditor("big.mul");
     ASSERT_FALSE(Window(DialogTitle).isEmpty());
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_FALSE(Window("^Hues - big.mul$").isEmpty());
-    EXPECT_GT(clock.elapsed(), ExitWaitMs);
+    QThread::msleep(ExitWaitMs);
+    EXPECT_FALSE(s_desktop->WindowOf(m_editor.processId(), DialogTitle).isEmpty())
+        << "the load ended within the wait for the editor's end";
 }
 
 // However the close comes while the load runs, the load is cancelled and the editor ends at once,
