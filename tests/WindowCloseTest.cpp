@@ -243,8 +243,16 @@ void WriteBigTable(const QString &path)
 
 class WindowClose : public ::testing::Test
 {
+public:
+    static void EndDesktop()
+    {
+        s_dir.reset();
+        s_desktop.reset();
+    }
+
 protected:
-    // One desktop and one big file for every test of the program; they go at its exit.
+    // One desktop and one big file for every test of the program, made for the first one that needs
+    // them; they go once all tests have run.
     static void SetUpTestSuite()
     {
         if (s_desktop || !s_whyNot.isEmpty())
@@ -290,7 +298,8 @@ protected:
         return s_desktop->WaitForWindow(m_editor.processId(), title);
     }
 
-    // Waits for the editor's end; the exit status, or nothing when it ran on.
+    // Waits for the editor's end: its exit status (less than 0: the signal that ended it), or nothing
+    // when it runs on.
     std::optional<int> ExitCode(int ms)
     {
         if (!m_editor.waitForFinished(ms))
@@ -309,6 +318,13 @@ protected:
 std::unique_ptr<TDesktop> WindowClose::s_desktop;
 std::unique_ptr<ScratchDir> WindowClose::s_dir;
 QString WindowClose::s_whyNot;
+
+// Ends the desktop after the last test, while the test program and Qt are still whole.
+class TDesktopEnd : public ::testing::Environment
+{
+    void TearDown() override { WindowClose::EndDesktop(); }
+};
+::testing::Environment *const DesktopEnd = ::testing::AddGlobalTestEnvironment(new TDesktopEnd);
 
 // The progress dialog's title is the program's name; the main window's begins with "Hues".
 const QString DialogTitle = QStringLiteral("^Tintbench$");
