@@ -30,21 +30,21 @@ using namespace tint::test;
 
 namespace {
 
-#ifdef __SANITIZE_ADDRESS__
-constexpr int Slowness = 5; // the sanitized build runs several times slower
-#else
-constexpr int Slowness = 1;
-#endif
-
 // How long the editor may take to end after a close when nothing is unsaved: the cancel is heard
-// within a piece of the load, then the process has its own exit to make.
-constexpr int ExitWaitMs = 1500 * Slowness;
+// within a piece of the load, then the process has its own exit to make. The load's 4,194,304 hues
+// run for seconds on a busy processor. A sanitized editor ends more slowly (the leak check reads
+// the whole heap), and its load needs twice the hues to outlast that.
+#ifdef __SANITIZE_ADDRESS__
+constexpr int ExitWaitMs = 2500;
+constexpr qint64 BigBlocks = 2 * 524288;
+#else
+constexpr int ExitWaitMs = 1500;
+constexpr qint64 BigBlocks = 524288;
+#endif
 // How long a window may take to appear or change its title.
 constexpr int WindowWaitMs = 20000;
 constexpr int PollMs = 20;
 
-// 4,194,304 hues: the load runs for seconds on a busy processor.
-constexpr qint64 BigBlocks = 524288;
 constexpr qint64 BlockBytes = 708;
 
 QString Tool(const char *name)
@@ -262,9 +262,8 @@ protected:
             return;
         s_dir = std::make_unique<ScratchDir>();
         WriteBigTable(s_dir->Path("big.mul"));
-        QFile small(s_dir->Path("small.mul"));
-        ASSERT_TRUE(small.open(QIODevice::WriteOnly));
-        small.write(NumberedTable(2));
+        WriteAll(s_dir->Path("small.mul"), NumberedTable(2));
+        WriteAll(s_dir->Path("leaks.supp"), "leak:libdbus-1.so\n");
     }
 
     void SetUp() override
@@ -286,6 +285,10 @@ protected:
         // The list of recent files goes to the scratch folder, not to the user's settings.
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), s_dir->Path("config"));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), s_dir->Path("cache"));
+        // The system's D-Bus library, which Qt loads on a desktop, leaves a buffer at exit that a
+        // sanitized build would report as the editor's leak.
+        environment.insert(QStringLiteral("LSAN_OPTIONS"),
+            QStringLiteral("print_suppressions=0:suppressions=") + s_dir->Path("leaks.supp"));
         m_editor.setProcessEnvironment(environment);
         m_editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_editor.start(Tool("taskset"),
