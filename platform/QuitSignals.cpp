@@ -5,6 +5,7 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
@@ -18,8 +19,8 @@ namespace {
 constexpr int Handled[] = {SIGTERM, SIGINT, SIGHUP};
 
 // The write end of the pipe from the signal handler to the GUI thread. A signal handler can reach
-// nothing but a global, and may do little more than write(): this one int is the exception to "no
-// globals". It is set before the handler is installed and cleared once it is removed.
+// nothing but a global and may do little more than write(), so this one int is a global. It is set
+// before the handler is installed and cleared once the handler is removed.
 int s_signalWriteEnd = -1;
 
 extern "C" void WriteSignalNumber(int number)
@@ -54,8 +55,14 @@ TQuitSignals::TQuitSignals(QObject *parent)
 {
     Q_ASSERT(s_signalWriteEnd < 0);
     int ends[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0)
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0)
         return; // without the pipe the signals keep their default actions
+    // Neither end may block (the handler must not wait, the GUI thread reads what there is), and a
+    // program the editor starts inherits neither. Set one by one: macOS has no socketpair flags.
+    for (const int end : ends) {
+        ::fcntl(end, F_SETFL, ::fcntl(end, F_GETFL) | O_NONBLOCK);
+        ::fcntl(end, F_SETFD, FD_CLOEXEC);
+    }
     m_readEnd = ends[0];
     s_signalWriteEnd = ends[1];
     m_notifier = new QSocketNotifier(m_readEnd, QSocketNotifier::Read, this);
@@ -68,6 +75,7 @@ TQuitSignals::~TQuitSignals()
     if (m_readEnd < 0)
         return;
     SetHandlers(SIG_DFL);
+    delete m_notifier; // before its socket closes
     ::close(s_signalWriteEnd);
     s_signalWriteEnd = -1;
     ::close(m_readEnd);
