@@ -197,7 +197,13 @@ std::unique_ptr<QProgressDialog> MakeDialog(
     QWidget *parent, const QString &label, TProgress &progress, const std::function<void()> &stop)
 {
     auto dialog = std::make_unique<QProgressDialog>(label, QObject::tr("Cancel"), 0, DialogSteps, parent);
-    new TDialogOnlyInput(dialog.get(), parent ? parent->window() : nullptr);
+    // Work run from a modal dialog (a search that the dialog asks for) shows its progress modal too,
+    // or that dialog would block it. The window beneath is blocked then, as it is without the work,
+    // and its Quit keys are input like any other.
+    const bool overModal = QApplication::activeModalWidget() != nullptr;
+    if (overModal)
+        dialog->setWindowModality(Qt::ApplicationModal);
+    new TDialogOnlyInput(dialog.get(), parent && !overModal ? parent->window() : nullptr);
     dialog->setMinimumDuration(0);
     dialog->setAutoClose(false);
     dialog->setAutoReset(false);

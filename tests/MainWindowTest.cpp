@@ -23,8 +23,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -697,6 +699,39 @@ TEST(ProgressRun, LongWorkShowsADialogWhoseCancelStopsIt)
                      }),
         TintCancelled);
     EXPECT_EQ(label, "Opening big.mul...");
+}
+
+// Work that a modal dialog runs (the Find Colour dialog's search) gets a modal progress dialog, one
+// that the running dialog does not block: a click on its Cancel is heard.
+TEST(ProgressRun, WorkRunFromAModalDialogShowsAProgressDialogOverIt)
+{
+    QWidget window;
+    window.show();
+    QDialog running(&window);
+    bool cancelled = false;
+    QTimer::singleShot(0, &running, [&] {
+        QObject context;
+        OnProgressDialog(&context, false, [&](QProgressDialog *dialog) {
+            EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+            QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+        });
+        try {
+            RunWithProgress(&window, "x", [](TProgress &progress) {
+                progress.Total = 100;
+                QElapsedTimer clock;
+                clock.start();
+                // Gives up after a while, so that an unheard Cancel fails the test instead of hanging it.
+                while (!progress.Cancel && !clock.hasExpired(5000))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                CheckCancel(&progress);
+            });
+        } catch (const TintCancelled &) {
+            cancelled = true;
+        }
+        running.accept();
+    });
+    running.exec();
+    EXPECT_TRUE(cancelled);
 }
 
 TEST(ProgressRun, ShortWorkShowsNothingAndPassesItsErrorOn)
