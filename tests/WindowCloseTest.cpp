@@ -7,6 +7,7 @@
 #include "TestFiles.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -19,12 +20,15 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <random>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace tint::test;
 
@@ -65,49 +69,78 @@ template<class Ready> bool WaitFor(Ready ready, int ms)
     return true;
 }
 
-// The processor the editor and the spinning process share: the last one this process may use.
-int SharedProcessor()
+// The processors this process may use, the last first.
+std::vector<int> Processors()
 {
     cpu_set_t set;
     CPU_ZERO(&set);
     sched_getaffinity(0, sizeof set, &set);
-    int last = 0;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    std::vector<int> processors;
+    for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu) {
         if (CPU_ISSET(cpu, &set))
-            last = cpu;
+            processors.push_back(cpu);
     }
-    return last;
+    return processors;
 }
 
-// A process that keeps one processor busy while it lives.
-class TSpinner
+// One processor that a spinning process keeps busy while the object lives, for the editor to share.
+// Test programs that run at once (a parallel ctest) take different processors: each holds a lock on
+// a file named for its processor meanwhile.
+class TBusyProcessor
 {
 public:
-    explicit TSpinner(int processor)
-        : m_pid(fork())
+    TBusyProcessor()
     {
-        if (m_pid == 0) {
+        WaitFor([this] { return TakeOne(); }, WindowWaitMs);
+        if (m_number < 0)
+            return;
+        m_spinner = fork();
+        if (m_spinner == 0) {
             cpu_set_t set;
             CPU_ZERO(&set);
-            CPU_SET(processor, &set);
+            CPU_SET(m_number, &set);
             sched_setaffinity(0, sizeof set, &set);
             // The loop has a side effect, so that it is not left out.
             for (volatile unsigned turns = 0;;)
                 turns = turns + 1;
         }
     }
-    ~TSpinner()
+    ~TBusyProcessor()
     {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
+        if (m_spinner > 0) {
+            kill(m_spinner, SIGKILL);
+            waitpid(m_spinner, nullptr, 0);
         }
+        if (m_lock >= 0)
+            close(m_lock);
     }
-    TSpinner(const TSpinner &) = delete;
-    TSpinner &operator=(const TSpinner &) = delete;
+    TBusyProcessor(const TBusyProcessor &) = delete;
+    TBusyProcessor &operator=(const TBusyProcessor &) = delete;
+
+    // -1 when every processor stayed taken.
+    int Number() const { return m_number; }
 
 private:
-    pid_t m_pid;
+    bool TakeOne()
+    {
+        for (const int cpu : Processors()) {
+            const QByteArray name = QFile::encodeName(
+                QDir::temp().filePath(QStringLiteral("tintbench-busy-processor-%1").arg(cpu)));
+            const int lock = open(name.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+            if (lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) == 0) {
+                m_number = cpu;
+                m_lock = lock;
+                return true;
+            }
+            if (lock >= 0)
+                close(lock);
+        }
+        return false;
+    }
+
+    int m_number = -1;
+    int m_lock = -1;
+    pid_t m_spinner = -1;
 };
 
 // A private X display with openbox managing its windows; the processes go with the object.
@@ -278,8 +311,8 @@ protected:
         m_editor.waitForFinished();
     }
 
-    // Starts the editor on file, on the processor that a spinning process keeps busy.
-    void StartEditor(const QString &file)
+    // Starts the editor on file; on the busy processor when one is given.
+    void StartEditor(const QString &file, const TBusyProcessor *busy = nullptr)
     {
         QProcessEnvironment environment = s_desktop->Environment();
         // The list of recent files goes to the scratch folder, not to the user's settings.
@@ -291,8 +324,13 @@ protected:
             QStringLiteral("print_suppressions=0:suppressions=") + s_dir->Path("leaks.supp"));
         m_editor.setProcessEnvironment(environment);
         m_editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_editor.start(Tool("taskset"),
-            {"-c", QString::number(SharedProcessor()), QStringLiteral(TINTBENCH_EXE), s_dir->Path(file)});
+        if (busy) {
+            ASSERT_GE(busy->Number(), 0) << "every processor is taken by other tests";
+            m_editor.start(Tool("taskset"),
+                {"-c", QString::number(busy->Number()), QStringLiteral(TINTBENCH_EXE), s_dir->Path(file)});
+        } else {
+            m_editor.start(QStringLiteral(TINTBENCH_EXE), {s_dir->Path(file)});
+        }
         ASSERT_TRUE(m_editor.waitForStarted());
     }
 
@@ -364,8 +402,8 @@ class WindowCloseDuringALoad : public WindowClose, public ::testing::WithParamIn
 // progress dialog shows, when the close comes: longer than the editor is given to end.
 TEST_F(WindowClose, TheBigLoadOutlastsTheWaitForTheExit)
 {
-    TSpinner busy(SharedProcessor());
-    StartEditor("big.mul");
+    const TBusyProcessor busy;
+    StartEditor("big.mul", &busy);
     ASSERT_FALSE(Window(DialogTitle).isEmpty());
     QThread::msleep(ExitWaitMs);
     EXPECT_FALSE(s_desktop->WindowOf(m_editor.processId(), DialogTitle).isEmpty())
@@ -377,8 +415,8 @@ TEST_F(WindowClose, TheBigLoadOutlastsTheWaitForTheExit)
 TEST_P(WindowCloseDuringALoad, CancelsTheLoadAndEndsTheEditor)
 {
     const CloseCase c = GetParam();
-    TSpinner busy(SharedProcessor());
-    StartEditor("big.mul");
+    const TBusyProcessor busy;
+    StartEditor("big.mul", &busy);
     const QByteArray dialog = Window(DialogTitle);
     ASSERT_FALSE(dialog.isEmpty()) << "no progress dialog";
     // Timed from the dialog, which the load outlasts by more than this wait: a close that came only
