@@ -304,6 +304,11 @@ void TfrmHues::AboutCmd()
     box.exec();
 }
 
+void TfrmHues::CloseForTermination()
+{
+    close();
+}
+
 void TfrmHues::closeEvent(QCloseEvent *event)
 {
     // Stays open unless the check lets it close; a Save that throws leaves it open too.

@@ -48,6 +48,9 @@ public:
     const QString &FileName() const;
     bool Modified() const;
     bool Loaded() const;
+    // Closes for a request to end that no one may be there to answer (SIGTERM): without a question
+    // when nothing is unsaved, and otherwise asking as any close does.
+    void CloseForTermination();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

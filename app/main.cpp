@@ -2,8 +2,10 @@
 #include "FileCommands.h"
 #include "FirstPaintQuit.h"
 #include "Hues.h"
+#include "SignalClose.h"
 #include "platform/Application.h"
 #include "platform/ErrorBox.h"
+#include "platform/QuitSignals.h"
 #include "widgets/DrawGrid.h"
 
 #include <QTimer>
@@ -21,6 +23,8 @@ int main(int argc, char *argv[])
     commandLine.Read(argc, argv); // as the application object left them
 
     tint::TfrmHues window;
+    tint::TQuitSignals quitSignals;
+    tint::CloseOnQuitSignals(quitSignals, window);
     if (commandLine.QuitAfterFirstPaint()) {
         // For start-up timing only: quit once the grid has been painted with the file's rows.
         const bool hasFile = !commandLine.File().isEmpty();

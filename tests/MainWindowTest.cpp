@@ -23,8 +23,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -648,17 +650,46 @@ TEST_F(MainWindow, SaveAsAsksBeforeReplacingAnExistingFile)
     EXPECT_EQ(window.FileName(), dir.Path("a.mul"));
 }
 
+namespace {
+
+// The progress dialog on the screen, if there is one. It is no modal window: it leaves the work's
+// window unblocked, so that a close from the window manager reaches that window.
+QProgressDialog *ShownProgressDialog()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QProgressDialog *>(window); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+// Acts on the progress dialog once it shows and, with `moved`, once its bar has left 0. Gives up with
+// the context or after a minute.
+void OnProgressDialog(
+    QObject *context, bool moved, std::function<void(QProgressDialog *)> act, int triesLeft = 6000)
+{
+    QProgressDialog *dialog = ShownProgressDialog();
+    if (dialog && (!moved || dialog->value() > 0)) {
+        act(dialog);
+        return;
+    }
+    if (triesLeft > 0)
+        QTimer::singleShot(10, context, [=] { OnProgressDialog(context, moved, act, triesLeft - 1); });
+}
+
+} // namespace
+
 TEST(ProgressRun, LongWorkShowsADialogWhoseCancelStopsIt)
 {
     QString label;
-    InTurn({[&](QWidget *modal) {
-        auto *dialog = qobject_cast<QProgressDialog *>(modal);
-        ASSERT_NE(dialog, nullptr);
+    QObject context;
+    OnProgressDialog(&context, false, [&](QProgressDialog *dialog) {
+        EXPECT_FALSE(dialog->isModal());
         label = dialog->labelText();
         QPushButton *cancel = dialog->findChild<QPushButton *>();
         ASSERT_NE(cancel, nullptr);
         cancel->click();
-    }});
+    });
     EXPECT_THROW(RunWithProgress(nullptr, "Opening big.mul...",
                      [](TProgress &progress) {
                          progress.Total = 100;
@@ -670,11 +701,44 @@ TEST(ProgressRun, LongWorkShowsADialogWhoseCancelStopsIt)
     EXPECT_EQ(label, "Opening big.mul...");
 }
 
+// Work that a modal dialog runs (the Find Colour dialog's search) gets a modal progress dialog, one
+// that the running dialog does not block: a click on its Cancel is heard.
+TEST(ProgressRun, WorkRunFromAModalDialogShowsAProgressDialogOverIt)
+{
+    QWidget window;
+    window.show();
+    QDialog running(&window);
+    bool cancelled = false;
+    QTimer::singleShot(0, &running, [&] {
+        QObject context;
+        OnProgressDialog(&context, false, [&](QProgressDialog *dialog) {
+            EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+            QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+        });
+        try {
+            RunWithProgress(&window, "x", [](TProgress &progress) {
+                progress.Total = 100;
+                QElapsedTimer clock;
+                clock.start();
+                // Gives up after a while, so that an unheard Cancel fails the test instead of hanging it.
+                while (!progress.Cancel && !clock.hasExpired(5000))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                CheckCancel(&progress);
+            });
+        } catch (const TintCancelled &) {
+            cancelled = true;
+        }
+        running.accept();
+    });
+    running.exec();
+    EXPECT_TRUE(cancelled);
+}
+
 TEST(ProgressRun, ShortWorkShowsNothingAndPassesItsErrorOn)
 {
     bool seen = false;
     QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] { seen = seen || QApplication::activeModalWidget(); });
+    QObject::connect(&watch, &QTimer::timeout, [&] { seen = seen || ShownProgressDialog(); });
     watch.start(5);
     EXPECT_EQ(ThrownMessage([] {
         RunWithProgress(nullptr, "x", [](TProgress &) {
@@ -1114,20 +1178,6 @@ QByteArray HexPalette(int hues)
     return QByteArray("808080\n").repeated(qsizetype(hues) * ColorsPerHue);
 }
 
-// Acts on the progress dialog once it shows and, with `moved`, once its bar has left 0. Gives up with
-// the context or after a minute.
-void OnProgressDialog(
-    QObject *context, bool moved, std::function<void(QProgressDialog *)> act, int triesLeft = 6000)
-{
-    auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
-    if (dialog && dialog->isVisible() && (!moved || dialog->value() > 0)) {
-        act(dialog);
-        return;
-    }
-    if (triesLeft > 0)
-        QTimer::singleShot(10, context, [=] { OnProgressDialog(context, moved, act, triesLeft - 1); });
-}
-
 // Drops the file on the window, as a file manager does.
 void DropFile(QWidget &window, const QString &path)
 {
@@ -1249,4 +1299,62 @@ TEST_F(MainWindow, ClosingDuringAJobStopsItThenAsksAboutUnsavedChanges)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000));
     EXPECT_EQ(box->text, "Would you like to save your changes?");
     EXPECT_FALSE(QFileInfo::exists(dir.Path("big.gpl")));
+}
+
+// A key of the Quit command during a job is a close, on the window as on the progress dialog: the
+// job stops, then the window closes through its close check, which asks nothing here.
+TEST_F(MainWindow, TheQuitKeyDuringAJobStopsItThenClosesTheWindow)
+{
+    window.Files().OpenFile(MakeFile("big.mul", NumberedTable(JobBlocks)));
+    for (const bool onTheDialog : {false, true}) {
+        SCOPED_TRACE(onTheDialog);
+        window.show();
+        QObject context;
+        OnProgressDialog(&context, false, [&](QProgressDialog *dialog) {
+            QWidget *target = onTheDialog ? static_cast<QWidget *>(dialog) : Grid(window);
+            QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier);
+        });
+        EXPECT_THROW(window.Exchange().ExportHues(dir.Path("big.gpl"), GplFormat, 0, JobHues), TintCancelled);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000));
+        EXPECT_FALSE(QFileInfo::exists(dir.Path("big.gpl")));
+    }
+}
+
+// While the progress dialog is up it alone takes input, as a modal dialog would, though it blocks
+// no window: a key or a click on the grid does nothing, and the job runs on until its Cancel.
+TEST_F(MainWindow, DuringAJobOnlyTheProgressDialogTakesInput)
+{
+    window.Files().OpenFile(MakeFile("big.mul", NumberedTable(JobBlocks)));
+    const qint64 before = Grid(window)->Row();
+    qint64 during = -2;
+    QObject context;
+    OnProgressDialog(&context, false, [&](QProgressDialog *dialog) {
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        QTest::keyClick(Grid(window), Qt::Key_Down);
+        QTest::keyClick(Grid(window), Qt::Key_End, Qt::ControlModifier);
+        QTest::mouseClick(Grid(window)->viewport(), Qt::LeftButton, {}, QPoint(40, 60));
+        during = Grid(window)->Row();
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->findChild<QPushButton *>()->click();
+    });
+    EXPECT_THROW(window.Exchange().ExportHues(dir.Path("big.gpl"), GplFormat, 0, JobHues), TintCancelled);
+    EXPECT_EQ(during, before);
+    EXPECT_EQ(Grid(window)->Row(), before);
+    EXPECT_TRUE(window.isVisible());
+}
+
+// CancelWorkFor stops the job of a widget's window and says so; the window stays open. With no job
+// it does nothing.
+TEST_F(MainWindow, CancelWorkForStopsTheWindowsJobAndLeavesTheWindowOpen)
+{
+    EXPECT_FALSE(CancelWorkFor(&window));
+    window.Files().OpenFile(MakeFile("big.mul", NumberedTable(JobBlocks)));
+    bool cancelled = false;
+    QObject context;
+    QTimer::singleShot(100, &context, [&] { cancelled = CancelWorkFor(Grid(window)); });
+    EXPECT_THROW(window.Exchange().ExportHues(dir.Path("big.gpl"), GplFormat, 0, JobHues), TintCancelled);
+    EXPECT_TRUE(cancelled);
+    QTest::qWait(50);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(CancelWorkFor(&window));
 }
