@@ -98,7 +98,7 @@ THueDocument::THueDocument(QObject *parent)
     connect(m_undo, &QUndoStack::indexChanged, this, &THueDocument::JournalIndex);
     m_flushTimer->setSingleShot(true);
     m_flushTimer->setInterval(FlushDelayMs);
-    connect(m_flushTimer, &QTimer::timeout, this, &THueDocument::FlushJournal);
+    connect(m_flushTimer, &QTimer::timeout, this, [this] { FlushJournal(); });
 }
 
 // A document that goes without a close (the program ending on a signal) keeps its journal for the
@@ -359,16 +359,17 @@ void THueDocument::Journal(const TJournalRecord &record)
         m_flushTimer->start();
 }
 
-void THueDocument::FlushJournal()
+bool THueDocument::FlushJournal()
 {
     m_flushTimer->stop();
-    if (!m_journal)
-        return;
-    try {
-        m_journal->Flush();
-    } catch (const TintError &error) {
-        JournalFailed(error);
+    if (m_journal) {
+        try {
+            m_journal->Flush();
+        } catch (const TintError &error) {
+            JournalFailed(error);
+        }
     }
+    return !Modified() || (m_journalling && m_journal);
 }
 
 // A journal that missed a record would bring back a wrong table: it goes, and editing goes on

@@ -96,7 +96,8 @@ public:
 
     // Writes what the journal has not written yet to the disk now, so that a program ending without
     // asking (on SIGTERM, say) keeps every edit for the next start. A failure goes to JournalMessage.
-    void FlushJournal();
+    // True when every unsaved edit is then on the disk: there is none, or the journal holds them all.
+    bool FlushJournal();
     // Ends the journal of the edits since the last Open or Save: the user chose to lose them, or
     // there are none. While the table differs from its file, later edits are then not journalled.
     void DropJournal();

@@ -268,9 +268,9 @@ void TfrmHues::UpdateCaption()
     setWindowTitle(tr("Hues - ") + m_doc->DisplayName() + QStringLiteral("[*]"));
 }
 
-void TfrmHues::FlushJournal()
+bool TfrmHues::FlushJournal()
 {
-    m_doc->FlushJournal();
+    return m_doc->FlushJournal();
 }
 
 void TfrmHues::SetModified(bool value)
@@ -306,11 +306,17 @@ void TfrmHues::AboutCmd()
 
 void TfrmHues::CloseForTermination()
 {
+    m_closeKeepsJournal = FlushJournal();
     close();
+    m_closeKeepsJournal = false;
 }
 
 void TfrmHues::closeEvent(QCloseEvent *event)
 {
+    if (m_closeKeepsJournal) {
+        event->accept(); // the edits wait in the journal for the next start
+        return;
+    }
     // Stays open unless the check lets it close; a Save that throws leaves it open too.
     event->ignore();
     Guarded([&] {

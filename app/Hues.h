@@ -41,15 +41,16 @@ public:
     TFixCommands &FixCommands() const { return *m_fixes; }
 
     void SetModified(bool value);
-    // Writes the journal of unsaved edits to the disk at once, for a close that keeps it and asks
-    // nothing (on SIGTERM): the next start offers the edits back.
-    void FlushJournal();
+    // Writes the journal of unsaved edits to the disk at once; true when it then holds every one of
+    // them (or there are none), so that a close may keep it and ask nothing.
+    bool FlushJournal();
     void UpdateCaption();
     const QString &FileName() const;
     bool Modified() const;
     bool Loaded() const;
     // Closes for a request to end that no one may be there to answer (SIGTERM): without a question
-    // when nothing is unsaved, and otherwise asking as any close does.
+    // when the journal holds every unsaved edit, so that the next start offers them back; asking as
+    // any close does only when the journal could not keep them.
     void CloseForTermination();
 
 protected:
@@ -87,6 +88,7 @@ private:
     TfrmPreview *m_preview = nullptr; // made when first asked for
     QLabel *m_lblCell = nullptr; // the cell under the pointer, in the status bar
     int m_extraWidth = 0; // the grid's text columns beyond their design widths
+    bool m_closeKeepsJournal = false; // a close on SIGTERM, whose edits the journal holds
 };
 
 } // namespace tint

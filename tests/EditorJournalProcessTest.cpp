@@ -169,6 +169,16 @@ protected:
         ASSERT_TRUE(editor.waitForFinished(WaitMs));
     }
 
+    // SIGTERM at once, with no wait for the journal's second: the editor writes the journal itself and
+    // ends without asking.
+    void TerminateAtOnce()
+    {
+        editor.terminate();
+        ASSERT_TRUE(editor.waitForFinished(WaitMs));
+        EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(editor.exitCode(), 0);
+    }
+
     bool JournalsGone() const
     {
         return QDir(dir.Path("cache/tintbench/journal")).entryList(QDir::Files).isEmpty();
@@ -181,10 +191,26 @@ protected:
 
 } // namespace
 
-// Clears hue 0, clears hue 1 and undoes it, clears hue 2; waits past the journal's second, is
-// killed. The next start on the file offers the edits, Recover (the default) takes them and Save
-// writes what a save before the kill would have.
-TEST_F(EditorJournal, EditsSurviveAKillAndAreRecoveredAtTheNextStart)
+enum class TEnd
+{
+    KillAfterTheJournalsSecond,
+    TerminateAtOnce,
+};
+
+class EditorJournalEnd : public EditorJournal, public ::testing::WithParamInterface<TEnd>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Ends, EditorJournalEnd,
+    ::testing::Values(TEnd::KillAfterTheJournalsSecond, TEnd::TerminateAtOnce),
+    [](const ::testing::TestParamInfo<TEnd> &info) {
+        return info.param == TEnd::TerminateAtOnce ? "TerminateAtOnce" : "KillAfterTheJournalsSecond";
+    });
+
+// Clears hue 0, clears hue 1 and undoes it, clears hue 2; is killed a second and a half later, or
+// sent SIGTERM at once (which asks nothing). The next start on the file offers the edits, Recover
+// (the default) takes them and Save writes what a save before the end would have.
+TEST_P(EditorJournalEnd, EditsSurviveAndAreRecoveredAtTheNextStart)
 {
     const QString path = dir.Path("HUES.MUL");
     const QByteArray original = SoundHueFile(4);
@@ -193,7 +219,10 @@ TEST_F(EditorJournal, EditsSurviveAKillAndAreRecoveredAtTheNextStart)
     ASSERT_TRUE(display.WaitForActiveTitle(QStringLiteral("Hues - HUES.MUL")));
     display.Keys({"Delete", "Down", "Delete", "ctrl+z", "Down", "Delete"});
     ASSERT_TRUE(display.WaitForActiveTitle(QStringLiteral("Hues - HUES.MUL*")));
-    KillAfterTheJournalsSecond();
+    if (GetParam() == TEnd::TerminateAtOnce)
+        TerminateAtOnce();
+    else
+        KillAfterTheJournalsSecond();
     ASSERT_EQ(ReadAll(path), original);
 
     THueTable expected = TableOf(original);
