@@ -4,12 +4,14 @@
 #include "Hues.h"
 #include "platform/Application.h"
 #include "platform/ErrorBox.h"
+#include "huefile/FileAccess.h"
 #include "widgets/DrawGrid.h"
 
 #include <QTimer>
 
 int main(int argc, char *argv[])
 {
+    tint::IgnoreFileSizeSignal();
     QCoreApplication::setApplicationName(QStringLiteral("Tintbench"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TINT_VERSION));
     tint::TEditorCommandLine commandLine;
