@@ -388,6 +388,21 @@ void IgnoreFileSizeSignal()
 #endif
 }
 
+void RequireSizeWithinLimit(const QString &path, qint64 size)
+{
+#ifdef Q_OS_UNIX
+    struct rlimit limit;
+    if (size < 0 || ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY
+        || rlim_t(size) <= limit.rlim_cur)
+        return;
+    throw TintError(
+        tr("Cannot save %1: %2").arg(path, ReasonOf(std::make_error_code(std::errc::file_too_large))));
+#else
+    Q_UNUSED(path)
+    Q_UNUSED(size)
+#endif
+}
+
 void ReadExactly(QIODevice &device, char *data, qint64 size, const QString &path, qint64 moved, qint64 wanted)
 {
     for (qint64 read = 0; read < size;) {
@@ -562,7 +577,7 @@ TReplacingFile::~TReplacingFile()
 
 TSaveWay TReplacingFile::Save(const std::function<void(QIODevice &device)> &write, qint64 size)
 {
-    RequireRoomFor(size);
+    RequireSizeWithinLimit(m_target, size);
     if (m_inPlace)
         return SaveInPlace(write, size);
     write(m_file);
@@ -833,20 +848,7 @@ void TReplacingFile::KeepOldBytes()
     WriteSaveRecord(m_slot, m_target, m_copy.size(), hash.result().toHex(), m_failure);
 }
 
-// A file-size limit below the new size is met before the target is touched: a write that hits it
-// midway would leave a save in place torn until the old bytes are back, and they may not fit either.
-void TReplacingFile::RequireRoomFor(qint64 size) const
-{
-#ifdef Q_OS_UNIX
-    struct rlimit limit;
-    if (size < 0 || ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY
-        || rlim_t(size) <= limit.rlim_cur)
-        return;
-    throw TintError(tr("Cannot save %1: %2").arg(m_target, ReasonOf(std::make_error_code(std::errc::file_too_large))));
-#else
-    Q_UNUSED(size)
-#endif
-}
+
 
 // Claims the disk space for size bytes before the first old byte is written over, so that a full
 // disk is found while the target is still whole.

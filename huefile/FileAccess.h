@@ -91,6 +91,11 @@ enum class TSaveWay
     InPlace, // the old file was written over, with its old bytes kept aside until the new ones were down
 };
 
+// Throws TintError("Cannot save <path>: File too large") when size bytes (-1: not known) would pass
+// the process's file-size limit, so that the limit is met before a file is touched rather than by a
+// write midway, which would leave a save in place torn until the old bytes are back.
+void RequireSizeWithinLimit(const QString &path, qint64 size);
+
 // What a save may do to the file it is given.
 enum class TTargetRule
 {
@@ -136,7 +141,6 @@ private:
     void PlaceUnnamed();
     void PlaceNamed();
     void KeepMode();
-    void RequireRoomFor(qint64 size) const;
     void OpenInPlace();
     TSaveWay SaveInPlace(const std::function<void(QIODevice &device)> &write, qint64 size);
     void KeepOldBytes();

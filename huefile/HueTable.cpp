@@ -169,6 +169,7 @@ qint64 THueTable::UsedHues(qint64 first, qint64 count) const
 TSaveWay THueTable::Save(const QString &path, TProgress *progress, TTargetRule rule) const
 {
     const QString failure = CreateFailure(path);
+    RequireSizeWithinLimit(path, FileSize()); // named as the caller named it
     TReplacingFile file(SaveTargetOf(path, failure), failure, rule);
     return file.Save(
         [&](QIODevice &device) {

@@ -587,8 +587,8 @@ TEST_F(MainWindow, SaveSaysWhenItWroteTheFileInPlace)
     EXPECT_EQ(window.statusBar()->currentMessage(), "");
 }
 
-// A save that the disk cuts short, in a child process where a file-size limit stands for the full
-// disk: the error is raised, the table stays modified and the old file is untouched.
+// A save past the file-size limit, in a child process where the limit binds: the error is raised
+// before a byte is written, the table stays modified and the old file is untouched.
 TEST_F(MainWindow, SaveOnAFullDiskKeepsTheTableModifiedAndTheOldFile)
 {
     const QString path = dir.Path("a.mul");
@@ -604,7 +604,7 @@ TEST_F(MainWindow, SaveOnAFullDiskKeepsTheTableModifiedAndTheOldFile)
             const rlimit limit {room, room};
             setrlimit(RLIMIT_FSIZE, &limit);
             const QString message = ThrownMessage([&] { window.Files().Save(); });
-            _exit(message.startsWith("Cannot write file " + path) && window.Modified()
+            _exit(message == "Cannot save " + path + ": File too large" && window.Modified()
                         && Action(window, "actSave")->isEnabled()
                     ? 0
                     : 1);
