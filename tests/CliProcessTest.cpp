@@ -951,32 +951,88 @@ QStringList FilesEndingIn(const QString &folder, const QString &suffix)
 
 } // namespace
 
-// A save in place (the file has a second name) killed with SIGKILL at random points: after each kill
-// the file is whole, old or new, or every command refuses it and names the copy, and recover gives
-// the exact old bytes back, through both names. The cache folder never holds more than one copy.
+namespace {
+
+// Whether process pid has a file open whose name starts with one of prefixes; an unnamed file shows
+// as "<folder>/#<inode> (deleted)".
+bool HasFileOpen(qint64 pid, const QStringList &prefixes)
+{
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString &fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t n = ::readlink(QFile::encodeName(fds + "/" + fd).constData(), target, sizeof target);
+        const QString name = QFile::decodeName(QByteArray(target, n < 0 ? 0 : n));
+        for (const QString &prefix : prefixes) {
+            if (name.startsWith(prefix))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Waits, for at most ten seconds, until process has a file open as HasFileOpen says; false when it
+// never did.
+bool WaitForFileOpen(const QProcess &process, const QStringList &prefixes)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!HasFileOpen(process.processId(), prefixes)) {
+        if (timer.elapsed() > 10000)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return true;
+}
+
+} // namespace
+
+// A save in place (the file has a second name) killed with SIGKILL at random points of its copy and
+// its write: after each kill the file is whole, old or new, or every command refuses it and names the
+// copy, and recover gives the exact old bytes back, through both names. The cache folder never holds
+// more than one copy.
 TEST_F(Cli, AKilledSaveInPlaceIsWholeOrReportedAndRecoverGivesTheOldBytesBack)
 {
     CacheFolder cache;
     MakeHardLinked(dir, "f.mul", "g.mul", SoundHueFile(3000, 11));
     const QStringList reverse {"fix", "f.mul", "--hues", "0-23999", "--reverse"};
     QByteArray contents[2] = {ReadAll(Path("f.mul")), {}};
-    QElapsedTimer timer;
-    timer.start();
+    // Half the kills fall from the moment the copy is opened, half from the moment its record is on
+    // the disk and the file is written over, to a little past the time the rest of the save took here,
+    // timed once for each; the reading and the start-up before are no part of the save in place.
+    const auto startSave = [&](QProcess &fix, bool recorded) {
+        fix.setWorkingDirectory(Path(""));
+        fix.start(QStringLiteral(TINTBENCH_CLI_EXE), reverse);
+        if (!fix.waitForStarted() || !WaitForFileOpen(fix, {cache.Path() + "/"}))
+            return false;
+        // Until the record is there, or the save is over (its copy is closed) before it was seen.
+        while (recorded && FilesEndingIn(cache.Path(), ".record").isEmpty()
+            && HasFileOpen(fix.processId(), {cache.Path() + "/"}))
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        return true;
+    };
+    std::uniform_int_distribution<long> delays[2];
+    for (const bool recorded : {false, true}) {
+        QProcess whole;
+        ASSERT_TRUE(startSave(whole, recorded));
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_TRUE(whole.waitForFinished());
+        ASSERT_EQ(whole.exitCode(), 0);
+        delays[recorded] = std::uniform_int_distribution<long>(0, long(timer.nsecsElapsed() / 1000) * 6 / 5);
+    }
+    ASSERT_EQ(ReadAll(Path("f.mul")), contents[0]) << "two reversals are none";
     ASSERT_EQ(Run(reverse).status, 0);
-    const long runMicros = long(timer.nsecsElapsed() / 1000);
     contents[1] = ReadAll(Path("f.mul"));
     ASSERT_NE(contents[0], contents[1]);
     int onDisk = 1;
 
     std::mt19937 engine(12);
-    std::uniform_int_distribution<long> delay(0, runMicros * 6 / 5);
     int reported = 0;
     for (int round = 0; round < 30; ++round) {
         QProcess fix;
-        fix.setWorkingDirectory(Path(""));
-        fix.start(QStringLiteral(TINTBENCH_CLI_EXE), reverse);
-        ASSERT_TRUE(fix.waitForStarted());
-        std::this_thread::sleep_for(std::chrono::microseconds(delay(engine)));
+        const bool recorded = round % 2 == 1;
+        ASSERT_TRUE(startSave(fix, recorded)) << "round " << round;
+        std::this_thread::sleep_for(std::chrono::microseconds(delays[recorded](engine)));
         fix.kill();
         fix.waitForFinished();
 
@@ -1133,24 +1189,6 @@ TEST_F(Cli, AFileSizeLimitFailsTheSaveAndLeavesTheFileAsItWas)
     }
 }
 
-namespace {
-
-// Whether process pid has a file open in folder that is not yet under a name of its own: an
-// unnamed one, or one of the short temporary names.
-bool WritesTemporaryFileIn(qint64 pid, const QString &folder)
-{
-    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
-    for (const QString &fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-        char target[4096];
-        const ssize_t n = ::readlink(QFile::encodeName(fds + "/" + fd).constData(), target, sizeof target);
-        const QString name = QFile::decodeName(QByteArray(target, n < 0 ? 0 : n));
-        if (name.startsWith(folder + "/#") || name.startsWith(folder + "/.tintbench-"))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 // A file made under new's name while new writes its table is never replaced: new fails with
 // "already exists" at its last step, and the other file stays as it was.
@@ -1161,11 +1199,7 @@ TEST_F(Cli, NewNeverReplacesAFileMadeWhileItWrites)
     made.setWorkingDirectory(folder);
     made.start(QStringLiteral(TINTBENCH_CLI_EXE), {"new", "race.mul", "--hues", "800000"});
     ASSERT_TRUE(made.waitForStarted());
-    QElapsedTimer timer;
-    timer.start();
-    while (!WritesTemporaryFileIn(made.processId(), folder) && timer.elapsed() < 10000)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    ASSERT_LT(timer.elapsed(), 10000) << "new never wrote its table";
+    ASSERT_TRUE(WaitForFileOpen(made, {folder + "/#", folder + "/.tintbench-"})) << "new never wrote its table";
     WriteAll(Path("race.mul"), "data\n");
     ASSERT_TRUE(made.waitForFinished(60000));
     EXPECT_EQ(made.exitCode(), 2);
