@@ -1250,3 +1250,78 @@ TEST_F(MainWindow, ClosingDuringAJobStopsItThenAsksAboutUnsavedChanges)
     EXPECT_EQ(box->text, "Would you like to save your changes?");
     EXPECT_FALSE(QFileInfo::exists(dir.Path("big.gpl")));
 }
+
+#ifdef Q_OS_UNIX
+namespace {
+
+struct InterruptedOpenCase
+{
+    const char *name;
+    std::vector<const char *> answers; // to the question, and to the second one after Keep
+    bool restored; // the file holds its old bytes again
+    bool opened;
+    bool recordLeft;
+};
+
+void PrintTo(const InterruptedOpenCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class InterruptedOpen : public MainWindow, public ::testing::WithParamInterface<InterruptedOpenCase>
+{
+};
+
+const InterruptedOpenCase InterruptedOpenCases[] = {
+    {"Restore", {"&Restore"}, true, true, false},
+    {"Keep as it is", {"&Keep as it is", "&Remove"}, false, true, false},
+    {"Keep, then Cancel", {"&Keep as it is", "Cancel"}, false, false, true},
+    {"Cancel", {"Cancel"}, false, false, true},
+};
+
+} // namespace
+
+// Opening a file whose save in place was interrupted (a save that died after writing part of the new
+// table) first says so; Restore puts the old table back through the file's own inode and opens it,
+// Keep asks again and then lets the copy go, and Cancel opens nothing.
+TEST_P(InterruptedOpen, OpeningAnInterruptedFileAsksFirst)
+{
+    const InterruptedOpenCase c = GetParam();
+    CacheFolder cache;
+    const QByteArray old = NumberedTable(2);
+    const QString path = MakeHardLinked(dir, "a.mul", "b.mul", old);
+    InterruptSaveInPlace(path, RandomBytes(708 * 3, 56), 1000);
+    const QByteArray torn = ReadAll(path);
+    ASSERT_NE(torn, old);
+
+    QStringList texts;
+    std::vector<std::function<void(QWidget *)>> steps;
+    for (const char *answer : c.answers)
+        steps.push_back(Answer(answer, &texts));
+    InTurn(steps);
+    window.Files().OpenFile(path);
+
+    ASSERT_EQ(texts.size(), qsizetype(c.answers.size()));
+    EXPECT_TRUE(QRegularExpression("^An earlier save of " + QRegularExpression::escape(path)
+        + " was interrupted on [0-9: -]+; the file may hold part of each version\\. Its contents before that "
+          "save are in "
+        + QRegularExpression::escape(cache.Path()) + "/[0-9a-f]+\\.old\\.$")
+                    .match(texts[0])
+                    .hasMatch())
+        << texts[0].toStdString();
+    if (texts.size() > 1) {
+        EXPECT_EQ(texts[1],
+            "Remove the copy of the contents of a.mul from before the interrupted save? It cannot be put back "
+            "afterwards.");
+    }
+    EXPECT_EQ(ReadAll(path), c.restored ? old : torn);
+    EXPECT_EQ(ReadAll(dir.Path("b.mul")), ReadAll(path)) << "not written in place";
+    EXPECT_EQ(window.FileName(), c.opened ? path : QString());
+    if (c.opened) {
+        EXPECT_EQ(TableBytes(window), ReadAll(path).left(TableBytes(window).size()));
+    }
+    EXPECT_EQ(cache.Copies().size(), c.recordLeft ? 2 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, InterruptedOpen, ::testing::ValuesIn(InterruptedOpenCases));
+#endif
