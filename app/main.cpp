@@ -2,9 +2,9 @@
 #include "FileCommands.h"
 #include "FirstPaintQuit.h"
 #include "Hues.h"
+#include "huefile/FileAccess.h"
 #include "platform/Application.h"
 #include "platform/ErrorBox.h"
-#include "huefile/FileAccess.h"
 #include "widgets/DrawGrid.h"
 
 #include <QTimer>

@@ -551,7 +551,8 @@ TReplacingFile::TReplacingFile(const QString &target, const QString &failure, TT
     const bool exists = fs::exists(FsPath(target), code);
     if (exists && rule == TTargetRule::MustBeNew)
         Fail(failure, ExistsReason());
-    if (exists && (rule == TTargetRule::WriteOver || HasOtherNames(target) || FolderTakesNoNewFile(m_folder))) {
+    if (exists
+        && (rule == TTargetRule::WriteOver || HasOtherNames(target) || FolderTakesNoNewFile(m_folder))) {
         OpenInPlace();
         return;
     }
@@ -772,7 +773,8 @@ void TReplacingFile::KeepMode()
     // After the owner and the writes, which may both clear the set-user and set-group bits. A file
     // with no target gets the mode that any new file would have.
     struct stat old;
-    const bool exists = m_rule != TTargetRule::MustBeNew && ::stat(NativePath(m_target).constData(), &old) == 0;
+    const bool exists
+        = m_rule != TTargetRule::MustBeNew && ::stat(NativePath(m_target).constData(), &old) == 0;
     ::fchmod(m_file.handle(), exists ? old.st_mode & 07777 : NewFileMode());
 #else
     if (QFileInfo::exists(m_target))
@@ -831,7 +833,9 @@ void TReplacingFile::KeepOldBytes()
         m_keepCopy = true;
         m_copy.setFileName(m_slot.Copy);
         if (!m_copy.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            Fail(m_failure, tr("the copy of the old file, %1, cannot be read: %2").arg(m_slot.Copy, m_copy.errorString()));
+            Fail(m_failure,
+                tr("the copy of the old file, %1, cannot be read: %2")
+                    .arg(m_slot.Copy, m_copy.errorString()));
         return;
     }
     m_slot = SaveSlotFor(m_target, m_failure);
@@ -847,8 +851,6 @@ void TReplacingFile::KeepOldBytes()
             tr("no copy of the old file can be made in %1: %2").arg(m_copy.fileName(), ErrnoReason()));
     WriteSaveRecord(m_slot, m_target, m_copy.size(), hash.result().toHex(), m_failure);
 }
-
-
 
 // Claims the disk space for size bytes before the first old byte is written over, so that a full
 // disk is found while the target is still whole.

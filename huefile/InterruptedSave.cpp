@@ -168,11 +168,12 @@ bool FlushFolder(const QString &folder)
 bool WriteFlushed(const QString &path, const QByteArray &bytes)
 {
 #ifdef Q_OS_UNIX
-    const int fd = ::open(
-        NativePath(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const int fd = ::open(NativePath(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+        S_IRUSR | S_IWUSR);
     if (fd < 0)
         return false;
-    const bool written = ::write(fd, bytes.constData(), std::size_t(bytes.size())) == bytes.size() && ::fsync(fd) == 0;
+    const bool written
+        = ::write(fd, bytes.constData(), std::size_t(bytes.size())) == bytes.size() && ::fsync(fd) == 0;
     const int code = errno;
     ::close(fd);
     errno = code;
@@ -214,8 +215,8 @@ TSaveSlot SaveSlotFor(const QString &target, const QString &failure)
     Fail(failure, tr("no folder for a copy of the old file can be made: %1").arg(ErrnoReason()));
 }
 
-void WriteSaveRecord(
-    const TSaveSlot &slot, const QString &target, qint64 size, const QByteArray &checksum, const QString &failure)
+void WriteSaveRecord(const TSaveSlot &slot, const QString &target, qint64 size, const QByteArray &checksum,
+    const QString &failure)
 {
     // Written whole beside the record and then put in its place, so that a record is never half there.
     const QString fresh = slot.Record + QStringLiteral(".new");
@@ -225,7 +226,8 @@ void WriteSaveRecord(
         || !FlushFolder(folder)) {
         const QString reason = ErrnoReason();
         QFile::remove(fresh);
-        Fail(failure, tr("no record of the copy of the old file can be made in %1: %2").arg(ShownPath(folder), reason));
+        Fail(failure,
+            tr("no record of the copy of the old file can be made in %1: %2").arg(ShownPath(folder), reason));
     }
 }
 
@@ -279,9 +281,12 @@ void RestoreInterruptedSave(const TInterruptedSave &save)
 {
     const QString failure = tr("Cannot restore %1").arg(ShownPath(save.File));
     if (save.Fate == TInterruptedSave::TFate::Replaced)
-        Fail(failure, tr("the file has since been replaced by another; the copy is in %1").arg(ShownPath(save.Slot.Copy)));
+        Fail(failure,
+            tr("the file has since been replaced by another; the copy is in %1")
+                .arg(ShownPath(save.Slot.Copy)));
     if (save.Fate == TInterruptedSave::TFate::Removed)
-        Fail(failure, tr("the file has since been removed; the copy is in %1").arg(ShownPath(save.Slot.Copy)));
+        Fail(
+            failure, tr("the file has since been removed; the copy is in %1").arg(ShownPath(save.Slot.Copy)));
     if (!CopyMatchesRecord(save))
         Fail(failure, tr("the copy %1 no longer holds the bytes on record").arg(ShownPath(save.Slot.Copy)));
     QFile copy;

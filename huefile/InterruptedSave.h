@@ -50,8 +50,8 @@ TSaveSlot SaveSlotFor(const QString &target, const QString &failure);
 // Writes and flushes the record of a save in place of target whose old bytes, size bytes with this
 // SHA-256, are in slot.Copy; it replaces an earlier record in one step. Throws TintError("<failure>:
 // reason").
-void WriteSaveRecord(
-    const TSaveSlot &slot, const QString &target, qint64 size, const QByteArray &checksum, const QString &failure);
+void WriteSaveRecord(const TSaveSlot &slot, const QString &target, qint64 size, const QByteArray &checksum,
+    const QString &failure);
 
 // Removes the record and then the copy, so that a record never names a copy that is gone.
 void RemoveSaveSlot(const TSaveSlot &slot);

@@ -939,7 +939,8 @@ namespace {
 
 // What tintbench-cli says of f.mul after a save of it was interrupted; the copy is its one group.
 const QRegularExpression InterruptedF(
-    "^tintbench-cli: An earlier save of f\\.mul was interrupted on \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d; "
+    "^tintbench-cli: An earlier save of f\\.mul was interrupted on \\d{4}-\\d\\d-\\d\\d "
+    "\\d\\d:\\d\\d:\\d\\d; "
     "the file may hold part of each version\\. Its contents before that save are in (/.+\\.old)\\.\\n"
     "Run 'tintbench-cli recover f\\.mul' to put them back, or 'tintbench-cli recover f\\.mul --discard' to "
     "keep the file as it is and remove the copy\\.\\n$");
@@ -1174,12 +1175,14 @@ TEST_F(Cli, AFileSizeLimitFailsTheSaveAndLeavesTheFileAsItWas)
             "tintbench-cli: Cannot save linked.mul: File too large\n"},
         {{"import", "small.mul", "many.hex", "--at", "800", "--grow"}, "small.mul",
             "tintbench-cli: Cannot save small.mul: File too large\n"},
-        {{"export", "big.mul", "--format", "hex", "-o", "big.hex"}, "big.hex", "tintbench-cli: Cannot write file big.hex"},
+        {{"export", "big.mul", "--format", "hex", "-o", "big.hex"}, "big.hex",
+            "tintbench-cli: Cannot write file big.hex"},
     };
     for (const auto &c : cases) {
         const QByteArray before = QFile::exists(Path(c.file)) ? ReadAll(Path(c.file)) : QByteArray();
         const CliResult result = RunCli(Path(""), c.arguments, limited);
-        EXPECT_EQ(result.status, 2) << c.arguments.join(' ').toStdString() << ": " << result.err.toStdString();
+        EXPECT_EQ(result.status, 2) << c.arguments.join(' ').toStdString() << ": "
+                                    << result.err.toStdString();
         EXPECT_TRUE(result.err.startsWith(c.err)) << result.err.toStdString();
         if (before.isEmpty())
             EXPECT_FALSE(QFile::exists(Path(c.file))) << c.file;
@@ -1188,7 +1191,6 @@ TEST_F(Cli, AFileSizeLimitFailsTheSaveAndLeavesTheFileAsItWas)
         EXPECT_EQ(cache.Copies(), QStringList()) << c.file;
     }
 }
-
 
 // A file made under new's name while new writes its table is never replaced: new fails with
 // "already exists" at its last step, and the other file stays as it was.
@@ -1199,7 +1201,8 @@ TEST_F(Cli, NewNeverReplacesAFileMadeWhileItWrites)
     made.setWorkingDirectory(folder);
     made.start(QStringLiteral(TINTBENCH_CLI_EXE), {"new", "race.mul", "--hues", "800000"});
     ASSERT_TRUE(made.waitForStarted());
-    ASSERT_TRUE(WaitForFileOpen(made, {folder + "/#", folder + "/.tintbench-"})) << "new never wrote its table";
+    ASSERT_TRUE(WaitForFileOpen(made, {folder + "/#", folder + "/.tintbench-"}))
+        << "new never wrote its table";
     WriteAll(Path("race.mul"), "data\n");
     ASSERT_TRUE(made.waitForFinished(60000));
     EXPECT_EQ(made.exitCode(), 2);

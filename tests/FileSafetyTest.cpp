@@ -495,7 +495,8 @@ TEST(SaveMode, TheTemporaryFileIsPrivateUntilWholeAndThenTakesItsMode)
             const int fd = static_cast<QFileDevice &>(device).handle();
             device.write(RandomBytes(708 * 2, 52));
             whileWritten = ModeOfHandle(fd);
-            const QStringList named = QDir(dir.Path("")).entryList({".tintbench-*"}, QDir::Files | QDir::Hidden);
+            const QStringList named
+                = QDir(dir.Path("")).entryList({".tintbench-*"}, QDir::Files | QDir::Hidden);
             const QByteArray door = named.isEmpty() ? "/proc/self/fd/" + QByteArray::number(fd)
                                                     : QFile::encodeName(dir.Path(named.constFirst()));
             if (::geteuid() == 0)
@@ -526,7 +527,8 @@ TEST(SaveMode, ACreateFailsWhenItsNameIsTakenWhileItWrites)
         "Cannot create file " + target + ": it already exists");
     EXPECT_EQ(ReadAll(target), "racer");
     EXPECT_EQ(QDir(dir.Path("")).entryList(QDir::Files | QDir::Hidden), QStringList {"new.mul"});
-    EXPECT_EQ(ThrownMessage([&] { TReplacingFile again(target, CreateFailure(target), TTargetRule::MustBeNew); }),
+    EXPECT_EQ(
+        ThrownMessage([&] { TReplacingFile again(target, CreateFailure(target), TTargetRule::MustBeNew); }),
         "Cannot create file " + target + ": it already exists");
 }
 

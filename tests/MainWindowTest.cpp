@@ -1311,7 +1311,8 @@ TEST_P(InterruptedOpen, OpeningAnInterruptedFileAsksFirst)
         << texts[0].toStdString();
     if (texts.size() > 1) {
         EXPECT_EQ(texts[1],
-            "Remove the copy of the contents of a.mul from before the interrupted save? It cannot be put back "
+            "Remove the copy of the contents of a.mul from before the interrupted save? It cannot be put "
+            "back "
             "afterwards.");
     }
     EXPECT_EQ(ReadAll(path), c.restored ? old : torn);

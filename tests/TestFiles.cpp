@@ -158,8 +158,7 @@ void InterruptSaveInPlace(const QString &target, const QByteArray &fresh, qint64
                     ::_exit(0); // nothing after this write runs, as if the process were killed
                 },
                 fresh.size());
-        } catch (...) {
-        }
+        } catch (...) { }
         ::_exit(1);
     }
     int status = 0;

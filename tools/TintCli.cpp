@@ -609,7 +609,7 @@ int TCommandLine::Recover() const
     if (m_parser.isSet(m_discard)) {
         DiscardInterruptedSave(*save);
         Print({tr("%1 is kept as it is; the copy of its contents before the interrupted save is removed")
-                  .arg(file)},
+                      .arg(file)},
             {});
         return Success;
     }
