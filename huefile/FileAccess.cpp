@@ -693,7 +693,9 @@ void TReplacingFile::PlaceUnnamed()
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_file.handle());
     const QByteArray target = NativePath(m_target);
     if (m_rule == TTargetRule::MustBeNew) {
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0)
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0
+            || (errno != EEXIST
+                && ::linkat(m_file.handle(), "", AT_FDCWD, target.constData(), AT_EMPTY_PATH) == 0))
             return;
         Fail(m_failure, errno == EEXIST ? ExistsReason() : ErrnoReason());
     }

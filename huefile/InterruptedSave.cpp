@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -83,7 +85,8 @@ TSaveSlot SlotIn(const QString &folder, const QString &target)
 QString CanonicalOf(const QString &path)
 {
     std::error_code code;
-    const fs::path canonical = fs::weakly_canonical(fs::path(NativePath(path).toStdString()), code);
+    const fs::path absolute = fs::absolute(fs::path(NativePath(path).toStdString()), code);
+    const fs::path canonical = fs::weakly_canonical(absolute, code);
     return code ? path : PathFromNative(canonical.native());
 }
 

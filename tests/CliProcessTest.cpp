@@ -1000,14 +1000,16 @@ TEST_F(Cli, AKilledSaveInPlaceIsWholeOrReportedAndRecoverGivesTheOldBytesBack)
     // Half the kills fall from the moment the copy is opened, half from the moment its record is on
     // the disk and the file is written over, to a little past the time the rest of the save took here,
     // timed once for each; the reading and the start-up before are no part of the save in place.
+    // As the system names the copy's folder, which the first save makes.
+    const QString copies = QFileInfo(QFileInfo(cache.Path()).path()).canonicalFilePath() + "/tintbench/";
     const auto startSave = [&](QProcess &fix, bool recorded) {
         fix.setWorkingDirectory(Path(""));
         fix.start(QStringLiteral(TINTBENCH_CLI_EXE), reverse);
-        if (!fix.waitForStarted() || !WaitForFileOpen(fix, {cache.Path() + "/"}))
+        if (!fix.waitForStarted() || !WaitForFileOpen(fix, {copies}))
             return false;
         // Until the record is there, or the save is over (its copy is closed) before it was seen.
         while (recorded && FilesEndingIn(cache.Path(), ".record").isEmpty()
-            && HasFileOpen(fix.processId(), {cache.Path() + "/"}))
+            && HasFileOpen(fix.processId(), {copies}))
             std::this_thread::sleep_for(std::chrono::microseconds(50));
         return true;
     };
@@ -1143,6 +1145,16 @@ TEST_F(Cli, RecoverDiscardKeepsTheFileAndAReplacedFileIsSaidToBeReplaced)
         << restore.err.toStdString();
     EXPECT_EQ(ReadAll(Path("f.mul")), sound);
     EXPECT_EQ(Run({"recover", "f.mul", "--discard"}).status, 0);
+    EXPECT_EQ(cache.Copies(), QStringList());
+
+    MakeHardLinked(dir, "h.mul", "i.mul", SoundHueFile(4, 18));
+    InterruptSaveInPlace(Path("h.mul"), SoundHueFile(4, 19), 1000);
+    ASSERT_TRUE(QFile::remove(Path("h.mul")));
+    const CliResult gone = Run({"info", "h.mul"});
+    EXPECT_EQ(gone.status, 2);
+    EXPECT_TRUE(gone.err.contains("; the file has since been removed. Its contents before that save are in "))
+        << gone.err.toStdString();
+    EXPECT_EQ(Run({"recover", "h.mul", "--discard"}).status, 0);
     EXPECT_EQ(cache.Copies(), QStringList());
 }
 
