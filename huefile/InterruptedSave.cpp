@@ -310,8 +310,6 @@ void RestoreInterruptedSave(const TInterruptedSave &save)
             }
         },
         save.Size);
-    // Where the copy was kept in another folder than a save would use now, it is still there.
-    RemoveSaveSlot(save.Slot);
 }
 
 void DiscardInterruptedSave(const TInterruptedSave &save)
