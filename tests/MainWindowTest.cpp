@@ -1325,4 +1325,46 @@ TEST_P(InterruptedOpen, OpeningAnInterruptedFileAsksFirst)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, InterruptedOpen, ::testing::ValuesIn(InterruptedOpenCases));
+
+namespace {
+
+// A file-size limit on this process for as long as the object lives. Only the soft limit is lowered,
+// so that it can be raised again.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        const rlimit limit {bytes, m_old.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_old); }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_old {};
+};
+
+} // namespace
+
+// Ctrl+S past the file-size limit, in this process (a child could not paint the error box): the
+// editor says why and keeps the edits and the file. Were the table written up to the limit, SIGXFSZ
+// would end the test program here.
+TEST_F(MainWindow, CtrlSPastTheFileSizeLimitSaysSoAndKeepsEverything)
+{
+    const QString path = MakeFile("a.mul", NumberedTable(4));
+    window.Files().OpenFile(path);
+    window.Document()->ReplaceHues(3, {THueValue {{}, "Edited"}}, "Edit");
+    const auto box = AnswerNextBox("OK");
+    {
+        const FileSizeLimit limit(708 * 2);
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !box->text.isEmpty(); }, 5000));
+    }
+    EXPECT_EQ(box->text, "Cannot save " + path + ": File too large.");
+    EXPECT_TRUE(window.Modified());
+    EXPECT_EQ(ReadAll(path), NumberedTable(4));
+}
 #endif
