@@ -972,13 +972,13 @@ bool HasFileOpen(qint64 pid, const QStringList &prefixes)
 }
 
 // Waits, for at most ten seconds, until process has a file open as HasFileOpen says; false when it
-// never did.
-bool WaitForFileOpen(const QProcess &process, const QStringList &prefixes)
+// never did, or ended first.
+bool WaitForFileOpen(QProcess &process, const QStringList &prefixes)
 {
     QElapsedTimer timer;
     timer.start();
     while (!HasFileOpen(process.processId(), prefixes)) {
-        if (timer.elapsed() > 10000)
+        if (timer.elapsed() > 10000 || process.waitForFinished(0))
             return false;
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
@@ -1034,7 +1034,8 @@ TEST_F(Cli, AKilledSaveInPlaceIsWholeOrReportedAndRecoverGivesTheOldBytesBack)
     for (int round = 0; round < 30; ++round) {
         QProcess fix;
         const bool recorded = round % 2 == 1;
-        ASSERT_TRUE(startSave(fix, recorded)) << "round " << round;
+        ASSERT_TRUE(startSave(fix, recorded))
+            << "round " << round << ": " << fix.readAllStandardError().toStdString();
         std::this_thread::sleep_for(std::chrono::microseconds(delays[recorded](engine)));
         fix.kill();
         fix.waitForFinished();
