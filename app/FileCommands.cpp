@@ -4,6 +4,7 @@
 #include "HueDocument.h"
 #include "RecentFiles.h"
 #include "huefile/CountText.h"
+#include "huefile/InterruptedSave.h"
 #include "platform/ProgressRun.h"
 
 #include <QAction>
@@ -128,6 +129,8 @@ void TFileCommands::OpenWithCheck(const QString &path)
 
 void TFileCommands::OpenFile(const QString &path)
 {
+    if (!SettleInterruptedSave(path))
+        return;
     const bool changedWhileRead = m_doc.Open(path, ProgressRunnerFor(m_window));
     AddRecent(path);
     ShowLoadNotice(changedWhileRead);
@@ -188,6 +191,39 @@ bool TFileCommands::AskRecovery(const QString &text, const QString &take)
     box.setDefaultButton(yes);
     box.exec();
     return box.clickedButton() == yes;
+}
+
+bool TFileCommands::SettleInterruptedSave(const QString &path)
+{
+    const std::optional<TInterruptedSave> save = FindInterruptedSave(path);
+    if (!save)
+        return true;
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), InterruptedSaveMessage(*save),
+        QMessageBox::NoButton, m_window);
+    // A file that another has since replaced, or that is gone, has nothing to put the copy back into.
+    QPushButton *restore = save->Fate == TInterruptedSave::TFate::Interrupted
+        ? box.addButton(tr("&Restore"), QMessageBox::AcceptRole)
+        : nullptr;
+    QPushButton *keep = box.addButton(tr("&Keep as it is"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(restore ? restore : cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (restore && box.clickedButton() == restore) {
+        ProgressRunnerFor(m_window)(
+            tr("Restoring %1...").arg(QFileInfo(path).fileName()),
+            [&](TProgress &) { RestoreInterruptedSave(*save); }, TWorkLength::MayBeLong);
+        return true;
+    }
+    if (box.clickedButton() != keep
+        || !ConfirmLoss(m_window, tr("Keep as it is"),
+            tr("Remove the copy of the contents of %1 from before the interrupted save? It cannot be put "
+               "back afterwards.")
+                .arg(QFileInfo(path).fileName()),
+            tr("&Remove")))
+        return false;
+    DiscardInterruptedSave(*save);
+    return true;
 }
 
 // Says what the grid cannot show: a file changed by another program while it was read (what is shown

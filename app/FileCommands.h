@@ -56,6 +56,10 @@ signals:
 
 private:
     void OpenCmd();
+    // Where an earlier save of path was interrupted, says so and lets the user restore the file from
+    // the copy kept of it, or keep it as it is and let the copy go. False when the user cancelled:
+    // nothing is opened then.
+    bool SettleInterruptedSave(const QString &path);
     // False when the dialog was cancelled.
     bool SaveAsCmd();
     enum class TOutsideChange

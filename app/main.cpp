@@ -3,6 +3,7 @@
 #include "FirstPaintQuit.h"
 #include "Hues.h"
 #include "SignalClose.h"
+#include "huefile/FileAccess.h"
 #include "platform/Application.h"
 #include "platform/ErrorBox.h"
 #include "platform/QuitSignals.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char *argv[])
 {
+    tint::IgnoreFileSizeSignal();
     QCoreApplication::setApplicationName(QStringLiteral("Tintbench"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TINT_VERSION));
     tint::TEditorCommandLine commandLine;

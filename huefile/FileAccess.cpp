@@ -4,19 +4,21 @@
 #include "colour/TintError.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 
 #include <cerrno>
+#include <csignal>
 #include <exception>
 #include <filesystem>
 #include <system_error>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -185,24 +187,9 @@ bool Flushed(const QFileDevice &file)
 #endif
 }
 
-// Where the old bytes of a file saved in place wait: the user's cache folder, else the temporary one.
-QStringList CopyFolders()
-{
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    QStringList folders;
-    if (!cache.isEmpty() && QDir().mkpath(cache + QStringLiteral("/tintbench")))
-        folders << cache + QStringLiteral("/tintbench");
-    return folders << QDir::tempPath();
-}
-
-// Named after the file it keeps, so that a user who finds it knows what it is.
-QString CopyNameIn(const QString &folder, const QString &target)
-{
-    return QDir(folder).filePath(QFileInfo(target).fileName().left(64) + QLatin1Char('.') + RandomPiece());
-}
-
-// Copies every byte of from over the start of to; false when a read or write fails.
-bool CopyBytes(QFileDevice &from, QFileDevice &to)
+// Copies every byte of from over the start of to, adding them to hash when given; false when a read
+// or write fails.
+bool CopyBytes(QFileDevice &from, QFileDevice &to, QCryptographicHash *hash = nullptr)
 {
     constexpr qint64 chunk = qint64(8) << 20;
     if (!from.seek(0) || !to.seek(0))
@@ -214,7 +201,37 @@ bool CopyBytes(QFileDevice &from, QFileDevice &to)
             return true;
         if (n < 0 || to.write(buffer.constData(), n) != n)
             return false;
+        if (hash)
+            hash->addData(QByteArrayView(buffer.constData(), n));
     }
+}
+
+// The permission bits a file made now gets: 0666 without the bits of the umask. Read from /proc where
+// it is, since setting the umask to read it changes it for every thread for that moment.
+mode_t NewFileMode()
+{
+#ifdef Q_OS_UNIX
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            bool ok = false;
+            const uint mask = line.startsWith("Umask:") ? line.mid(6).trimmed().toUInt(&ok, 8) : 0;
+            if (ok)
+                return 0666 & ~mode_t(mask);
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return 0666 & ~mask;
+#else
+    return 0666;
+#endif
+}
+
+// The reason a name taken by another file refuses a create.
+QString ExistsReason()
+{
+    return tr("it already exists");
 }
 
 // A folder that refuses new files to this user, though the file in it may be written.
@@ -371,6 +388,28 @@ QString WriteFailureReason(const QIODevice &device, int code)
 
 } // namespace
 
+void IgnoreFileSizeSignal()
+{
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+void RequireSizeWithinLimit(const QString &path, qint64 size)
+{
+#ifdef Q_OS_UNIX
+    struct rlimit limit;
+    if (size < 0 || ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY
+        || rlim_t(size) <= limit.rlim_cur)
+        return;
+    throw TintError(
+        tr("Cannot save %1: %2").arg(path, ReasonOf(std::make_error_code(std::errc::file_too_large))));
+#else
+    Q_UNUSED(path)
+    Q_UNUSED(size)
+#endif
+}
+
 void ReadExactly(QIODevice &device, char *data, qint64 size, const QString &path, qint64 moved, qint64 wanted)
 {
     for (qint64 read = 0; read < size;) {
@@ -511,14 +550,18 @@ TFileStamp StampOf(const QFileDevice &file)
 #endif
 }
 
-TReplacingFile::TReplacingFile(const QString &target, const QString &failure)
+TReplacingFile::TReplacingFile(const QString &target, const QString &failure, TTargetRule rule)
     : m_target(target)
     , m_failure(failure)
     , m_folder(FolderOf(target))
+    , m_rule(rule)
 {
     std::error_code code;
     const bool exists = fs::exists(FsPath(target), code);
-    if (exists && (HasOtherNames(target) || FolderTakesNoNewFile(m_folder))) {
+    if (exists && rule == TTargetRule::MustBeNew)
+        Fail(failure, ExistsReason());
+    if (exists
+        && (rule == TTargetRule::WriteOver || HasOtherNames(target) || FolderTakesNoNewFile(m_folder))) {
         OpenInPlace();
         return;
     }
@@ -537,12 +580,14 @@ TReplacingFile::~TReplacingFile()
     // written in place, stays whatever happens.
     if (!m_committed && !m_inPlace)
         DropReplacement();
-    if (!m_keepCopy && !m_copy.fileName().isEmpty())
-        m_copy.remove();
+    m_copy.close();
+    if (!m_keepCopy && !m_slot.Copy.isEmpty())
+        RemoveSaveSlot(m_slot);
 }
 
 TSaveWay TReplacingFile::Save(const std::function<void(QIODevice &device)> &write, qint64 size)
 {
+    RequireSizeWithinLimit(m_target, size);
     if (m_inPlace)
         return SaveInPlace(write, size);
     write(m_file);
@@ -575,7 +620,8 @@ QString TReplacingFile::OpenNamed()
 {
 #ifdef Q_OS_UNIX
     // By descriptor, so that a folder name that is not valid text is kept exactly.
-    const int fd = ::open(NativePath(m_name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Readable by this user alone until it is whole: KeepMode gives it its mode at the end.
+    const int fd = ::open(NativePath(m_name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return ReasonOfErrno();
     if (m_file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
@@ -633,7 +679,7 @@ bool TReplacingFile::OpenUnnamed()
     // The file is named later through /proc; without it, a named file it is.
     if (!QFileInfo::exists(QStringLiteral("/proc/self/fd")))
         return false;
-    const int fd = ::open(NativePath(m_folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const int fd = ::open(NativePath(m_folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     if (!m_file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
@@ -648,12 +694,20 @@ bool TReplacingFile::OpenUnnamed()
 }
 
 // Gives the unnamed file a short name beside the target and puts it in the target's place at once,
-// with nothing between the two calls: a save killed there leaves that name behind.
+// with nothing between the two calls: a save killed there leaves that name behind. A create links it
+// under the target's name itself, which fails when a file has taken the name meanwhile.
 void TReplacingFile::PlaceUnnamed()
 {
 #ifdef O_TMPFILE
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_file.handle());
     const QByteArray target = NativePath(m_target);
+    if (m_rule == TTargetRule::MustBeNew) {
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0
+            || (errno != EEXIST
+                && ::linkat(m_file.handle(), "", AT_FDCWD, target.constData(), AT_EMPTY_PATH) == 0))
+            return;
+        Fail(m_failure, errno == EEXIST ? ExistsReason() : ErrnoReason());
+    }
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QByteArray name = NativePath(TemporaryNameIn(m_folder));
         if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0
@@ -684,20 +738,55 @@ void TReplacingFile::Commit()
         return;
     }
     m_file.close();
+    PlaceNamed();
+    m_committed = true;
+}
+
+// Moves the named file into the target's place; the destructor removes it when that fails. A create
+// never replaces: where the system cannot rename without replacing, the file is linked under the
+// target's name (which fails when it is taken) and its own name removed.
+void TReplacingFile::PlaceNamed()
+{
+    if (m_rule != TTargetRule::MustBeNew) {
+        std::error_code code;
+        fs::rename(FsPath(m_name), FsPath(m_target), code);
+        if (code)
+            Fail(m_failure, ReasonOf(code));
+        return;
+    }
+#ifdef Q_OS_LINUX
+    const QByteArray name = NativePath(m_name);
+    const QByteArray target = NativePath(m_target);
+    if (::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) {
+        m_name.clear();
+        return;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        Fail(m_failure, errno == EEXIST ? ExistsReason() : ErrnoReason());
+#endif
+#ifdef Q_OS_UNIX
+    if (::link(NativePath(m_name).constData(), NativePath(m_target).constData()) != 0)
+        Fail(m_failure, errno == EEXIST ? ExistsReason() : ErrnoReason());
+    DropReplacement(); // removes the name it had, which the target keeps
+#else
     std::error_code code;
+    if (fs::exists(FsPath(m_target), code))
+        Fail(m_failure, ExistsReason());
     fs::rename(FsPath(m_name), FsPath(m_target), code);
     if (code)
-        Fail(m_failure, ReasonOf(code)); // the destructor removes the named file
-    m_committed = true;
+        Fail(m_failure, ReasonOf(code));
+#endif
 }
 
 void TReplacingFile::KeepMode()
 {
 #ifdef Q_OS_UNIX
-    // After the owner and the writes, which may both clear the set-user and set-group bits.
+    // After the owner and the writes, which may both clear the set-user and set-group bits. A file
+    // with no target gets the mode that any new file would have.
     struct stat old;
-    if (::stat(NativePath(m_target).constData(), &old) == 0)
-        ::fchmod(m_file.handle(), old.st_mode & 07777);
+    const bool exists
+        = m_rule != TTargetRule::MustBeNew && ::stat(NativePath(m_target).constData(), &old) == 0;
+    ::fchmod(m_file.handle(), exists ? old.st_mode & 07777 : NewFileMode());
 #else
     if (QFileInfo::exists(m_target))
         m_file.setPermissions(QFile::permissions(m_target));
@@ -738,24 +827,40 @@ TSaveWay TReplacingFile::SaveInPlace(const std::function<void(QIODevice &device)
     } catch (...) {
         PutOldBytesBack(std::current_exception());
     }
-    m_copy.remove();
+    m_copy.close();
+    RemoveSaveSlot(m_slot);
+    m_keepCopy = false;
     return TSaveWay::InPlace;
 }
 
+// Puts a whole copy of the old bytes and its record on the disk before anything of the target is
+// written over. Where an earlier save of this file was interrupted, the file may be torn and the copy
+// it left is its last whole version: that copy and record stay as they are, for this save too.
 void TReplacingFile::KeepOldBytes()
 {
-    for (const QString &folder : CopyFolders()) {
-        m_copy.setFileName(CopyNameIn(folder, m_target));
-        // Readable by this user alone: the old file may have been private to a group.
-        if (m_copy.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered,
-                QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            break;
+    if (const std::optional<TInterruptedSave> earlier = FindInterruptedSave(m_target);
+        earlier && earlier->Fate == TInterruptedSave::TFate::Interrupted) {
+        m_slot = earlier->Slot;
+        m_keepCopy = true;
+        m_copy.setFileName(m_slot.Copy);
+        if (!m_copy.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            Fail(m_failure,
+                tr("the copy of the old file, %1, cannot be read: %2")
+                    .arg(m_slot.Copy, m_copy.errorString()));
+        return;
     }
-    if (!m_copy.isOpen())
+    m_slot = SaveSlotFor(m_target, m_failure);
+    RemoveSaveSlot(m_slot); // what an earlier save of another file under this name left
+    m_copy.setFileName(m_slot.Copy);
+    // Readable by this user alone: the old file may have been private to a group.
+    if (!m_copy.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         Fail(m_failure, tr("no copy of the old file can be made: %1").arg(m_copy.errorString()));
-    if (!CopyBytes(m_file, m_copy) || !Flushed(m_copy))
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!CopyBytes(m_file, m_copy, &hash) || !Flushed(m_copy))
         Fail(m_failure,
             tr("no copy of the old file can be made in %1: %2").arg(m_copy.fileName(), ErrnoReason()));
+    WriteSaveRecord(m_slot, m_target, m_copy.size(), hash.result().toHex(), m_failure);
 }
 
 // Claims the disk space for size bytes before the first old byte is written over, so that a full
@@ -785,7 +890,9 @@ void TReplacingFile::FinishInPlace()
 void TReplacingFile::PutOldBytesBack(const std::exception_ptr &failed)
 {
     if (CopyBytes(m_copy, m_file) && m_file.resize(m_copy.size()) && Flushed(m_file)) {
-        m_copy.remove();
+        m_copy.close();
+        RemoveSaveSlot(m_slot);
+        m_keepCopy = false;
         std::rethrow_exception(failed);
     }
     m_keepCopy = true;

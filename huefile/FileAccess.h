@@ -5,9 +5,16 @@
 #include <QString>
 #include <QStringList>
 
+#include "InterruptedSave.h"
+
 #include <functional>
 
 namespace tint {
+
+// Makes a write past the file-size limit fail with EFBIG like any other write error, instead of
+// ending the process by SIGXFSZ with the file half written and the user's edits gone. Both programs
+// call it first.
+void IgnoreFileSizeSignal();
 
 // A path as the system's bytes, and back: UTF-8, with every byte that is not part of valid UTF-8
 // carried as RawByteMark + byte (see TextEscape.h). Every byte string comes back exactly from
@@ -90,18 +97,34 @@ enum class TSaveWay
     InPlace, // the old file was written over, with its old bytes kept aside until the new ones were down
 };
 
+// Throws TintError("Cannot save <path>: File too large") when size bytes (-1: not known) would pass
+// the process's file-size limit, so that the limit is met before a file is touched rather than by a
+// write midway, which would leave a save in place torn until the old bytes are back.
+void RequireSizeWithinLimit(const QString &path, qint64 size);
+
+// What a save may do to the file it is given.
+enum class TTargetRule
+{
+    MayReplace, // the usual save: a new file takes the old one's place
+    MustBeNew, // a create: fails with "it already exists" if a file has the name, however late it came
+    WriteOver, // always in place, where the file must keep its inode and its other names
+};
+
 // The one way a file is saved. As a rule, a file written beside its target under a short name of
 // its own, which replaces the target in one step once all of it is on the disk; until then the
 // target is untouched. The replacement keeps the owner, group, permission bits and every extended
 // attribute (ACLs among them) of the file it replaces. Where a new file cannot be all that (the
 // folder takes no new file, the target has other hard links, its owner, group or an attribute
 // cannot be given to a new file), the target is written over instead: its old bytes are first
-// copied to the user's cache folder (else the temporary folder), and put back if the write fails.
+// copied to the user's cache folder (else the temporary folder) with a record of it (see
+// InterruptedSave.h), and put back if the write fails. The new file is readable by this user alone
+// until its last byte is written; it then gets the target's mode, or that of any new file.
 class TReplacingFile
 {
 public:
-    // Throws TintError("<failure>: <reason>") when the target can neither be replaced nor written.
-    TReplacingFile(const QString &target, const QString &failure);
+    // Throws TintError("<failure>: <reason>") when the target can neither be replaced nor written, and
+    // with MustBeNew when it is there already.
+    TReplacingFile(const QString &target, const QString &failure, TTargetRule rule = TTargetRule::MayReplace);
     ~TReplacingFile();
     TReplacingFile(const TReplacingFile &) = delete;
     TReplacingFile &operator=(const TReplacingFile &) = delete;
@@ -110,7 +133,8 @@ public:
     // write is seen) and throws when it cannot write it all; size is its length where known, or -1.
     // Then puts it on the disk in place of the target and says how. Whatever throws, the target
     // keeps its old content; when even putting the old bytes back fails, the TintError says where
-    // the copy of them is.
+    // the copy of them is. A size past the file-size limit is refused before anything is written,
+    // with TintError("Cannot save <target>: File too large").
     TSaveWay Save(const std::function<void(QIODevice &device)> &write, qint64 size = -1);
 
 private:
@@ -121,6 +145,7 @@ private:
     bool GiveOldAttributes();
     void Commit();
     void PlaceUnnamed();
+    void PlaceNamed();
     void KeepMode();
     void OpenInPlace();
     TSaveWay SaveInPlace(const std::function<void(QIODevice &device)> &write, qint64 size);
@@ -135,10 +160,12 @@ private:
     QFile m_file; // the replacement, or the target itself when saving in place
     QString m_name; // of the named replacement, while it is there
     QFile m_copy; // the old bytes while saving in place
+    TSaveSlot m_slot; // where the copy and its record are, while saving in place
+    TTargetRule m_rule;
     bool m_unnamed = false;
     bool m_committed = false;
     bool m_inPlace = false;
-    bool m_keepCopy = false;
+    bool m_keepCopy = false; // the copy stays: the file may be torn
 };
 
 } // namespace tint

@@ -166,10 +166,11 @@ qint64 THueTable::UsedHues(qint64 first, qint64 count) const
     return used;
 }
 
-TSaveWay THueTable::Save(const QString &path, TProgress *progress) const
+TSaveWay THueTable::Save(const QString &path, TProgress *progress, TTargetRule rule) const
 {
     const QString failure = CreateFailure(path);
-    TReplacingFile file(SaveTargetOf(path, failure), failure);
+    RequireSizeWithinLimit(path, FileSize()); // named as the caller named it
+    TReplacingFile file(SaveTargetOf(path, failure), failure, rule);
     return file.Save(
         [&](QIODevice &device) {
             Save(device, path, progress);
@@ -188,11 +189,9 @@ void THueTable::Save(QIODevice &device, const QString &path, TProgress *progress
 
 void CreateBlankHueFile(const QString &path, qint64 blocks)
 {
-    const QString failure = CreateFailure(path);
-    // Through a link to nothing, the file it names is made, as every save does.
-    if (StampOf(SaveTargetOf(path, failure)).Size >= 0)
-        throw TintError(failure + QStringLiteral(": ") + tr("it already exists"));
-    THueTable::Blank(blocks).Save(path);
+    // Through a link to nothing, the file it names is made, as every save does; a file that takes
+    // the name while the table is written is not replaced either.
+    THueTable::Blank(blocks).Save(path, nullptr, TTargetRule::MustBeNew);
 }
 
 QString ReadName(const char *field)

@@ -49,7 +49,9 @@ public:
     // file as it was; the saved file keeps the old one's owner, permissions and attributes, and a
     // link at path stays a link. Says whether the file was replaced or written in place. Throws
     // TintError ("Cannot create file %1: reason", a write that did not complete) or TintCancelled.
-    TSaveWay Save(const QString &path, TProgress *progress = nullptr) const;
+    // rule says whether the save may replace a file (see TTargetRule).
+    TSaveWay Save(
+        const QString &path, TProgress *progress = nullptr, TTargetRule rule = TTargetRule::MayReplace) const;
     // Writes the table to an open device; throws TintError when not every byte was taken.
     void Save(QIODevice &device, const QString &path, TProgress *progress = nullptr) const;
 

@@ -5,6 +5,7 @@
 
 #include "huefile/FileAccess.h"
 #include "huefile/HueTable.h"
+#include "huefile/InterruptedSave.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -109,8 +110,8 @@ TEST(SaveKill, AKilledSaveLeavesTheOldOrTheNewFileWhole)
     RecordProperty("whole_new_files_left_named_beside_it", namedNotPlaced);
 }
 
-// A save that hits the file-size limit after `room` bytes, in a child process so the limit binds
-// only there. The old file must come through unchanged.
+// A save that would pass the file-size limit after `room` bytes, in a child process so the limit
+// binds only there: it is refused before a byte is written, and the old file comes through unchanged.
 class HueTableFullDisk : public ::testing::TestWithParam<rlim_t>
 {
 };
@@ -130,16 +131,12 @@ TEST_P(HueTableFullDisk, FailedSaveKeepsTheOldFile)
         const rlimit limit {GetParam(), GetParam()};
         setrlimit(RLIMIT_FSIZE, &limit);
         const QString message = ThrownMessage([&] { table.Save(target); });
-        // The system said why: the file-size limit, which stands for a full disk.
-        _exit(message.startsWith("Cannot write file " + target)
-                    && message.endsWith("(the disk may be full: File too large)")
-                ? 0
-                : 1);
+        _exit(message == "Cannot save " + target + ": File too large" ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not report the full disk";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not report the file-size limit";
     EXPECT_EQ(ReadAll(target), oldContent);
     EXPECT_EQ(QDir(dir.Path("")).entryList(QDir::Files | QDir::Hidden), QStringList {"HUES.MUL"});
 }
@@ -375,5 +372,10 @@ TEST(SaveInPlace, WhenTheOldBytesCannotGoBackTheErrorSaysWhereTheCopyIs)
     const QString copy = message.mid(said.size());
     EXPECT_EQ(QFileInfo(copy).absolutePath(), cache.Path());
     EXPECT_EQ(ReadAll(copy), old);
-    EXPECT_EQ(cache.Copies().size(), 1);
+    // The copy and its record, which the next open of the file finds.
+    EXPECT_EQ(cache.Copies().size(), 2);
+    const std::optional<TInterruptedSave> found = FindInterruptedSave(target);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Slot.Copy, copy);
+    EXPECT_EQ(found->Fate, TInterruptedSave::TFate::Interrupted);
 }

@@ -19,8 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <random>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -711,8 +714,8 @@ TEST_F(Cli, AWriteCutShortLeavesTheOldFile)
 
     const CliResult imported = RunCli(Path(""), {"import", "big.mul", "one.hex", "--at", "0"}, limited);
     EXPECT_EQ(imported.status, 2);
-    EXPECT_TRUE(imported.err.startsWith("tintbench-cli: Cannot write file big.mul"))
-        << imported.err.toStdString();
+    // The table's size is known: the limit is met before anything is written.
+    EXPECT_EQ(imported.err, "tintbench-cli: Cannot save big.mul: File too large\n");
     EXPECT_EQ(ReadAll(Path("big.mul")), SoundHueFile(400));
     const QStringList files = QDir(Path("")).entryList(QDir::Files | QDir::Hidden | QDir::System);
     EXPECT_EQ(files,
@@ -935,6 +938,295 @@ TEST_F(Cli, AFailedWriteToStdoutFailsTheCommand)
     }
     EXPECT_EQ(RunCli(Path(""), {"check", "sound.mul", "--kinds", "bit-15"}, toFullDisk).status, 0)
         << "nothing to write";
+}
+
+namespace {
+
+// What tintbench-cli says of f.mul after a save of it was interrupted; the copy is its one group.
+const QRegularExpression InterruptedF(
+    "^tintbench-cli: An earlier save of f\\.mul was interrupted on \\d{4}-\\d\\d-\\d\\d "
+    "\\d\\d:\\d\\d:\\d\\d; "
+    "the file may hold part of each version\\. Its contents before that save are in (/.+\\.old)\\.\\n"
+    "Run 'tintbench-cli recover f\\.mul' to put them back, or 'tintbench-cli recover f\\.mul --discard' to "
+    "keep the file as it is and remove the copy\\.\\n$");
+
+QStringList FilesEndingIn(const QString &folder, const QString &suffix)
+{
+    return QDir(folder).entryList({"*" + suffix}, QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+namespace {
+
+// Whether process pid has a file open whose name starts with one of prefixes; an unnamed file shows
+// as "<folder>/#<inode> (deleted)".
+bool HasFileOpen(qint64 pid, const QStringList &prefixes)
+{
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString &fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t n = ::readlink(QFile::encodeName(fds + "/" + fd).constData(), target, sizeof target);
+        const QString name = QFile::decodeName(QByteArray(target, n < 0 ? 0 : n));
+        for (const QString &prefix : prefixes) {
+            if (name.startsWith(prefix))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Waits, for at most ten seconds, until process has a file open as HasFileOpen says; false when it
+// never did, or ended first.
+bool WaitForFileOpen(QProcess &process, const QStringList &prefixes)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!HasFileOpen(process.processId(), prefixes)) {
+        if (timer.elapsed() > 10000 || process.waitForFinished(0))
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return true;
+}
+
+} // namespace
+
+// A save in place (the file has a second name) killed with SIGKILL at random points of its copy and
+// its write: after each kill the file is whole, old or new, or every command refuses it and names the
+// copy, and recover gives the exact old bytes back, through both names. The cache folder never holds
+// more than one copy.
+TEST_F(Cli, AKilledSaveInPlaceIsWholeOrReportedAndRecoverGivesTheOldBytesBack)
+{
+    CacheFolder cache;
+    MakeHardLinked(dir, "f.mul", "g.mul", SoundHueFile(3000, 11));
+    const QStringList reverse {"fix", "f.mul", "--hues", "0-23999", "--reverse"};
+    QByteArray contents[2] = {ReadAll(Path("f.mul")), {}};
+    // Half the kills fall from the moment the copy is opened, half from the moment its record is on
+    // the disk and the file is written over, to a little past the time the rest of the save took here,
+    // timed once for each; the reading and the start-up before are no part of the save in place.
+    // As the system names the copy's folder, which the first save makes.
+    const QString copies = QFileInfo(QFileInfo(cache.Path()).path()).canonicalFilePath() + "/tintbench/";
+    const auto startSave = [&](QProcess &fix, bool recorded) {
+        fix.setWorkingDirectory(Path(""));
+        fix.start(QStringLiteral(TINTBENCH_CLI_EXE), reverse);
+        if (!fix.waitForStarted() || !WaitForFileOpen(fix, {copies}))
+            return false;
+        // Until the record is there, or the save is over (its copy is closed) before it was seen.
+        while (recorded && FilesEndingIn(cache.Path(), ".record").isEmpty()
+            && HasFileOpen(fix.processId(), {copies}))
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        return true;
+    };
+    std::uniform_int_distribution<long> delays[2];
+    for (const bool recorded : {false, true}) {
+        QProcess whole;
+        ASSERT_TRUE(startSave(whole, recorded));
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_TRUE(whole.waitForFinished());
+        ASSERT_EQ(whole.exitCode(), 0);
+        delays[recorded] = std::uniform_int_distribution<long>(0, long(timer.nsecsElapsed() / 1000) * 6 / 5);
+    }
+    ASSERT_EQ(ReadAll(Path("f.mul")), contents[0]) << "two reversals are none";
+    ASSERT_EQ(Run(reverse).status, 0);
+    contents[1] = ReadAll(Path("f.mul"));
+    ASSERT_NE(contents[0], contents[1]);
+    int onDisk = 1;
+
+    std::mt19937 engine(12);
+    int reported = 0;
+    for (int round = 0; round < 30; ++round) {
+        QProcess fix;
+        const bool recorded = round % 2 == 1;
+        ASSERT_TRUE(startSave(fix, recorded))
+            << "round " << round << ": " << fix.readAllStandardError().toStdString();
+        std::this_thread::sleep_for(std::chrono::microseconds(delays[recorded](engine)));
+        fix.kill();
+        fix.waitForFinished();
+
+        const CliResult info = Run({"info", "f.mul"});
+        if (info.status == 2) {
+            ASSERT_TRUE(InterruptedF.match(QString::fromUtf8(info.err)).hasMatch())
+                << "round " << round << ": " << info.err.toStdString();
+            const CliResult recovered = Run({"recover", "f.mul"});
+            ASSERT_EQ(recovered.status, 0) << "round " << round << ": " << recovered.err.toStdString();
+            ASSERT_EQ(ReadAll(Path("f.mul")), contents[onDisk]) << "round " << round;
+            ++reported;
+        } else {
+            ASSERT_EQ(info.status, 0) << "round " << round << ": " << info.err.toStdString();
+            const QByteArray now = ReadAll(Path("f.mul"));
+            ASSERT_TRUE(now == contents[0] || now == contents[1])
+                << "round " << round << ": a torn file that nobody mentions";
+            onDisk = now == contents[0] ? 0 : 1;
+        }
+        ASSERT_EQ(ReadAll(Path("g.mul")), ReadAll(Path("f.mul"))) << "round " << round;
+        ASSERT_LE(FilesEndingIn(cache.Path(), ".old").size(), 1) << "round " << round;
+        ASSERT_LE(FilesEndingIn(cache.Path(), ".record").size(), 1) << "round " << round;
+    }
+    RecordProperty("interrupted_saves_reported_and_recovered", reported);
+}
+
+// A file whose save was interrupted is refused by every command that names it, as input or as
+// output, and nothing is written; recover puts back the last whole version, which a second
+// interrupted save of the same file kept in the one copy.
+TEST_F(Cli, EveryCommandRefusesAnInterruptedFileUntilItIsRecovered)
+{
+    CacheFolder cache;
+    const QByteArray old = SoundHueFile(4, 12);
+    MakeHardLinked(dir, "f.mul", "g.mul", old);
+    InterruptSaveInPlace(Path("f.mul"), SoundHueFile(4, 13), 1000);
+    InterruptSaveInPlace(Path("f.mul"), SoundHueFile(6, 14), 2000);
+    const QByteArray torn = ReadAll(Path("f.mul"));
+    ASSERT_NE(torn, old);
+    ASSERT_EQ(cache.Copies().size(), 2) << "one copy and its record";
+
+    const QStringList commands[] = {
+        {"info", "f.mul"},
+        {"check", "f.mul", "--json"},
+        {"diff", "sound.mul", "f.mul"},
+        {"export", "f.mul", "-o", "f.gpl"},
+        {"fix", "sound.mul", "--hues", "0-3", "--reverse", "-o", "f.mul"},
+        {"import", "sound.mul", "f.gpl", "--at", "0", "-o", "f.mul"},
+        {"new", "f.mul", "--hues", "8"},
+    };
+    QString copy;
+    for (const QStringList &arguments : commands) {
+        const CliResult result = Run(arguments);
+        EXPECT_EQ(result.status, 2) << arguments.join(' ').toStdString();
+        const QRegularExpressionMatch said = InterruptedF.match(QString::fromUtf8(result.err));
+        EXPECT_TRUE(said.hasMatch()) << result.err.toStdString();
+        copy = said.captured(1);
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_EQ(ReadAll(Path("f.mul")), torn);
+    EXPECT_EQ(ReadAll(Path("sound.mul")), sound);
+    EXPECT_FALSE(QFile::exists(Path("f.gpl")));
+    EXPECT_EQ(QFileInfo(copy).absolutePath(), cache.Path());
+    EXPECT_EQ(ReadAll(copy), old);
+
+    const CliResult recovered = Run({"recover", "f.mul"});
+    EXPECT_EQ(recovered.status, 0) << recovered.err.toStdString();
+    EXPECT_EQ(recovered.out, "f.mul holds its contents from before the interrupted save again\n");
+    EXPECT_EQ(ReadAll(Path("f.mul")), old);
+    EXPECT_EQ(ReadAll(Path("g.mul")), old) << "the file was not written over in place";
+    EXPECT_EQ(cache.Copies(), QStringList());
+    EXPECT_EQ(Run({"info", "f.mul"}).status, 0);
+    const CliResult again = Run({"recover", "f.mul"});
+    EXPECT_EQ(again.status, 2);
+    EXPECT_EQ(again.err, "tintbench-cli: Cannot recover f.mul: no interrupted save of it is on record\n");
+}
+
+// recover --discard keeps the file as it is and lets the copy go; a record whose file has since been
+// replaced says so, and only --discard is offered for it.
+TEST_F(Cli, RecoverDiscardKeepsTheFileAndAReplacedFileIsSaidToBeReplaced)
+{
+    CacheFolder cache;
+    MakeHardLinked(dir, "f.mul", "g.mul", SoundHueFile(4, 15));
+    InterruptSaveInPlace(Path("f.mul"), SoundHueFile(4, 16), 1000);
+    const QByteArray torn = ReadAll(Path("f.mul"));
+    const CliResult discarded = Run({"recover", "f.mul", "--discard"});
+    EXPECT_EQ(discarded.status, 0) << discarded.err.toStdString();
+    EXPECT_EQ(discarded.out,
+        "f.mul is kept as it is; the copy of its contents before the interrupted save is removed\n");
+    EXPECT_EQ(ReadAll(Path("f.mul")), torn);
+    EXPECT_EQ(cache.Copies(), QStringList());
+    EXPECT_EQ(Run({"info", "f.mul"}).status, 0);
+
+    InterruptSaveInPlace(Path("f.mul"), SoundHueFile(4, 17), 1000);
+    WriteAll(Path("new.mul"), sound);
+    ASSERT_TRUE(QFile::remove(Path("f.mul")));
+    ASSERT_TRUE(QFile::rename(Path("new.mul"), Path("f.mul")));
+    const CliResult info = Run({"info", "f.mul"});
+    EXPECT_EQ(info.status, 2);
+    EXPECT_TRUE(info.err.contains("An earlier save of f.mul was interrupted on ")) << info.err.toStdString();
+    EXPECT_TRUE(info.err.contains("; the file has since been replaced by another. Its contents before that "
+                                  "save are in "))
+        << info.err.toStdString();
+    EXPECT_TRUE(info.err.endsWith("Run 'tintbench-cli recover f.mul --discard' to remove the copy.\n"));
+    const CliResult restore = Run({"recover", "f.mul"});
+    EXPECT_EQ(restore.status, 2);
+    EXPECT_TRUE(restore.err.startsWith(
+        "tintbench-cli: Cannot restore f.mul: the file has since been replaced by another; the copy is in "))
+        << restore.err.toStdString();
+    EXPECT_EQ(ReadAll(Path("f.mul")), sound);
+    EXPECT_EQ(Run({"recover", "f.mul", "--discard"}).status, 0);
+    EXPECT_EQ(cache.Copies(), QStringList());
+
+    MakeHardLinked(dir, "h.mul", "i.mul", SoundHueFile(4, 18));
+    InterruptSaveInPlace(Path("h.mul"), SoundHueFile(4, 19), 1000);
+    ASSERT_TRUE(QFile::remove(Path("h.mul")));
+    const CliResult gone = Run({"info", "h.mul"});
+    EXPECT_EQ(gone.status, 2);
+    EXPECT_TRUE(gone.err.contains("; the file has since been removed. Its contents before that save are in "))
+        << gone.err.toStdString();
+    EXPECT_EQ(Run({"recover", "h.mul", "--discard"}).status, 0);
+    EXPECT_EQ(cache.Copies(), QStringList());
+}
+
+// Under a file-size limit that a save would pass (and without the test ignoring SIGXFSZ for the
+// program), every save fails with a message and exit status 2 and changes nothing: a replacing one,
+// one in place, one in place that grows the file, and an export whose size is only known once it
+// is written, whose write the limit cuts short.
+TEST_F(Cli, AFileSizeLimitFailsTheSaveAndLeavesTheFileAsItWas)
+{
+    CacheFolder cache;
+    WriteAll(Path("big.mul"), SoundHueFile(400));
+    MakeHardLinked(dir, "linked.mul", "linked-too.mul", SoundHueFile(400));
+    MakeHardLinked(dir, "small.mul", "small-too.mul", SoundHueFile(100));
+    WriteAll(Path("many.hex"), QByteArray("ffffff\n").repeated(400 * 32));
+    const auto limited = [](QProcess &process) {
+        process.setChildProcessModifier([] {
+            const rlimit limit {100000, RLIM_INFINITY};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    };
+    const struct
+    {
+        QStringList arguments;
+        const char *file;
+        QByteArray err; // its start
+    } cases[] = {
+        {{"fix", "big.mul", "--hues", "0-7", "--reverse"}, "big.mul",
+            "tintbench-cli: Cannot save big.mul: File too large\n"},
+        {{"fix", "linked.mul", "--hues", "0-7", "--reverse"}, "linked.mul",
+            "tintbench-cli: Cannot save linked.mul: File too large\n"},
+        {{"import", "small.mul", "many.hex", "--at", "800", "--grow"}, "small.mul",
+            "tintbench-cli: Cannot save small.mul: File too large\n"},
+        {{"export", "big.mul", "--format", "hex", "-o", "big.hex"}, "big.hex",
+            "tintbench-cli: Cannot write file big.hex"},
+    };
+    for (const auto &c : cases) {
+        const QByteArray before = QFile::exists(Path(c.file)) ? ReadAll(Path(c.file)) : QByteArray();
+        const CliResult result = RunCli(Path(""), c.arguments, limited);
+        EXPECT_EQ(result.status, 2) << c.arguments.join(' ').toStdString() << ": "
+                                    << result.err.toStdString();
+        EXPECT_TRUE(result.err.startsWith(c.err)) << result.err.toStdString();
+        if (before.isEmpty())
+            EXPECT_FALSE(QFile::exists(Path(c.file))) << c.file;
+        else
+            EXPECT_EQ(ReadAll(Path(c.file)), before) << c.file;
+        EXPECT_EQ(cache.Copies(), QStringList()) << c.file;
+    }
+}
+
+// A file made under new's name while new writes its table is never replaced: new fails with
+// "already exists" at its last step, and the other file stays as it was.
+TEST_F(Cli, NewNeverReplacesAFileMadeWhileItWrites)
+{
+    const QString folder = QFileInfo(Path("")).canonicalFilePath();
+    QProcess made;
+    made.setWorkingDirectory(folder);
+    made.start(QStringLiteral(TINTBENCH_CLI_EXE), {"new", "race.mul", "--hues", "800000"});
+    ASSERT_TRUE(made.waitForStarted());
+    ASSERT_TRUE(WaitForFileOpen(made, {folder + "/#", folder + "/.tintbench-"}))
+        << "new never wrote its table";
+    WriteAll(Path("race.mul"), "data\n");
+    ASSERT_TRUE(made.waitForFinished(60000));
+    EXPECT_EQ(made.exitCode(), 2);
+    EXPECT_EQ(made.readAllStandardError(), "tintbench-cli: Cannot create file race.mul: it already exists\n");
+    EXPECT_EQ(ReadAll(Path("race.mul")), "data\n");
+    EXPECT_TRUE(QDir(folder).entryList({".tintbench-*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 #endif
 

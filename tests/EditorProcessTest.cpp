@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 
 using namespace tint::test;
@@ -224,3 +225,32 @@ TEST(Editor, SaysWhatAFileNamedAtStartIsWhenItIsNoHueFile)
         EXPECT_EQ(ReadAll(c.path), before);
     }
 }
+
+#ifdef Q_OS_LINUX
+// The editor ignores SIGXFSZ, so that a save past the file-size limit fails with a message (see the
+// main window's tests) instead of ending the editor and the unsaved edits with it: the running
+// process's ignored signals, as the system lists them, include it.
+TEST(Editor, IgnoresTheFileSizeSignal)
+{
+    QProcess editor;
+    editor.setProcessEnvironment(SessionWithoutDisplay());
+    editor.start(QStringLiteral(TINTBENCH_EXE), {"-platform", "offscreen"});
+    ASSERT_TRUE(editor.waitForStarted());
+    // Read until the bit shows, since right after the start the process may not have reached main.
+    const quint64 bit = quint64(1) << (SIGXFSZ - 1);
+    quint64 ignored = 0;
+    for (int attempt = 0; attempt < 300 && !(ignored & bit); ++attempt) {
+        editor.waitForFinished(10);
+        QFile status(QStringLiteral("/proc/%1/status").arg(editor.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            break;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("SigIgn:"))
+                ignored = line.mid(7).trimmed().toULongLong(nullptr, 16);
+        }
+    }
+    editor.kill();
+    editor.waitForFinished();
+    EXPECT_TRUE(ignored & bit) << "ignored signals " << std::hex << ignored;
+}
+#endif

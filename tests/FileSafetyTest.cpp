@@ -7,6 +7,7 @@
 
 #include "huefile/FileAccess.h"
 #include "huefile/HueTable.h"
+#include "huefile/InterruptedSave.h"
 #include "huefile/Progress.h"
 
 #include <QDir>
@@ -428,6 +429,132 @@ int AsNobody(const std::function<bool()> &check)
 }
 
 } // namespace
+
+namespace {
+
+mode_t ModeOfHandle(int fd)
+{
+    struct stat info;
+    return ::fstat(fd, &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+mode_t ModeOf(const QString &path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// Sets the umask for as long as the object lives.
+class Umask
+{
+public:
+    explicit Umask(mode_t mask)
+        : m_old(::umask(mask))
+    { }
+    ~Umask() { ::umask(m_old); }
+    Umask(const Umask &) = delete;
+    Umask &operator=(const Umask &) = delete;
+
+private:
+    mode_t m_old;
+};
+
+} // namespace
+
+// While its bytes are written, the new file is this user's alone, whether it has a name yet or not:
+// another user who opens it then, by its name or through /proc, is refused. Once whole it has the
+// target's mode, or with no target the mode any new file gets.
+TEST(SaveMode, TheTemporaryFileIsPrivateUntilWholeAndThenTakesItsMode)
+{
+    const struct
+    {
+        const char *name;
+        mode_t target; // 0: there is none
+        mode_t umask;
+        mode_t saved;
+    } cases[] = {
+        {"a shared target", 0644, 022, 0644},
+        {"a private target", 0600, 0, 0600},
+        {"a group target", 0660, 077, 0660},
+        {"no target, umask 022", 0, 022, 0644},
+        {"no target, umask 077", 0, 077, 0600},
+    };
+    for (const auto &c : cases) {
+        ScratchDir dir;
+        ::chmod(QFile::encodeName(dir.Path("")).constData(), 0755);
+        const QString target = dir.Path("HUES.MUL");
+        if (c.target != 0) {
+            WriteAll(target, RandomBytes(708, 51));
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), c.target), 0);
+        }
+        const Umask mask(c.umask);
+        mode_t whileWritten = 0;
+        int refused = -1; // as AsNobody answers: 0 when user nobody's open was refused, -1 when not tried
+        TReplacingFile file(target, "Cannot create file " + target);
+        file.Save([&](QIODevice &device) {
+            const int fd = static_cast<QFileDevice &>(device).handle();
+            device.write(RandomBytes(708 * 2, 52));
+            whileWritten = ModeOfHandle(fd);
+            const QStringList named
+                = QDir(dir.Path("")).entryList({".tintbench-*"}, QDir::Files | QDir::Hidden);
+            const QByteArray door = named.isEmpty() ? "/proc/self/fd/" + QByteArray::number(fd)
+                                                    : QFile::encodeName(dir.Path(named.constFirst()));
+            if (::geteuid() == 0)
+                refused = AsNobody([&] { return ::open(door.constData(), O_RDONLY) < 0 && errno == EACCES; });
+        });
+        EXPECT_EQ(whileWritten, 0600u) << c.name;
+        if (refused != 2) {
+            EXPECT_LE(refused, 0) << c.name << ": another user opened the file while it was written";
+        }
+        EXPECT_EQ(ModeOf(target), c.saved) << c.name;
+        EXPECT_EQ(ReadAll(target), RandomBytes(708 * 2, 52)) << c.name;
+    }
+}
+
+// A create never replaces: a file that takes its name while it writes (here from the write itself,
+// the latest moment there is) makes it fail at its last step, and that file stays as it was.
+TEST(SaveMode, ACreateFailsWhenItsNameIsTakenWhileItWrites)
+{
+    ScratchDir dir;
+    const QString target = dir.Path("new.mul");
+    TReplacingFile file(target, CreateFailure(target), TTargetRule::MustBeNew);
+    EXPECT_EQ(ThrownMessage([&] {
+        file.Save([&](QIODevice &device) {
+            device.write(RandomBytes(708, 53));
+            WriteAll(target, "racer");
+        });
+    }),
+        "Cannot create file " + target + ": it already exists");
+    EXPECT_EQ(ReadAll(target), "racer");
+    EXPECT_EQ(QDir(dir.Path("")).entryList(QDir::Files | QDir::Hidden), QStringList {"new.mul"});
+    EXPECT_EQ(
+        ThrownMessage([&] { TReplacingFile again(target, CreateFailure(target), TTargetRule::MustBeNew); }),
+        "Cannot create file " + target + ": it already exists");
+}
+
+// A save in place has its record on the disk before the first byte of the target is written over,
+// and a finished one leaves neither copy nor record.
+TEST(SaveInPlace, TheRecordIsThereBeforeTheFirstByteIsWrittenOver)
+{
+    CacheFolder cache;
+    ScratchDir dir;
+    const QByteArray old = RandomBytes(708 * 3, 54);
+    const QString target = MakeHardLinked(dir, "HUES.MUL", "b.mul", old);
+    std::optional<TInterruptedSave> seen;
+    QByteArray copied;
+    TReplacingFile file(target, "Cannot create file " + target);
+    file.Save([&](QIODevice &device) {
+        seen = FindInterruptedSave(target);
+        copied = seen ? ReadAll(seen->Slot.Copy) : QByteArray();
+        device.write(RandomBytes(708 * 2, 55));
+    });
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->Fate, TInterruptedSave::TFate::Interrupted);
+    EXPECT_EQ(seen->Size, old.size());
+    EXPECT_EQ(copied, old);
+    EXPECT_EQ(cache.Copies(), QStringList());
+    EXPECT_FALSE(FindInterruptedSave(target));
+}
 
 // A save keeps the user attributes and the ACL of the file it replaces: a user the ACL shuts out
 // stays shut out, though the permission bits alone would let them read.

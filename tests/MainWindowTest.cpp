@@ -589,8 +589,8 @@ TEST_F(MainWindow, SaveSaysWhenItWroteTheFileInPlace)
     EXPECT_EQ(window.statusBar()->currentMessage(), "");
 }
 
-// A save that the disk cuts short, in a child process where a file-size limit stands for the full
-// disk: the error is raised, the table stays modified and the old file is untouched.
+// A save past the file-size limit, in a child process where the limit binds: the error is raised
+// before a byte is written, the table stays modified and the old file is untouched.
 TEST_F(MainWindow, SaveOnAFullDiskKeepsTheTableModifiedAndTheOldFile)
 {
     const QString path = dir.Path("a.mul");
@@ -606,7 +606,7 @@ TEST_F(MainWindow, SaveOnAFullDiskKeepsTheTableModifiedAndTheOldFile)
             const rlimit limit {room, room};
             setrlimit(RLIMIT_FSIZE, &limit);
             const QString message = ThrownMessage([&] { window.Files().Save(); });
-            _exit(message.startsWith("Cannot write file " + path) && window.Modified()
+            _exit(message == "Cannot save " + path + ": File too large" && window.Modified()
                         && Action(window, "actSave")->isEnabled()
                     ? 0
                     : 1);
@@ -1358,3 +1358,121 @@ TEST_F(MainWindow, CancelWorkForStopsTheWindowsJobAndLeavesTheWindowOpen)
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(CancelWorkFor(&window));
 }
+
+#ifdef Q_OS_UNIX
+namespace {
+
+struct InterruptedOpenCase
+{
+    const char *name;
+    std::vector<const char *> answers; // to the question, and to the second one after Keep
+    bool restored; // the file holds its old bytes again
+    bool opened;
+    bool recordLeft;
+};
+
+void PrintTo(const InterruptedOpenCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class InterruptedOpen : public MainWindow, public ::testing::WithParamInterface<InterruptedOpenCase>
+{
+};
+
+const InterruptedOpenCase InterruptedOpenCases[] = {
+    {"Restore", {"&Restore"}, true, true, false},
+    {"Keep as it is", {"&Keep as it is", "&Remove"}, false, true, false},
+    {"Keep, then Cancel", {"&Keep as it is", "Cancel"}, false, false, true},
+    {"Cancel", {"Cancel"}, false, false, true},
+};
+
+} // namespace
+
+// Opening a file whose save in place was interrupted (a save that died after writing part of the new
+// table) first says so; Restore puts the old table back through the file's own inode and opens it,
+// Keep asks again and then lets the copy go, and Cancel opens nothing.
+TEST_P(InterruptedOpen, OpeningAnInterruptedFileAsksFirst)
+{
+    const InterruptedOpenCase c = GetParam();
+    CacheFolder cache;
+    const QByteArray old = NumberedTable(2);
+    const QString path = MakeHardLinked(dir, "a.mul", "b.mul", old);
+    InterruptSaveInPlace(path, RandomBytes(708 * 3, 56), 1000);
+    const QByteArray torn = ReadAll(path);
+    ASSERT_NE(torn, old);
+
+    QStringList texts;
+    std::vector<std::function<void(QWidget *)>> steps;
+    for (const char *answer : c.answers)
+        steps.push_back(Answer(answer, &texts));
+    InTurn(steps);
+    window.Files().OpenFile(path);
+
+    ASSERT_EQ(texts.size(), qsizetype(c.answers.size()));
+    EXPECT_TRUE(QRegularExpression("^An earlier save of " + QRegularExpression::escape(path)
+        + " was interrupted on [0-9: -]+; the file may hold part of each version\\. Its contents before that "
+          "save are in "
+        + QRegularExpression::escape(cache.Path()) + "/[0-9a-f]+\\.old\\.$")
+                    .match(texts[0])
+                    .hasMatch())
+        << texts[0].toStdString();
+    if (texts.size() > 1) {
+        EXPECT_EQ(texts[1],
+            "Remove the copy of the contents of a.mul from before the interrupted save? It cannot be put "
+            "back "
+            "afterwards.");
+    }
+    EXPECT_EQ(ReadAll(path), c.restored ? old : torn);
+    EXPECT_EQ(ReadAll(dir.Path("b.mul")), ReadAll(path)) << "not written in place";
+    EXPECT_EQ(window.FileName(), c.opened ? path : QString());
+    if (c.opened) {
+        EXPECT_EQ(TableBytes(window), ReadAll(path).left(TableBytes(window).size()));
+    }
+    EXPECT_EQ(cache.Copies().size(), c.recordLeft ? 2 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, InterruptedOpen, ::testing::ValuesIn(InterruptedOpenCases));
+
+namespace {
+
+// A file-size limit on this process for as long as the object lives. Only the soft limit is lowered,
+// so that it can be raised again.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        const rlimit limit {bytes, m_old.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_old); }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_old {};
+};
+
+} // namespace
+
+// Ctrl+S past the file-size limit, in this process (a child could not paint the error box): the
+// editor says why and keeps the edits and the file. Were the table written up to the limit, SIGXFSZ
+// would end the test program here.
+TEST_F(MainWindow, CtrlSPastTheFileSizeLimitSaysSoAndKeepsEverything)
+{
+    const QString path = MakeFile("a.mul", NumberedTable(4));
+    window.Files().OpenFile(path);
+    window.Document()->ReplaceHues(3, {THueValue {{}, "Edited"}}, "Edit");
+    const auto box = AnswerNextBox("OK");
+    {
+        const FileSizeLimit limit(708 * 2);
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !box->text.isEmpty(); }, 5000));
+    }
+    EXPECT_EQ(box->text, "Cannot save " + path + ": File too large.");
+    EXPECT_TRUE(window.Modified());
+    EXPECT_EQ(ReadAll(path), NumberedTable(4));
+}
+#endif

@@ -10,6 +10,7 @@
 #include <filesystem>
 #ifdef Q_OS_UNIX
 #include <dirent.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 #include <random>
@@ -157,6 +158,28 @@ QString MakeHardLinked(
         throw std::runtime_error("cannot make a second name: " + code.message());
     return dir.Path(name);
 }
+
+#ifdef Q_OS_UNIX
+void InterruptSaveInPlace(const QString &target, const QByteArray &fresh, qint64 written)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        try {
+            TReplacingFile file(target, "Cannot create file " + target);
+            file.Save(
+                [&](QIODevice &device) {
+                    device.write(fresh.constData(), written);
+                    ::_exit(0); // nothing after this write runs, as if the process were killed
+                },
+                fresh.size());
+        } catch (...) { }
+        ::_exit(1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("the save in place did not stop where it was to");
+}
+#endif
 
 CacheFolder::CacheFolder()
     : m_old(qgetenv("XDG_CACHE_HOME"))

@@ -107,6 +107,13 @@ private:
 QString MakeHardLinked(
     const ScratchDir &dir, const QString &name, const QString &other, const QByteArray &bytes);
 
+#ifdef Q_OS_UNIX
+// A save in place of fresh over target (which must have a second name) that dies, as a killed
+// process does, once `written` bytes of it are down: the target is then torn, and its copy and
+// record are left in the cache folder. Throws when the child did not end that way.
+void InterruptSaveInPlace(const QString &target, const QByteArray &fresh, qint64 written);
+#endif
+
 // Points the user's cache folder, where a save in place keeps its copy of the old bytes, at a
 // scratch folder that any user may write, for as long as the object lives.
 class CacheFolder

@@ -7,6 +7,7 @@
 #include "huefile/HueRamp.h"
 #include "huefile/HueReport.h"
 #include "huefile/HueTable.h"
+#include "huefile/InterruptedSave.h"
 #include "huefile/PaletteExchange.h"
 #include "huefile/PictureFile.h"
 #include "huefile/TextEscape.h"
@@ -96,7 +97,12 @@ QString Description()
               "  new OUT --hues N\n"
               "                 writes a fresh table of N hues (rounded up to whole blocks of 8)\n"
               "                 to OUT, black, unnamed and every other byte zero; OUT must not\n"
-              "                 exist yet\n\n"
+              "                 exist yet\n"
+              "  recover FILE [--discard]\n"
+              "                 after a save of FILE was interrupted, which every other command\n"
+              "                 then refuses to work on: puts back FILE's contents from before\n"
+              "                 that save, or with --discard keeps FILE as it is; either way the\n"
+              "                 copy kept in the cache folder goes\n\n"
               "A-B is a range of hue numbers from 0, both ends included, or one hue A. An\n"
               "option that takes a value never takes an empty one.\n\n"
               "Exit status: 0 success, 1 differs or has problems, 2 bad usage, a file that\n"
@@ -113,7 +119,8 @@ public:
         m_parser.addHelpOption();
         m_parser.addVersionOption();
         m_parser.addPositionalArgument(QStringLiteral("command"),
-            tr("info, check, export, import, ramp, diff, fix, apply, find-colour, find-similar or new"),
+            tr("info, check, export, import, ramp, diff, fix, apply, find-colour, find-similar, new or "
+               "recover"),
             tr("command [arguments]"));
         for (const QCommandLineOption *option : Options())
             m_parser.addOption(*option);
@@ -144,11 +151,11 @@ private:
     // The command's operands; throws the usage error when there are not exactly `count`.
     QStringList Operands(int count, const char *usage) const;
     // Every option of every command.
-    std::array<const QCommandLineOption *, 19> Options() const
+    std::array<const QCommandLineOption *, 20> Options() const
     {
         return {&m_json, &m_format, &m_hues, &m_output, &m_at, &m_base, &m_dark, &m_light, &m_shift, &m_name,
             &m_fit, &m_grow, &m_kinds, &m_evenLightness, &m_matchLightness, &m_reverse, &m_top, &m_hue,
-            &m_sheet};
+            &m_sheet, &m_discard};
     }
     // Throws a usage error for an option that the command does not take.
     void AllowOnly(std::initializer_list<const QCommandLineOption *> allowed) const;
@@ -177,9 +184,12 @@ private:
         int (TCommandLine::*run)() const;
         const char *work; // %1 and %2 are the operands
     };
-    static const std::array<TCommand, 11> &Commands();
+    static const std::array<TCommand, 12> &Commands();
     int FindColourCommand() const;
     int FindSimilarCommand() const;
+    int Recover() const;
+    // Throws, before a command touches anything, when a save of a file it names was interrupted.
+    void RequireNoInterruptedSave() const;
     // The --top count, 10 when it is not given.
     int Top() const;
     // The export format that -o's name and --format agree on; throws a usage error when they
@@ -223,6 +233,8 @@ private:
         QStringLiteral("hue"), tr("Apply: the hue the picture is coloured by."), tr("N")};
     QCommandLineOption m_sheet {
         QStringLiteral("sheet"), tr("Apply: the picture coloured by every hue of --hues, side by side.")};
+    QCommandLineOption m_discard {QStringLiteral("discard"),
+        tr("Recover: keep the file as it is, and remove the copy of its contents from before the save.")};
     QCommandLineOption m_top {
         QStringLiteral("top"), tr("How many hues find-colour and find-similar list (default 10)."), tr("K")};
 };
@@ -637,9 +649,9 @@ int TCommandLine::FindSimilarCommand() const
     return Success;
 }
 
-const std::array<TCommandLine::TCommand, 11> &TCommandLine::Commands()
+const std::array<TCommandLine::TCommand, 12> &TCommandLine::Commands()
 {
-    static constexpr std::array<TCommand, 11> commands {{
+    static constexpr std::array<TCommand, 12> commands {{
         {"info", &TCommandLine::Info, QT_TRANSLATE_NOOP("TintCli", "inspect %1")},
         {"check", &TCommandLine::Check, QT_TRANSLATE_NOOP("TintCli", "check %1")},
         {"diff", &TCommandLine::Diff, QT_TRANSLATE_NOOP("TintCli", "compare %1 with %2")},
@@ -652,13 +664,55 @@ const std::array<TCommandLine::TCommand, 11> &TCommandLine::Commands()
             QT_TRANSLATE_NOOP("TintCli", "colour the picture %2 with the hues of %1")},
         {"find-colour", &TCommandLine::FindColourCommand, QT_TRANSLATE_NOOP("TintCli", "search %1")},
         {"find-similar", &TCommandLine::FindSimilarCommand, QT_TRANSLATE_NOOP("TintCli", "search %1")},
+        {"recover", &TCommandLine::Recover, QT_TRANSLATE_NOOP("TintCli", "recover %1")},
     }};
     return commands;
+}
+
+int TCommandLine::Recover() const
+{
+    AllowOnly({&m_discard});
+    const QString file = Operands(1, "recover FILE [--discard]").constFirst();
+    const std::optional<TInterruptedSave> save = FindInterruptedSave(file);
+    if (!save)
+        throw TintError(tr("Cannot recover %1: no interrupted save of it is on record").arg(file));
+    if (m_parser.isSet(m_discard)) {
+        DiscardInterruptedSave(*save);
+        Print({tr("%1 is kept as it is; the copy of its contents before the interrupted save is removed")
+                      .arg(file)},
+            {});
+        return Success;
+    }
+    RestoreInterruptedSave(*save);
+    Print({tr("%1 holds its contents from before the interrupted save again").arg(file)}, {});
+    return Success;
+}
+
+// Every operand and the -o file: an operand that is no file (a colour, a hue) has no record either,
+// and a look-up costs a stat and one small read.
+void TCommandLine::RequireNoInterruptedSave() const
+{
+    QStringList files = m_parser.positionalArguments().mid(1);
+    if (m_parser.isSet(m_output))
+        files << m_parser.value(m_output);
+    for (const QString &file : std::as_const(files)) {
+        const std::optional<TInterruptedSave> save = FindInterruptedSave(file);
+        if (!save)
+            continue;
+        const QString way = save->Fate == TInterruptedSave::TFate::Interrupted
+            ? tr("Run 'tintbench-cli recover %1' to put them back, or 'tintbench-cli recover %1 --discard' "
+                 "to keep the file as it is and remove the copy.")
+            : tr("Run 'tintbench-cli recover %1 --discard' to remove the copy.");
+        throw TintError(InterruptedSaveMessage(*save) + QLatin1Char('\n') + way.arg(file));
+    }
 }
 
 int TCommandLine::Run() const
 {
     const QString command = Command();
+    // recover is the one command that works on a file whose save was interrupted.
+    if (command != QLatin1String("recover"))
+        RequireNoInterruptedSave();
     for (const TCommand &known : Commands()) {
         if (command == QLatin1String(known.name))
             return (this->*known.run)();
@@ -701,6 +755,7 @@ std::unique_ptr<QCoreApplication> MakeApplication(int &argc, char **argv)
 
 int main(int argc, char *argv[])
 {
+    IgnoreFileSizeSignal();
     QCoreApplication::setApplicationName(QStringLiteral("tintbench-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TINT_VERSION));
     const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv);
