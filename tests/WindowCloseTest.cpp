@@ -4,6 +4,7 @@
 // the machine busy, as a loaded desktop is, so that the load takes seconds and the close comes
 // while it runs.
 
+#include "OwnDesktop.h"
 #include "TestFiles.h"
 
 #include <QByteArray>
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -47,26 +47,12 @@ constexpr qint64 BigBlocks = 524288;
 #endif
 // How long a window may take to appear or change its title.
 constexpr int WindowWaitMs = 20000;
-constexpr int PollMs = 20;
 
 constexpr qint64 BlockBytes = 708;
 
 QString Tool(const char *name)
 {
     return QStandardPaths::findExecutable(QLatin1String(name));
-}
-
-// Waits until ready() says yes, for at most ms milliseconds.
-template<class Ready> bool WaitFor(Ready ready, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!ready()) {
-        if (clock.hasExpired(ms))
-            return false;
-        QThread::msleep(PollMs);
-    }
-    return true;
 }
 
 // The processors this process may use, the last first.
@@ -91,7 +77,7 @@ class TBusyProcessor
 public:
     TBusyProcessor()
     {
-        WaitFor([this] { return TakeOne(); }, WindowWaitMs);
+        WaitUntil([this] { return TakeOne(); }, WindowWaitMs);
         if (m_number < 0)
             return;
         m_spinner = fork();
@@ -143,124 +129,6 @@ private:
     pid_t m_spinner = -1;
 };
 
-// A private X display with openbox managing its windows; the processes go with the object.
-class TDesktop
-{
-public:
-    // Empty when Xvfb, openbox or the X tools are missing, or no display could be started.
-    static std::unique_ptr<TDesktop> Start(QString &whyNot)
-    {
-        for (const char *tool : {"Xvfb", "openbox", "wmctrl", "xdotool", "taskset"}) {
-            if (Tool(tool).isEmpty()) {
-                whyNot = QStringLiteral("%1 is not installed").arg(QLatin1String(tool));
-                return nullptr;
-            }
-        }
-        auto desktop = std::make_unique<TDesktop>();
-        // Away from the numbers that desktops and other tests take first; from a number of its own,
-        // so that two test programs rarely try the same ones.
-        constexpr int First = 200, Numbers = 600;
-        const int start = int(getpid() % Numbers);
-        for (int tried = 0; tried < 10; ++tried) {
-            if (desktop->StartOn(First + (start + tried) % Numbers))
-                return desktop;
-        }
-        whyNot = QStringLiteral("no X display could be started");
-        return nullptr;
-    }
-
-    ~TDesktop()
-    {
-        End(m_manager);
-        End(m_server);
-    }
-
-    const QString &Display() const { return m_display; }
-
-    // What an X tool prints for these arguments on the display; empty when it fails.
-    QByteArray Ask(const QString &tool, const QStringList &arguments) const
-    {
-        QProcess process;
-        process.setProcessEnvironment(Environment());
-        process.start(Tool(tool.toLatin1().constData()), arguments);
-        if (!process.waitForFinished(10000)) {
-            process.kill();
-            process.waitForFinished();
-            return {};
-        }
-        return process.exitCode() == 0 ? process.readAllStandardOutput().trimmed() : QByteArray();
-    }
-
-    // The first window of process pid whose title matches the regular expression, if one is shown.
-    QByteArray WindowOf(qint64 pid, const QString &title) const
-    {
-        const QRegularExpression pattern(title);
-        // xdotool's own name search finds nothing once it is combined with --pid.
-        const QByteArray ids
-            = Ask("xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(pid)});
-        for (const QByteArray &id : ids.split('\n')) {
-            if (!id.isEmpty()
-                && pattern.match(QString::fromUtf8(Ask("xdotool", {"getwindowname", id}))).hasMatch())
-                return id;
-        }
-        return {};
-    }
-
-    QByteArray WaitForWindow(qint64 pid, const QString &title) const
-    {
-        QByteArray id;
-        WaitFor([&] { return !(id = WindowOf(pid, title)).isEmpty(); }, WindowWaitMs);
-        return id;
-    }
-
-    QProcessEnvironment Environment() const
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(QLatin1String(name));
-        environment.insert(QStringLiteral("DISPLAY"), m_display);
-        return environment;
-    }
-
-private:
-    // Asks first, so that the server removes its lock file and socket; kills when it does not end.
-    static void End(QProcess &process)
-    {
-        process.terminate();
-        if (!process.waitForFinished(5000)) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
-
-    bool StartOn(int number)
-    {
-        const QString display = QStringLiteral(":%1").arg(number);
-        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))
-            || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-            return false;
-        m_server.start(Tool("Xvfb"), {display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        if (!m_server.waitForStarted())
-            return false;
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-        // Another program may have taken the number meanwhile; then the server ends at once.
-        const auto ended = [this] { return m_server.waitForFinished(0); };
-        if (!WaitFor([&] { return QFile::exists(socket) || ended(); }, 10000) || ended()) {
-            End(m_server);
-            return false;
-        }
-        m_display = display;
-        m_manager.setProcessEnvironment(Environment());
-        m_manager.start(Tool("openbox"), {});
-        // openbox manages windows once it answers as the window manager.
-        return WaitFor([&] { return !Ask("wmctrl", {"-m"}).isEmpty(); }, 10000);
-    }
-
-    QProcess m_server;
-    QProcess m_manager;
-    QString m_display;
-};
-
 // A file of hues of many colours, written at once, so that every byte is read from the page cache.
 void WriteBigTable(const QString &path)
 {
@@ -290,9 +158,16 @@ protected:
     {
         if (s_desktop || !s_whyNot.isEmpty())
             return;
-        s_desktop = TDesktop::Start(s_whyNot);
-        if (!s_desktop)
+        if (Tool("taskset").isEmpty()) {
+            s_whyNot = QStringLiteral("taskset is not installed");
             return;
+        }
+        s_desktop = std::make_unique<TOwnDesktop>();
+        if (!s_desktop->Missing().isEmpty()) {
+            s_whyNot = s_desktop->Missing();
+            s_desktop.reset();
+            return;
+        }
         s_dir = std::make_unique<ScratchDir>();
         WriteBigTable(s_dir->Path("big.mul"));
         WriteAll(s_dir->Path("small.mul"), NumberedTable(2));
@@ -303,6 +178,7 @@ protected:
     {
         if (!s_desktop)
             GTEST_SKIP() << s_whyNot.toStdString();
+        ASSERT_EQ(s_desktop->Failure(), "");
     }
 
     void TearDown() override
@@ -336,7 +212,7 @@ protected:
 
     QByteArray Window(const QString &title) const
     {
-        return s_desktop->WaitForWindow(m_editor.processId(), title);
+        return s_desktop->WaitForWindow(m_editor.processId(), title, WindowWaitMs);
     }
 
     // Waits for the editor's end: its exit status (less than 0: the signal that ended it), or nothing
@@ -351,12 +227,12 @@ protected:
     void Signal(int number) { kill(pid_t(m_editor.processId()), number); }
 
     QProcess m_editor;
-    static std::unique_ptr<TDesktop> s_desktop;
+    static std::unique_ptr<TOwnDesktop> s_desktop;
     static std::unique_ptr<ScratchDir> s_dir;
     static QString s_whyNot;
 };
 
-std::unique_ptr<TDesktop> WindowClose::s_desktop;
+std::unique_ptr<TOwnDesktop> WindowClose::s_desktop;
 std::unique_ptr<ScratchDir> WindowClose::s_dir;
 QString WindowClose::s_whyNot;
 
@@ -470,7 +346,7 @@ TEST_F(WindowClose, SigintAsksAboutUnsavedChangesAndASecondOneEndsTheEditor)
     const QByteArray question = Window("^Confirm$");
     ASSERT_FALSE(question.isEmpty()) << "no question";
     s_desktop->Ask("xdotool", {"windowactivate", "--sync", question, "key", "Escape"});
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(WaitUntil(
         [&] { return s_desktop->WindowOf(m_editor.processId(), "^Confirm$").isEmpty(); }, WindowWaitMs));
     EXPECT_EQ(ExitCode(500), std::nullopt);
 
