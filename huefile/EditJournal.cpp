@@ -1,5 +1,6 @@
 #include "EditJournal.h"
 
+#include "FileAccess.h"
 #include "HueTable.h"
 #include "colour/TintError.h"
 
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QStandardPaths>
 #include <QSysInfo>
 #include <QtEndian>
 
@@ -297,10 +297,7 @@ QString FailureText(const QString &journal, const QString &reason)
 
 QString JournalFolder()
 {
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    return (cache.isEmpty() ? QDir::tempPath() + QStringLiteral("/tintbench")
-                            : cache + QStringLiteral("/tintbench"))
-        + QStringLiteral("/journal");
+    return PrivateCacheFolders().constFirst() + QStringLiteral("/journal");
 }
 
 } // namespace
@@ -430,7 +427,8 @@ void TEditJournal::Lock()
 // another editor writes.
 void TEditJournal::OpenFile(QIODevice::OpenMode mode, bool locked)
 {
-    if (!QDir().mkpath(QFileInfo(m_file.fileName()).path()))
+    // The journals hold the user's edits, which may be of a file that only the user may read.
+    if (!MakePrivateFolder(QFileInfo(m_file.fileName()).path()))
         Fail(QCoreApplication::translate("TEditJournal", "its folder cannot be made"));
     if (locked)
         Lock();

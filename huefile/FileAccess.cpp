@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <csignal>
@@ -499,6 +500,33 @@ void RequireOtherFile(const QString &output, const QString &input, const QString
     std::error_code code; // a missing output, or input, is another file
     if (fs::equivalent(FsPath(output), FsPath(input), code))
         Fail(failure, tr("it is the same file as %1, which it would replace").arg(input));
+}
+
+QStringList PrivateCacheFolders()
+{
+    QStringList folders;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!cache.isEmpty())
+        folders << cache + QStringLiteral("/tintbench");
+#ifdef Q_OS_UNIX
+    folders << QDir::tempPath() + QStringLiteral("/tintbench-%1").arg(::geteuid());
+#else
+    folders << QDir::tempPath() + QStringLiteral("/tintbench");
+#endif
+    return folders;
+}
+
+bool MakePrivateFolder(const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+#ifdef Q_OS_UNIX
+    struct stat info;
+    return ::lstat(NativePath(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+        && info.st_uid == ::geteuid() && ::chmod(NativePath(folder).constData(), 0700) == 0;
+#else
+    return true;
+#endif
 }
 
 QString SaveTargetOf(const QString &path, const QString &failure)

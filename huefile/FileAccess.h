@@ -70,6 +70,15 @@ void RequireRegularFile(const QString &path, const QString &failure);
 // U+FFFD (as RequireRegularFile) throws TintError("<failure>: <reason>").
 QString SaveTargetOf(const QString &path, const QString &failure);
 
+// Where the program keeps files of its own about a user's work (copies of old bytes, journals of
+// unsaved edits), first choice first: "tintbench" in the user's cache folder, and where there is none
+// a folder of this user's own in the temporary folder, since a name there that anyone could make first
+// must not be trusted.
+QStringList PrivateCacheFolders();
+// Makes folder (and the folders above it) when missing; false unless it is then a folder this user
+// owns, which only this user may enter.
+bool MakePrivateFolder(const QString &folder);
+
 // What a file looked like when it was last read or written, to notice changes made by others.
 struct TFileStamp
 {

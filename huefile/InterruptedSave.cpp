@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
@@ -43,36 +42,6 @@ QString tr(const char *text)
 QString ErrnoReason()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-// The user's cache folder first; a folder of this user's own in the temporary folder where there is
-// none, since a name there that anyone could make first must not be trusted.
-QStringList SlotFolders()
-{
-    QStringList folders;
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (!cache.isEmpty())
-        folders << cache + QStringLiteral("/tintbench");
-#ifdef Q_OS_UNIX
-    folders << QDir::tempPath() + QStringLiteral("/tintbench-%1").arg(::geteuid());
-#else
-    folders << QDir::tempPath() + QStringLiteral("/tintbench");
-#endif
-    return folders;
-}
-
-// Makes the folder when it is missing; false unless it is a folder this user owns and may write.
-bool MakeSlotFolder(const QString &folder)
-{
-    if (!QDir().mkpath(folder))
-        return false;
-#ifdef Q_OS_UNIX
-    struct stat info;
-    return ::lstat(NativePath(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode)
-        && info.st_uid == ::geteuid() && ::chmod(NativePath(folder).constData(), 0700) == 0;
-#else
-    return true;
-#endif
 }
 
 TSaveSlot SlotIn(const QString &folder, const QString &target)
@@ -213,8 +182,8 @@ QString ShownTime(const QDateTime &time)
 
 TSaveSlot SaveSlotFor(const QString &target, const QString &failure)
 {
-    for (const QString &folder : SlotFolders()) {
-        if (MakeSlotFolder(folder))
+    for (const QString &folder : PrivateCacheFolders()) {
+        if (MakePrivateFolder(folder))
             return SlotIn(folder, target);
     }
     Fail(failure, tr("no folder for a copy of the old file can be made: %1").arg(ErrnoReason()));
@@ -245,7 +214,7 @@ void RemoveSaveSlot(const TSaveSlot &slot)
 std::optional<TInterruptedSave> FindInterruptedSave(const QString &path)
 {
     const QString target = CanonicalOf(path);
-    for (const QString &folder : SlotFolders()) {
+    for (const QString &folder : PrivateCacheFolders()) {
         std::optional<TInterruptedSave> save = ReadRecord(SlotIn(folder, target));
         if (!save || save->Target != target)
             continue;
