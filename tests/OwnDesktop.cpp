@@ -1,6 +1,7 @@
 #include "OwnDesktop.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
@@ -45,6 +46,11 @@ bool WaitUntil(const std::function<bool()> &ready, int ms)
 
 TOwnDesktop::TOwnDesktop()
 {
+    QFile suppressions(m_dir.filePath(QStringLiteral("leaks.supp")));
+    if (!suppressions.open(QIODevice::WriteOnly) || suppressions.write("leak:libdbus-1.so\n") < 0) {
+        m_failure = QStringLiteral("no leak suppressions can be written");
+        return;
+    }
     for (const char *tool : {"Xvfb", "openbox", "wmctrl", "xdotool"}) {
         if (Tool(QLatin1String(tool)).isEmpty()) {
             m_missing = QStringLiteral("%1 is not installed").arg(QLatin1String(tool));
@@ -97,6 +103,8 @@ QProcessEnvironment TOwnDesktop::Environment() const
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("DISPLAY"), m_display);
+    environment.insert(QStringLiteral("LSAN_OPTIONS"),
+        QStringLiteral("print_suppressions=0:suppressions=") + m_dir.filePath(QStringLiteral("leaks.supp")));
     return environment;
 }
 

@@ -5,6 +5,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -30,7 +31,9 @@ public:
     // What did not start although every tool is there: a failure.
     const QString &Failure() const { return m_failure; }
 
-    // The environment of a program shown on this desktop, on the X11 platform.
+    // The environment of a program shown on this desktop, on the X11 platform. The system's D-Bus
+    // library, which Qt loads there, leaves a buffer at exit that a sanitized build would report as
+    // the program's leak: the leak check is told to pass over it.
     QProcessEnvironment Environment() const;
     // What an X tool prints for these arguments on the display, trimmed; empty when it fails.
     QByteArray Ask(const QString &tool, const QStringList &arguments) const;
@@ -46,6 +49,7 @@ private:
     bool StartServer();
     bool StartManager();
 
+    QTemporaryDir m_dir; // the leak check's suppressions
     QProcess m_server;
     QProcess m_manager;
     QString m_display;

@@ -171,7 +171,6 @@ protected:
         s_dir = std::make_unique<ScratchDir>();
         WriteBigTable(s_dir->Path("big.mul"));
         WriteAll(s_dir->Path("small.mul"), NumberedTable(2));
-        WriteAll(s_dir->Path("leaks.supp"), "leak:libdbus-1.so\n");
     }
 
     void SetUp() override
@@ -194,10 +193,6 @@ protected:
         // The list of recent files goes to the scratch folder, not to the user's settings.
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), s_dir->Path("config"));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), s_dir->Path("cache"));
-        // The system's D-Bus library, which Qt loads on a desktop, leaves a buffer at exit that a
-        // sanitized build would report as the editor's leak.
-        environment.insert(QStringLiteral("LSAN_OPTIONS"),
-            QStringLiteral("print_suppressions=0:suppressions=") + s_dir->Path("leaks.supp"));
         m_editor.setProcessEnvironment(environment);
         m_editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         if (busy) {
