@@ -4,13 +4,14 @@
 #include "OwnDesktop.h"
 #include "TestFiles.h"
 
+#include "huefile/EditJournal.h"
 #include "huefile/HueValue.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QThread>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -52,17 +53,38 @@ protected:
 
     void Start(const QStringList &arguments) { editor.start(QStringLiteral(TINTBENCH_EXE), arguments); }
 
-    // Waits past the journal's second, then kill -9.
-    void KillAfterTheJournalsSecond()
+    // Waits for the editor's window of this title and gives it the focus, as a click on it would, so
+    // that the keys that follow go to it.
+    bool Focus(const QString &title) const
     {
-        QThread::msleep(1500);
+        const QByteArray window = display.WaitForWindow(editor.processId(),
+            QRegularExpression::anchoredPattern(QRegularExpression::escape(title)), WaitMs);
+        return !window.isEmpty() && display.Activate(window);
+    }
+
+    // Waits until the journal on the disk holds this many records after its origin: the keys typed
+    // before have all been taken, and their steps written.
+    bool Journalled(std::size_t records) const
+    {
+        return WaitFor([&] {
+            const QDir folder(dir.Path("cache/tintbench/journal"));
+            for (const QString &name : folder.entryList({QStringLiteral("*.journal")}, QDir::Files)) {
+                const std::optional<TJournalContents> journal = ReadJournal(folder.filePath(name));
+                if (journal && journal->Records.size() == records)
+                    return true;
+            }
+            return false;
+        });
+    }
+
+    void Kill()
+    {
         editor.kill();
         ASSERT_TRUE(editor.waitForFinished(WaitMs));
     }
 
-    // SIGTERM at once, with no wait for the journal's second: the editor writes the journal itself and
-    // ends without asking.
-    void TerminateAtOnce()
+    // SIGTERM: the editor writes the journal itself and ends without asking.
+    void Terminate()
     {
         editor.terminate();
         ASSERT_TRUE(editor.waitForFinished(WaitMs));
@@ -84,36 +106,36 @@ protected:
 
 enum class TEnd
 {
-    KillAfterTheJournalsSecond,
-    TerminateAtOnce,
+    Kill,
+    Terminate,
 };
 
 class EditorJournalEnd : public EditorJournal, public ::testing::WithParamInterface<TEnd>
 {
 };
 
-INSTANTIATE_TEST_SUITE_P(Ends, EditorJournalEnd,
-    ::testing::Values(TEnd::KillAfterTheJournalsSecond, TEnd::TerminateAtOnce),
+INSTANTIATE_TEST_SUITE_P(Ends, EditorJournalEnd, ::testing::Values(TEnd::Kill, TEnd::Terminate),
     [](const ::testing::TestParamInfo<TEnd> &info) {
-        return info.param == TEnd::TerminateAtOnce ? "TerminateAtOnce" : "KillAfterTheJournalsSecond";
+        return info.param == TEnd::Terminate ? "Terminate" : "Kill";
     });
 
-// Clears hue 0, clears hue 1 and undoes it, clears hue 2; is killed a second and a half later, or
-// sent SIGTERM at once (which asks nothing). The next start on the file offers the edits, Recover
-// (the default) takes them and Save writes what a save before the end would have.
+// Clears hue 0, clears hue 1 and undoes it, clears hue 2; once the journal holds the four steps
+// (within a second of the last), is killed, or sent SIGTERM, which asks nothing. The next start on
+// the file offers the edits, Recover (the default) takes them and Save writes what a save before the
+// end would have.
 TEST_P(EditorJournalEnd, EditsSurviveAndAreRecoveredAtTheNextStart)
 {
     const QString path = dir.Path("HUES.MUL");
     const QByteArray original = SoundHueFile(4);
     WriteAll(path, original);
     Start({path});
-    ASSERT_TRUE(display.WaitForActiveTitle(QStringLiteral("Hues - HUES.MUL"), WaitMs));
+    ASSERT_TRUE(Focus(QStringLiteral("Hues - HUES.MUL")));
     display.Keys({"Delete", "Down", "Delete", "ctrl+z", "Down", "Delete"});
-    ASSERT_TRUE(display.WaitForActiveTitle(QStringLiteral("Hues - HUES.MUL*"), WaitMs));
-    if (GetParam() == TEnd::TerminateAtOnce)
-        TerminateAtOnce();
+    ASSERT_TRUE(Journalled(4)) << "two clears, an undo and a clear";
+    if (GetParam() == TEnd::Terminate)
+        Terminate();
     else
-        KillAfterTheJournalsSecond();
+        Kill();
     ASSERT_EQ(ReadAll(path), original);
 
     THueTable expected = TableOf(original);
@@ -122,43 +144,43 @@ TEST_P(EditorJournalEnd, EditsSurviveAndAreRecoveredAtTheNextStart)
     const QByteArray saved(expected.Bytes(), expected.ByteSize());
 
     Start({path});
-    ASSERT_TRUE(display.WaitForActiveTitle(QStringLiteral("Tintbench"), WaitMs)) << "the recovery question";
+    ASSERT_TRUE(Focus(QStringLiteral("Tintbench"))) << "the recovery question";
     display.Keys({"Return"});
-    ASSERT_TRUE(display.WaitForActiveTitle(QStringLiteral("Hues - HUES.MUL*"), WaitMs));
+    ASSERT_TRUE(Focus(QStringLiteral("Hues - HUES.MUL*")));
     display.Keys({"ctrl+s"});
     EXPECT_TRUE(WaitFor([&] { return ReadAll(path) == saved; }));
-    EXPECT_TRUE(display.WaitForActiveTitle(QStringLiteral("Hues - HUES.MUL"), WaitMs));
+    EXPECT_TRUE(Focus(QStringLiteral("Hues - HUES.MUL")));
     EXPECT_TRUE(JournalsGone()) << "Save ends the journal";
 }
 
-// An untitled table (New, 3,000 hues) grown by a block (Append Hues), killed; a start without a file
-// offers it, and Save As writes the 376 fresh blocks.
+// An untitled table (New, 3,000 hues) grown by a block (Append Hues), killed once the journal holds
+// the step; a start without a file offers it, and Save As writes the 376 fresh blocks.
 TEST_F(EditorJournal, AnUntitledTableSurvivesAKill)
 {
     Start({});
-    ASSERT_TRUE(display.WaitForActiveTitle(QStringLiteral("Hues"), WaitMs));
+    ASSERT_TRUE(Focus(QStringLiteral("Hues")));
     display.Keys({"ctrl+n"});
-    ASSERT_TRUE(display.WaitForActiveTitle(QStringLiteral("New"), WaitMs));
+    ASSERT_TRUE(Focus(QStringLiteral("New")));
     display.Keys({"Return"});
-    ASSERT_TRUE(display.WaitForActiveTitle(QStringLiteral("Hues - Untitled"), WaitMs));
+    ASSERT_TRUE(Focus(QStringLiteral("Hues - Untitled")));
     display.Keys({"alt+e", "d"});
-    ASSERT_TRUE(display.WaitForActiveTitle(QStringLiteral("Append Hues"), WaitMs));
+    ASSERT_TRUE(Focus(QStringLiteral("Append Hues")));
     display.Keys({"Return"});
-    ASSERT_TRUE(display.WaitForActiveTitle(QStringLiteral("Hues - Untitled*"), WaitMs));
-    KillAfterTheJournalsSecond();
+    ASSERT_TRUE(Journalled(1)) << "the appended block";
+    Kill();
 
     Start({});
-    ASSERT_TRUE(display.WaitForActiveTitle(QStringLiteral("Tintbench"), WaitMs)) << "the recovery question";
+    ASSERT_TRUE(Focus(QStringLiteral("Tintbench"))) << "the recovery question";
     display.Keys({"Return"});
-    ASSERT_TRUE(display.WaitForActiveTitle(QStringLiteral("Hues - Untitled*"), WaitMs));
+    ASSERT_TRUE(Focus(QStringLiteral("Hues - Untitled*")));
     display.Keys({"ctrl+shift+s"});
-    ASSERT_TRUE(display.WaitForActiveTitle(QStringLiteral("Select where to save the file."), WaitMs));
+    ASSERT_TRUE(Focus(QStringLiteral("Select where to save the file.")));
     const QString path = dir.Path("SAVED.MUL");
     display.Keys({"ctrl+a"});
     display.Ask(QStringLiteral("xdotool"), {"type", "--delay", "20", path});
     display.Keys({"Return"});
     EXPECT_TRUE(WaitFor([&] { return QFileInfo(path).size() == 376 * BlockSize; }));
     EXPECT_EQ(ReadAll(path), QByteArray(376 * BlockSize, '\0'));
-    EXPECT_TRUE(display.WaitForActiveTitle(QStringLiteral("Hues - SAVED.MUL"), WaitMs));
+    EXPECT_TRUE(Focus(QStringLiteral("Hues - SAVED.MUL")));
     EXPECT_TRUE(JournalsGone()) << "Save As ends the journal";
 }

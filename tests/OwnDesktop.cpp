@@ -11,7 +11,8 @@ namespace tint::test {
 namespace {
 
 constexpr int PollMs = 20;
-constexpr int StartMs = 10000;
+constexpr int StartMs = 20000;
+constexpr int Attempts = 3;
 
 QString Tool(const QString &name)
 {
@@ -19,7 +20,7 @@ QString Tool(const QString &name)
 }
 
 // Asks first, so that the server removes its lock file and socket; kills when it does not end.
-void End(QProcess &process)
+void EndProcess(QProcess &process)
 {
     if (process.state() == QProcess::NotRunning)
         return;
@@ -57,16 +58,34 @@ TOwnDesktop::TOwnDesktop()
             return;
         }
     }
-    if (!StartServer())
-        m_failure = QStringLiteral("Xvfb did not start");
-    else if (!StartManager())
-        m_failure = QStringLiteral("openbox did not start on %1").arg(m_display);
+    // A machine busy with other tests may keep a server or its manager from coming up in time: a
+    // fresh pair is tried before the desktop is given up.
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        if (Start())
+            return;
+        End();
+    }
 }
 
 TOwnDesktop::~TOwnDesktop()
 {
-    End(m_manager);
-    End(m_server);
+    End();
+}
+
+bool TOwnDesktop::Start()
+{
+    m_failure.clear();
+    if (!StartServer())
+        m_failure = QStringLiteral("Xvfb did not start");
+    else if (!StartManager())
+        m_failure = QStringLiteral("openbox did not start on %1").arg(m_display);
+    return m_failure.isEmpty();
+}
+
+void TOwnDesktop::End()
+{
+    EndProcess(m_manager);
+    EndProcess(m_server);
 }
 
 // Xvfb takes the first free display number itself and writes it to the descriptor named.
@@ -143,13 +162,12 @@ QByteArray TOwnDesktop::WaitForWindow(qint64 pid, const QString &title, int ms) 
     return id;
 }
 
-bool TOwnDesktop::WaitForActiveTitle(const QString &title, int ms) const
+bool TOwnDesktop::Activate(const QByteArray &window) const
 {
-    return WaitUntil(
-        [&] {
-            return Ask(QStringLiteral("xdotool"), {"getactivewindow", "getwindowname"}) == title.toUtf8();
-        },
-        ms);
+    QProcess process;
+    process.setProcessEnvironment(Environment());
+    process.start(Tool(QStringLiteral("xdotool")), {"windowactivate", "--sync", window});
+    return process.waitForFinished(StartMs) && process.exitCode() == 0;
 }
 
 void TOwnDesktop::Keys(const QStringList &keys) const

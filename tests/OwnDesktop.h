@@ -40,14 +40,16 @@ public:
     // The first visible window of process pid whose title matches the regular expression, or "".
     QByteArray WindowOf(qint64 pid, const QString &title) const;
     QByteArray WaitForWindow(qint64 pid, const QString &title, int ms) const;
-    // Whether the window that has the focus comes to be titled title within ms.
-    bool WaitForActiveTitle(const QString &title, int ms) const;
+    // Gives the window the focus, as a click on it would, and waits until the manager has done so.
+    bool Activate(const QByteArray &window) const;
     // Types each key (xdotool's names: "ctrl+s", "Return") into the focused window, one at a time.
     void Keys(const QStringList &keys) const;
 
 private:
+    bool Start();
     bool StartServer();
     bool StartManager();
+    void End();
 
     QTemporaryDir m_dir; // the leak check's suppressions
     QProcess m_server;

@@ -35,16 +35,16 @@ using namespace tint::test;
 namespace {
 
 // How long the editor may take to end after a close when nothing is unsaved: the cancel is heard
-// within a piece of the load, then the process has its own exit to make. The load's 4,194,304 hues
-// run for seconds on a busy processor. A sanitized editor ends more slowly (the leak check reads
-// the whole heap), and its load needs twice the hues to outlast that.
+// within a piece of the load, then the process has its own exit to make. A sanitized editor ends
+// more slowly (the leak check reads the whole heap). The load's 8,388,608 hues (twice the most a
+// table may grow to, which still opens) run for seconds on a busy processor, also on a machine busy
+// with other tests, where the progress dialog shows late.
 #ifdef __SANITIZE_ADDRESS__
 constexpr int ExitWaitMs = 2500;
-constexpr qint64 BigBlocks = 2 * 524288;
 #else
 constexpr int ExitWaitMs = 1500;
-constexpr qint64 BigBlocks = 524288;
 #endif
+constexpr qint64 BigBlocks = 2 * 524288;
 // How long a window may take to appear or change its title.
 constexpr int WindowWaitMs = 20000;
 
