@@ -19,8 +19,10 @@
 #include "platform/ProgressRun.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -304,11 +306,40 @@ void TfrmHues::AboutCmd()
     box.exec();
 }
 
+namespace {
+
+// Closes every modal window unanswered, the newest first. Each one's exec() returns as for Cancel
+// once the event loop runs again.
+void RejectModalWindows()
+{
+    QWidget *previous = nullptr;
+    while (QWidget *modal = QApplication::activeModalWidget()) {
+        if (modal == previous)
+            return; // one that will not go; the end of the event loop takes it with the rest
+        previous = modal;
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->hide();
+    }
+}
+
+} // namespace
+
 void TfrmHues::CloseForTermination()
 {
-    m_closeKeepsJournal = FlushJournal();
+    if (!FlushJournal()) {
+        close(); // the edits would be lost: the user is asked, as for any close
+        return;
+    }
+    // The edits wait in the journal for the next start, so nothing is left to ask about, and
+    // whatever question is open (a close already asking, the question at start, an error) goes
+    // unanswered: no one may be there to answer it, and it must not keep the program alive.
+    RejectModalWindows();
+    m_closeKeepsJournal = true;
     close();
     m_closeKeepsJournal = false;
+    QCoreApplication::exit(0);
 }
 
 void TfrmHues::closeEvent(QCloseEvent *event)

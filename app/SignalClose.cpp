@@ -4,6 +4,8 @@
 #include "platform/ProgressRun.h"
 #include "platform/QuitSignals.h"
 
+#include <QApplication>
+
 namespace tint {
 
 void CloseOnQuitSignals(TQuitSignals &requests, TfrmHues &window)
@@ -17,7 +19,10 @@ void CloseOnQuitSignals(TQuitSignals &requests, TfrmHues &window)
                     window.CloseForTermination();
                 else
                     window.close();
-                requests.Rearm();
+                // While a question is still up (a close that was asking already, which refuses this
+                // one, or a box from before), the next request ends the program at once.
+                if (window.isVisible() && !QApplication::activeModalWidget())
+                    requests.Rearm();
             });
         });
 }
