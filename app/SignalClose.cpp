@@ -8,6 +8,28 @@
 
 namespace tint {
 
+namespace {
+
+// Takes requests again once the window stays open with no question up. While a question is up (a
+// close that was asking already, which refuses this one, or a box from before), the next request
+// ends the program at once; the signals are armed again when the last question has gone.
+void RearmOnceAnswered(TQuitSignals &requests, TfrmHues &window)
+{
+    if (!window.isVisible())
+        return; // the program is ending
+    QWidget *question = QApplication::activeModalWidget();
+    if (!question) {
+        requests.Rearm();
+        return;
+    }
+    // Queued, so that a close that asked has ended, and hidden the window if it closed, by then.
+    QObject::connect(
+        question, &QObject::destroyed, &window, [&requests, &window] { RearmOnceAnswered(requests, window); },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
 void CloseOnQuitSignals(TQuitSignals &requests, TfrmHues &window)
 {
     QObject::connect(
@@ -19,10 +41,7 @@ void CloseOnQuitSignals(TQuitSignals &requests, TfrmHues &window)
                     window.CloseForTermination();
                 else
                     window.close();
-                // While a question is still up (a close that was asking already, which refuses this
-                // one, or a box from before), the next request ends the program at once.
-                if (window.isVisible() && !QApplication::activeModalWidget())
-                    requests.Rearm();
+                RearmOnceAnswered(requests, window);
             });
         });
 }
