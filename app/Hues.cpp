@@ -326,11 +326,11 @@ void RejectModalWindows()
 
 } // namespace
 
-void TfrmHues::CloseForTermination()
+bool TfrmHues::CloseForTermination()
 {
     if (!FlushJournal()) {
         close(); // the edits would be lost: the user is asked, as for any close
-        return;
+        return false;
     }
     // The edits wait in the journal for the next start, so nothing is left to ask about, and
     // whatever question is open (a close already asking, the question at start, an error) goes
@@ -340,6 +340,7 @@ void TfrmHues::CloseForTermination()
     close();
     m_closeKeepsJournal = false;
     QCoreApplication::exit(0);
+    return true;
 }
 
 void TfrmHues::closeEvent(QCloseEvent *event)

@@ -51,8 +51,8 @@ public:
     // Closes for a request to end that no one may be there to answer (SIGTERM): when the journal
     // holds every unsaved edit, so that the next start offers them back, every open question goes
     // unanswered and the application's event loop ends; asking as any close does only when the
-    // journal could not keep them.
-    void CloseForTermination();
+    // journal could not keep them. True when the event loop is ending.
+    bool CloseForTermination();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -37,9 +37,10 @@ void CloseOnQuitSignals(TQuitSignals &requests, TfrmHues &window)
             CancelWorkFor(&window);
             // The close waits until the cancelled work has stopped, as every command does.
             RunWhenNoWork(&window, [&requests, &window, request] {
-                if (request == TQuitRequest::Terminate)
-                    window.CloseForTermination();
-                else
+                // Once the program is ending, a second request ends it at once.
+                if (request == TQuitRequest::Terminate && window.CloseForTermination())
+                    return;
+                if (request == TQuitRequest::Interrupt)
                     window.close();
                 RearmOnceAnswered(requests, window);
             });
