@@ -177,9 +177,9 @@ void TFileCommands::OfferUntitledRecovery()
     }
     const QString hues = CountText(journal->Origin.BlankBlocks * HuesPerBlock,
         tr("an untitled table of %1 hue"), tr("an untitled table of %1 hues"));
-    const TRecoveryAnswer answer = AskRecovery(
-        tr("The editor ended without saving %1 (%2).").arg(hues, EditsText(*journal)),
-        tr("&Recover unsaved changes"));
+    const TRecoveryAnswer answer
+        = AskRecovery(tr("The editor ended without saving %1 (%2).").arg(hues, EditsText(*journal)),
+            tr("&Recover unsaved changes"));
     if (answer == TRecoveryAnswer::Take)
         m_doc.RecoverUntitled(*journal, left.first());
     else if (answer == TRecoveryAnswer::Discard)

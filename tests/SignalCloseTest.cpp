@@ -94,7 +94,8 @@ TEST_F(SignalClose, TerminateWhileAQuestionIsUpEndsTheEventLoopAndKeepsTheJourna
         SCOPED_TRACE(c.question);
         if (c.leaveJournalFirst)
             EditedWindow()->FlushJournal(); // the window goes without a close
-        std::unique_ptr<TfrmHues> window = c.leaveJournalFirst ? std::make_unique<TfrmHues>() : EditedWindow();
+        std::unique_ptr<TfrmHues> window
+            = c.leaveJournalFirst ? std::make_unique<TfrmHues>() : EditedWindow();
         window->show();
         TQuitSignals quitSignals;
         CloseOnQuitSignals(quitSignals, *window);
