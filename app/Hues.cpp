@@ -308,8 +308,8 @@ void TfrmHues::AboutCmd()
 
 namespace {
 
-// Closes every modal window unanswered, the newest first. Each one's exec() returns as for Cancel
-// once the event loop runs again.
+// Closes every modal window unanswered, the newest first: each one's exec() returns without an
+// answer (no button clicked) once the event loop runs again.
 void RejectModalWindows()
 {
     QWidget *previous = nullptr;
