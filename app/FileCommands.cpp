@@ -153,9 +153,11 @@ void TFileCommands::OfferRecovery()
         ? tr("%1 has unsaved changes, kept when the editor ended without saving them (%2).")
         : tr("%1 has changed since these edits were made (%2). They can be applied to the file as it "
              "is now, in a new untitled table.");
-    const bool take = AskRecovery(text.arg(m_doc.DisplayName(), EditsText(*journal)),
+    const TRecoveryAnswer answer = AskRecovery(text.arg(m_doc.DisplayName(), EditsText(*journal)),
         fits ? tr("&Recover unsaved changes") : tr("Open as &Untitled"));
-    if (!take)
+    if (answer == TRecoveryAnswer::Unanswered)
+        return;
+    if (answer == TRecoveryAnswer::Discard)
         m_doc.DiscardLeftJournal();
     else if (fits)
         m_doc.Recover(*journal);
@@ -175,22 +177,26 @@ void TFileCommands::OfferUntitledRecovery()
     }
     const QString hues = CountText(journal->Origin.BlankBlocks * HuesPerBlock,
         tr("an untitled table of %1 hue"), tr("an untitled table of %1 hues"));
-    if (AskRecovery(tr("The editor ended without saving %1 (%2).").arg(hues, EditsText(*journal)),
-            tr("&Recover unsaved changes")))
+    const TRecoveryAnswer answer
+        = AskRecovery(tr("The editor ended without saving %1 (%2).").arg(hues, EditsText(*journal)),
+            tr("&Recover unsaved changes"));
+    if (answer == TRecoveryAnswer::Take)
         m_doc.RecoverUntitled(*journal, left.first());
-    else
+    else if (answer == TRecoveryAnswer::Discard)
         QFile::remove(left.first());
 }
 
 // No escape: closing the box would leave the edits neither taken nor dropped.
-bool TFileCommands::AskRecovery(const QString &text, const QString &take)
+TFileCommands::TRecoveryAnswer TFileCommands::AskRecovery(const QString &text, const QString &take)
 {
     QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), text);
     QPushButton *yes = box.addButton(take, QMessageBox::AcceptRole);
-    box.addButton(tr("&Discard"), QMessageBox::DestructiveRole);
+    QPushButton *discard = box.addButton(tr("&Discard"), QMessageBox::DestructiveRole);
     box.setDefaultButton(yes);
     box.exec();
-    return box.clickedButton() == yes;
+    if (box.clickedButton() == yes)
+        return TRecoveryAnswer::Take;
+    return box.clickedButton() == discard ? TRecoveryAnswer::Discard : TRecoveryAnswer::Unanswered;
 }
 
 bool TFileCommands::SettleInterruptedSave(const QString &path)

@@ -73,8 +73,14 @@ private:
     void ShowLoadNotice(bool changedWhileRead);
     // Offers the unsaved edits that a run which ended without saving left for the file just opened.
     void OfferRecovery();
+    enum class TRecoveryAnswer
+    {
+        Take,
+        Discard,
+        Unanswered // the box went without an answer, as the program ends: the journal stays
+    };
     // Asks whether to take the journal's edits, told by text; take names the button that does.
-    bool AskRecovery(const QString &text, const QString &take);
+    TRecoveryAnswer AskRecovery(const QString &text, const QString &take);
     void ShowSaved(bool inPlace);
     void AddRecent(const QString &path);
 

@@ -19,8 +19,10 @@
 #include "platform/ProgressRun.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -304,11 +306,41 @@ void TfrmHues::AboutCmd()
     box.exec();
 }
 
-void TfrmHues::CloseForTermination()
+namespace {
+
+// Closes every modal window unanswered, the newest first: each one's exec() returns without an
+// answer (no button clicked) once the event loop runs again.
+void RejectModalWindows()
 {
-    m_closeKeepsJournal = FlushJournal();
+    QWidget *previous = nullptr;
+    while (QWidget *modal = QApplication::activeModalWidget()) {
+        if (modal == previous)
+            return; // one that will not go; the end of the event loop takes it with the rest
+        previous = modal;
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->hide();
+    }
+}
+
+} // namespace
+
+bool TfrmHues::CloseForTermination()
+{
+    if (!FlushJournal()) {
+        close(); // the edits would be lost: the user is asked, as for any close
+        return false;
+    }
+    // The edits wait in the journal for the next start, so nothing is left to ask about, and
+    // whatever question is open (a close already asking, the question at start, an error) goes
+    // unanswered: no one may be there to answer it, and it must not keep the program alive.
+    RejectModalWindows();
+    m_closeKeepsJournal = true;
     close();
     m_closeKeepsJournal = false;
+    QCoreApplication::exit(0);
+    return true;
 }
 
 void TfrmHues::closeEvent(QCloseEvent *event)

@@ -48,10 +48,11 @@ public:
     const QString &FileName() const;
     bool Modified() const;
     bool Loaded() const;
-    // Closes for a request to end that no one may be there to answer (SIGTERM): without a question
-    // when the journal holds every unsaved edit, so that the next start offers them back; asking as
-    // any close does only when the journal could not keep them.
-    void CloseForTermination();
+    // Closes for a request to end that no one may be there to answer (SIGTERM): when the journal
+    // holds every unsaved edit, so that the next start offers them back, every open question goes
+    // unanswered and the application's event loop ends; asking as any close does only when the
+    // journal could not keep them. True when the event loop is ending.
+    bool CloseForTermination();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

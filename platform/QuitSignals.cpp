@@ -3,6 +3,7 @@
 #include <QSocketNotifier>
 
 #ifdef Q_OS_UNIX
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -19,17 +20,35 @@ namespace {
 constexpr int Handled[] = {SIGTERM, SIGINT, SIGHUP};
 
 // The write end of the pipe from the signal handler to the GUI thread. A signal handler can reach
-// nothing but a global and may do little more than write(), so this one int is a global. It is set
-// before the handler is installed and cleared once the handler is removed.
-int s_signalWriteEnd = -1;
+// nothing but a global and may do little more than write(), so this is a global, lock-free so that
+// the handler may read it on any thread. It is set before the handler is installed and cleared once
+// the handler is removed.
+std::atomic<int> s_signalWriteEnd {-1};
+// How many handlers are between reading s_signalWriteEnd and their write(). The handler may run on
+// any thread (a worker's, one of Qt's), and removing it does not wait for one that has begun, so the
+// write end is closed only once none is left that could write to a number reused by then.
+std::atomic<int> s_handlersWriting {0};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may use only lock-free atomics");
 
 extern "C" void WriteSignalNumber(int number)
 {
     const int saved = errno;
+    ++s_handlersWriting;
     const auto byte = static_cast<unsigned char>(number);
-    // A full pipe holds requests enough already.
+    // A full pipe holds requests enough already; one that is closing takes none (-1 fails at once).
     [[maybe_unused]] const ssize_t written = ::write(s_signalWriteEnd, &byte, 1);
+    --s_handlersWriting;
     errno = saved;
+}
+
+// Closes the write end once no handler can write to it any more; the handlers are removed already.
+void CloseWriteEnd()
+{
+    const int end = s_signalWriteEnd.exchange(-1);
+    while (s_handlersWriting != 0) {
+        // A handler that read the end before the exchange is one write() from done.
+    }
+    ::close(end);
 }
 
 void SetHandlers(void (*handler)(int))
@@ -76,8 +95,7 @@ TQuitSignals::~TQuitSignals()
         return;
     SetHandlers(SIG_DFL);
     delete m_notifier; // before its socket closes
-    ::close(s_signalWriteEnd);
-    s_signalWriteEnd = -1;
+    CloseWriteEnd();
     ::close(m_readEnd);
 }
 
