@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "huefile/FileAccess.h"
 #include "platform/Application.h"
 
 #include <QFile>
@@ -29,6 +30,9 @@ void UseAFullHdScreen(const QTemporaryDir &folder)
 
 int main(int argc, char **argv)
 {
+    // As the editor's own start does: a test that lowers the file-size limit for a save then fails
+    // every other write past it (a journal's, the settings') with EFBIG instead of ending the program.
+    tint::IgnoreFileSizeSignal();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #ifdef TINT_TEST_SCALE_FACTOR
