@@ -22,7 +22,6 @@ class QUndoStack;
 
 namespace tint {
 
-
 // One open hue file: the table with the bytes after its last whole block, the file's name and how
 // the file looked when last read or written, and the history of edits. "Modified" is the history
 // not being at its clean point, so undoing back to the last Open or Save clears it. Only this

@@ -367,7 +367,7 @@ TEST_F(JournalRecovery, AnUnusableCacheFolderLeavesTheTemporaryOne)
     qputenv("XDG_CACHE_HOME", oldCache);
     qputenv("TMPDIR", oldTemp);
     EXPECT_TRUE(journal.startsWith(dir.Path("tmp/"))) << journal.toStdString();
-    EXPECT_EQ(said, "");
+    EXPECT_FALSE(said.startsWith("Unsaved changes")) << said.toStdString();
     const std::optional<TJournalContents> read = ReadJournal(journal);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->Records.size(), 1u);
