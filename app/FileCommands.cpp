@@ -111,7 +111,7 @@ void TFileCommands::AddRecent(const QString &path)
 
 void TFileCommands::OpenCmd()
 {
-    if (!CloseCheck())
+    if (!CloseCheck(TCloseFor::Replace))
         return;
     const QString path = ChooseHueFile(
         m_window, tr("Select the Hue file to open."), QFileDialog::AcceptOpen, m_openDialogFile);
@@ -123,7 +123,7 @@ void TFileCommands::OpenCmd()
 
 void TFileCommands::OpenWithCheck(const QString &path)
 {
-    if (CloseCheck())
+    if (CloseCheck(TCloseFor::Replace))
         OpenFile(path);
 }
 
@@ -170,6 +170,11 @@ void TFileCommands::OfferUntitledRecovery()
     const QStringList left = LeftUntitledJournals();
     if (left.isEmpty())
         return;
+    // Held through the question and the recovery or discard: another editor starting meanwhile
+    // then neither offers the same journal nor removes the one recovered here.
+    std::unique_ptr<QLockFile> lock = LockJournal(left.first());
+    if (!lock)
+        return;
     const std::optional<TJournalContents> journal = ReadJournal(left.first());
     if (!journal || journal->Records.empty() || journal->Origin.BlankBlocks < 1) {
         QFile::remove(left.first());
@@ -181,7 +186,7 @@ void TFileCommands::OfferUntitledRecovery()
         = AskRecovery(tr("The editor ended without saving %1 (%2).").arg(hues, EditsText(*journal)),
             tr("&Recover unsaved changes"));
     if (answer == TRecoveryAnswer::Take)
-        m_doc.RecoverUntitled(*journal, left.first());
+        m_doc.RecoverUntitled(*journal, left.first(), std::move(lock));
     else if (answer == TRecoveryAnswer::Discard)
         QFile::remove(left.first());
 }
@@ -317,7 +322,7 @@ void TFileCommands::SaveAsFile(const QString &path)
     AddRecent(path);
 }
 
-bool TFileCommands::CloseCheck()
+bool TFileCommands::CloseCheck(TCloseFor purpose)
 {
     if (!m_doc.Modified()) {
         m_doc.DropJournal();
@@ -334,7 +339,8 @@ bool TFileCommands::CloseCheck()
         return Save();
     if (box.clickedButton() != no)
         return false;
-    m_doc.DropJournal();
+    if (purpose == TCloseFor::Close)
+        m_doc.DropJournal();
     return true;
 }
 

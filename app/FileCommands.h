@@ -47,9 +47,16 @@ public:
     // At a start without a file: offers the unsaved edits of an untitled table that a run which
     // ended without saving left, the latest such run's.
     void OfferUntitledRecovery();
+    // What the close check is for: the table closes, or another takes its place once it is made.
+    enum class TCloseFor
+    {
+        Close,
+        Replace,
+    };
     // Asks to save unsaved changes; false when closing (or opening another file) is to be cancelled.
-    // Throws when Save fails.
-    bool CloseCheck();
+    // For a Replace, "No" keeps the journal: the Open that follows may fail or be cancelled and leave
+    // this table open, and taking the new one ends the journal anyway. Throws when Save fails.
+    bool CloseCheck(TCloseFor purpose = TCloseFor::Close);
 
 signals:
     void StatusMessage(const QString &text);

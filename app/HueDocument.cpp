@@ -4,6 +4,7 @@
 #include "huefile/CountText.h"
 
 #include <QFileInfo>
+#include <QLockFile>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QUndoCommand>
@@ -11,7 +12,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace tint {
@@ -108,7 +111,7 @@ THueDocument::~THueDocument()
     if (m_journal) {
         try {
             m_journal->Flush();
-        } catch (const TintError &) { }
+        } catch (const std::exception &) { }
     }
 }
 
@@ -175,6 +178,7 @@ void THueDocument::AdoptAs(
     THueTable &&table, const QString &path, const TFileStamp &stamp, qint64 blankBlocks)
 {
     StopJournal();
+    ForgetKeptJournal();
     m_blankBlocks = blankBlocks;
     m_table = std::move(table);
     m_loaded = true;
@@ -190,6 +194,7 @@ void THueDocument::AdoptAs(
 void THueDocument::MarkSaved(const QString &path)
 {
     StopJournal();
+    ForgetKeptJournal();
     m_stamp = StampOf(path);
     m_undo->setClean();
     const bool renamed = path != m_fileName;
@@ -310,8 +315,9 @@ void THueDocument::PushStep(QUndoCommand *step)
         const QScopedValueRollback quiet(m_journalQuiet, true);
         m_undo->push(step);
     }
-    if (m_journalling && !m_journalQuiet)
-        Journal(TJournalPush {StepOf(*m_undo->command(m_undo->index() - 1), false)});
+    if (m_journalQuiet)
+        return;
+    Journal([this] { return TJournalPush {StepOf(*m_undo->command(m_undo->index() - 1), false)}; });
 }
 
 // An untitled table is journalled only as long as it began as a fresh one, which a later start can
@@ -324,6 +330,41 @@ void THueDocument::RestartJournal()
     m_journalLow = m_journalBase;
 }
 
+// The journal's lock is held for as long as the document writes the journal, or weighs one left by
+// an ended editor, so that a second editor on the same file neither takes the journal for a left
+// one nor writes one of its own over it. Throws TintError when the lock cannot be made.
+bool THueDocument::HoldJournalLock(const QString &journalPath)
+{
+    if (m_journalLock && m_journalLock->fileName() == journalPath + QStringLiteral(".lock"))
+        return true;
+    m_journalLock.reset();
+    m_journalLock = LockJournal(journalPath);
+    return m_journalLock != nullptr;
+}
+
+// Another editor writes this file's journal: this one keeps none rather than write over it.
+void THueDocument::JournalLockedOut()
+{
+    m_journalling = false;
+    if (m_toldLockedOut == m_fileName)
+        return;
+    m_toldLockedOut = m_fileName;
+    emit JournalMessage(
+        tr("Unsaved changes of %1 are not kept for recovery: another Tintbench window has it open")
+            .arg(DisplayName()));
+}
+
+// The journal kept for a table taken as untitled from a changed file goes once that table is saved
+// or its edits are given up: until then it is what a crash leaves to recover them from.
+void THueDocument::ForgetKeptJournal()
+{
+    if (m_keptLeftJournal.isEmpty())
+        return;
+    QFile::remove(m_keptLeftJournal);
+    m_keptLeftJournal.clear();
+    m_journalLock.reset();
+}
+
 void THueDocument::StopJournal()
 {
     m_journalling = false;
@@ -332,25 +373,43 @@ void THueDocument::StopJournal()
         m_journal->Remove();
         m_journal.reset();
     }
+    if (m_keptLeftJournal.isEmpty())
+        m_journalLock.reset();
 }
 
 void THueDocument::DropJournal()
 {
     StopJournal();
+    ForgetKeptJournal();
     // At the file's own state the history can start again from it.
     if (m_undo->isClean())
         RestartJournal();
 }
 
-void THueDocument::Journal(const TJournalRecord &record)
+// The record is made inside the guard: a step the journal cannot hold, for want of memory or any
+// other failure, ends the journal rather than leaving it with a gap, and nothing escapes into the
+// undo stack's signals.
+void THueDocument::Journal(const std::function<TJournalRecord()> &record)
 {
+    if (!m_journalling)
+        return;
     try {
+        if (!m_journal && !HoldJournalLock(JournalPath())) {
+            JournalLockedOut();
+            return;
+        }
         if (!m_journal)
             m_journal = std::make_unique<TEditJournal>(
                 JournalPath(), TJournalOrigin {m_fileName, m_stamp, m_fileCheck, m_blankBlocks});
-        m_journal->Append(record);
+        m_journal->Append(record());
     } catch (const TintError &error) {
-        JournalFailed(error);
+        JournalFailed(error.message());
+        return;
+    } catch (const std::bad_alloc &) {
+        JournalFailed(tr("not enough memory"));
+        return;
+    } catch (const std::exception &error) {
+        JournalFailed(QString::fromLocal8Bit(error.what()));
         return;
     }
     if (m_journal->PendingBytes() >= FlushAtOnce)
@@ -366,7 +425,9 @@ bool THueDocument::FlushJournal()
         try {
             m_journal->Flush();
         } catch (const TintError &error) {
-            JournalFailed(error);
+            JournalFailed(error.message());
+        } catch (const std::bad_alloc &) {
+            JournalFailed(tr("not enough memory"));
         }
     }
     return !Modified() || (m_journalling && m_journal);
@@ -374,10 +435,10 @@ bool THueDocument::FlushJournal()
 
 // A journal that missed a record would bring back a wrong table: it goes, and editing goes on
 // without one until the next Open or Save.
-void THueDocument::JournalFailed(const TintError &error)
+void THueDocument::JournalFailed(const QString &reason)
 {
     StopJournal();
-    emit JournalMessage(tr("Unsaved changes are not kept for recovery: %1").arg(error.message()));
+    emit JournalMessage(tr("Unsaved changes are not kept for recovery: %1").arg(reason));
 }
 
 void THueDocument::JournalIndex(int index)
@@ -386,10 +447,9 @@ void THueDocument::JournalIndex(int index)
         return;
     // Undo and redo move one step at a time: the table holds what step i wrote over.
     for (qint64 i = m_journalLow - 1; i >= index; --i)
-        Journal(TJournalEarlier {StepOf(*m_undo->command(int(i)), true)});
+        Journal([this, i] { return TJournalEarlier {StepOf(*m_undo->command(int(i)), true)}; });
     m_journalLow = std::min<qint64>(m_journalLow, index);
-    if (m_journalling)
-        Journal(TJournalIndex {index - m_journalBase});
+    Journal([this, index] { return TJournalIndex {index - m_journalBase}; });
 }
 
 std::vector<THueFields> THueDocument::FieldsAt(qint64 first, qint64 count) const
@@ -430,11 +490,23 @@ QString THueDocument::JournalPath() const
     return m_fileName.isEmpty() ? m_untitledJournal : JournalPathFor(m_fileName);
 }
 
-std::optional<TJournalContents> THueDocument::LeftJournal() const
+std::optional<TJournalContents> THueDocument::LeftJournal()
 {
     if (!m_loaded || m_fileName.isEmpty())
         return std::nullopt;
-    return ReadJournal(JournalPathFor(m_fileName));
+    const QString path = JournalPathFor(m_fileName);
+    try {
+        // Without the lock, the journal there is another running editor's.
+        if (!HoldJournalLock(path))
+            return std::nullopt;
+    } catch (const TintError &error) {
+        JournalFailed(error.message());
+        return std::nullopt;
+    }
+    std::optional<TJournalContents> journal = ReadJournal(path);
+    if (!journal && !m_journal)
+        m_journalLock.reset();
+    return journal;
 }
 
 bool THueDocument::JournalFits(const TJournalContents &journal) const
@@ -444,7 +516,10 @@ bool THueDocument::JournalFits(const TJournalContents &journal) const
 
 void THueDocument::DiscardLeftJournal()
 {
+    if (!m_journalLock || m_journal)
+        return;
     QFile::remove(JournalPathFor(m_fileName));
+    m_journalLock.reset();
 }
 
 void THueDocument::Recover(const TJournalContents &journal)
@@ -452,9 +527,12 @@ void THueDocument::Recover(const TJournalContents &journal)
     GoOnWith(journal, JournalPathFor(m_fileName));
 }
 
-void THueDocument::RecoverUntitled(const TJournalContents &journal, const QString &journalPath)
+void THueDocument::RecoverUntitled(
+    const TJournalContents &journal, const QString &journalPath, std::unique_ptr<QLockFile> lock)
 {
     New(journal.Origin.BlankBlocks);
+    m_untitledJournal = journalPath;
+    m_journalLock = std::move(lock);
     GoOnWith(journal, journalPath);
     // Undoing back to the fresh table still leaves a table that no file holds.
     m_undo->resetClean();
@@ -469,23 +547,26 @@ void THueDocument::GoOnWith(const TJournalContents &journal, const QString &jour
     m_journalBase = journal.EarlierSteps();
     m_journalLow = 0;
     m_journalling = true;
-    if (m_fileName.isEmpty())
-        m_untitledJournal = journalPath;
     try {
         m_journal = std::make_unique<TEditJournal>(journalPath, journal);
     } catch (const TintError &error) {
-        JournalFailed(error);
+        JournalFailed(error.message());
     }
 }
 
+// The untitled table is not journalled (no later start could make the file as it is now again); the
+// left journal stays, locked, until the table is saved or its edits given up, so that a crash before
+// then offers the same edits again.
 void THueDocument::RecoverAsUntitled(const TJournalContents &journal)
 {
     const QString left = JournalPathFor(m_fileName);
+    std::unique_ptr<QLockFile> lock = std::move(m_journalLock);
     THueTable table = std::move(m_table);
     Adopt(std::move(table), {}, {});
     Replay(journal, false);
     m_undo->resetClean();
-    QFile::remove(left);
+    m_keptLeftJournal = left;
+    m_journalLock = std::move(lock);
 }
 
 void THueDocument::Replay(const TJournalContents &journal, bool earlier)

@@ -6,9 +6,11 @@
 #include "huefile/HueValue.h"
 #include "huefile/Progress.h"
 
+#include <QLockFile>
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -19,8 +21,6 @@ class QUndoCommand;
 class QUndoStack;
 
 namespace tint {
-
-class TintError;
 
 // One open hue file: the table with the bytes after its last whole block, the file's name and how
 // the file looked when last read or written, and the history of edits. "Modified" is the history
@@ -101,8 +101,9 @@ public:
     // Ends the journal of the edits since the last Open or Save: the user chose to lose them, or
     // there are none. While the table differs from its file, later edits are then not journalled.
     void DropJournal();
-    // The journal that another run left for the document's file, if any.
-    std::optional<TJournalContents> LeftJournal() const;
+    // The journal that another run left for the document's file, if any; none while a running editor
+    // writes it. Its lock is held from here until Recover, RecoverAsUntitled or DiscardLeftJournal.
+    std::optional<TJournalContents> LeftJournal();
     // Whether the file is still the one the journal's edits were made on.
     bool JournalFits(const TJournalContents &journal) const;
     // Brings the journal's history back over the file it fits: the same steps, undoable one by one,
@@ -110,13 +111,16 @@ public:
     // goes on from there.
     void Recover(const TJournalContents &journal);
     // Takes the file as it is now as an untitled table and replays the journal's steps on it as undo
-    // steps, so that Save asks for a name and never writes the changed file. The left journal goes.
+    // steps, so that Save asks for a name and never writes the changed file. The left journal stays
+    // until that table is saved or its edits are dropped.
     void RecoverAsUntitled(const TJournalContents &journal);
-    // Removes the journal that another run left for the document's file.
+    // Removes the journal that another run left for the document's file, and lets its lock go.
     void DiscardLeftJournal();
     // Makes the fresh table that the journal at journalPath, left by a run with an untitled table,
-    // began from, and brings its history back as Recover does; the journal goes on from there.
-    void RecoverUntitled(const TJournalContents &journal, const QString &journalPath);
+    // began from, and brings its history back as Recover does; the journal goes on from there under
+    // lock, the journal's lock that the caller took before it read it.
+    void RecoverUntitled(
+        const TJournalContents &journal, const QString &journalPath, std::unique_ptr<QLockFile> lock);
 
 signals:
     void HuesChanged(qint64 first, qint64 last);
@@ -139,12 +143,18 @@ private:
 
     // The journal starts anew from the file as the table now is, or ends.
     void RestartJournal();
+    // Takes the lock of the journal at journalPath unless it is held already; false when another
+    // editor holds it.
+    bool HoldJournalLock(const QString &journalPath);
+    void JournalLockedOut();
     void StopJournal();
+    void ForgetKeptJournal();
     QString JournalPath() const;
-    void Journal(const TJournalRecord &record);
+    // Appends the record that record() makes, unless the journal has ended.
+    void Journal(const std::function<TJournalRecord()> &record);
     // Undo and redo: the new index, and each step from before the journal's start that it undid.
     void JournalIndex(int index);
-    void JournalFailed(const TintError &error);
+    void JournalFailed(const QString &reason);
     // The step as the journal keeps it; an undone one with the fields it wrote over.
     TJournalStep StepOf(const QUndoCommand &command, bool undone) const;
     std::vector<THueFields> FieldsAt(qint64 first, qint64 count) const;
@@ -162,6 +172,7 @@ private:
     TFileStamp m_stamp;
     QUndoStack *m_undo = nullptr;
 
+    std::unique_ptr<QLockFile> m_journalLock; // of the journal written, or of the one kept
     std::unique_ptr<TEditJournal> m_journal; // made with the first record after an Open or Save
     QTimer *m_flushTimer;
     QString m_untitledJournal; // where an untitled table's journal goes
@@ -171,6 +182,8 @@ private:
     qint64 m_journalLow = 0; // the lowest index from which the journal holds every step
     bool m_journalling = false; // false for an untitled table, after a failure or a drop
     bool m_journalQuiet = false; // while the history moves by the journal's own doing
+    QString m_keptLeftJournal; // the left journal of the file an untitled table was taken from
+    QString m_toldLockedOut; // the file whose journal another editor holds, told once
 };
 
 } // namespace tint

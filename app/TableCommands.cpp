@@ -121,7 +121,7 @@ QLabel *TTableCommands::MakeSizeLabel()
 
 void TTableCommands::NewCmd()
 {
-    if (!m_files.CloseCheck())
+    if (!m_files.CloseCheck(TFileCommands::TCloseFor::Replace))
         return;
     const qint64 hues = m_doc.Loaded() ? m_doc.Table().HueCount() : 3000;
     if (const std::optional<qint64> chosen = AskHues(

@@ -295,9 +295,17 @@ QString FailureText(const QString &journal, const QString &reason)
         .arg(journal, reason);
 }
 
+// The first cache folder in which a journal folder of the user's own can be made: a read-only home
+// leaves the temporary folder. When none can, the first one is named, and writing there fails.
 QString JournalFolder()
 {
-    return PrivateCacheFolders().constFirst() + QStringLiteral("/journal");
+    const QStringList folders = PrivateCacheFolders();
+    for (const QString &folder : folders) {
+        const QString journals = folder + QStringLiteral("/journal");
+        if (MakePrivateFolder(journals))
+            return journals;
+    }
+    return folders.constFirst() + QStringLiteral("/journal");
 }
 
 } // namespace
@@ -341,6 +349,19 @@ QStringList LeftUntitledJournals()
             left << journal.filePath();
     }
     return left;
+}
+
+std::unique_ptr<QLockFile> LockJournal(const QString &journalPath)
+{
+    auto lock = std::make_unique<QLockFile>(journalPath + QStringLiteral(".lock"));
+    // No wait: a lock whose process has ended is taken over at once.
+    if (lock->tryLock(0))
+        return lock;
+    if (lock->error() == QLockFile::LockFailedError)
+        return nullptr;
+    throw TintError(FailureText(journalPath,
+        QCoreApplication::translate("TEditJournal", "its lock cannot be made in %1")
+            .arg(QFileInfo(journalPath).path())));
 }
 
 QString JournalPathFor(const QString &path)
@@ -398,7 +419,7 @@ std::optional<TJournalContents> ReadJournal(const QString &journalPath)
 TEditJournal::TEditJournal(const QString &journalPath, const TJournalOrigin &origin)
     : m_file(journalPath)
 {
-    OpenFile(QIODevice::WriteOnly | QIODevice::Truncate, origin.Path.isEmpty());
+    OpenFile(QIODevice::WriteOnly | QIODevice::Truncate);
     TWriter writer;
     writer.Stream() << quint8(TKind::Origin) << QDateTime::currentMSecsSinceEpoch() << QByteArray(Magic)
                     << NativePath(origin.Path) << origin.Stamp.Size << origin.Stamp.ModifiedNs << origin.Check
@@ -409,29 +430,17 @@ TEditJournal::TEditJournal(const QString &journalPath, const TJournalOrigin &ori
 TEditJournal::TEditJournal(const QString &journalPath, const TJournalContents &read)
     : m_file(journalPath)
 {
-    OpenFile(QIODevice::ReadWrite, read.Origin.Path.isEmpty());
+    OpenFile(QIODevice::ReadWrite);
     // A torn record after the last whole one goes, so that what follows is read again.
     if (!m_file.resize(read.WholeBytes) || !m_file.seek(read.WholeBytes))
         Fail(m_file.errorString());
 }
 
-void TEditJournal::Lock()
-{
-    m_lock = std::make_unique<QLockFile>(m_file.fileName() + QStringLiteral(".lock"));
-    // No wait: a lock whose process has ended is taken over at once.
-    if (!m_lock->tryLock(0))
-        Fail(QCoreApplication::translate("TEditJournal", "another editor writes it"));
-}
-
-// An untitled table's journal is locked before it is touched, so that it never replaces one that
-// another editor writes.
-void TEditJournal::OpenFile(QIODevice::OpenMode mode, bool locked)
+void TEditJournal::OpenFile(QIODevice::OpenMode mode)
 {
     // The journals hold the user's edits, which may be of a file that only the user may read.
     if (!MakePrivateFolder(QFileInfo(m_file.fileName()).path()))
         Fail(QCoreApplication::translate("TEditJournal", "its folder cannot be made"));
-    if (locked)
-        Lock();
     if (!m_file.open(mode | QIODevice::Unbuffered))
         Fail(m_file.errorString());
 }
@@ -486,7 +495,6 @@ void TEditJournal::Remove()
     m_pendingBytes = 0;
     m_file.close();
     QFile::remove(m_file.fileName());
-    m_lock.reset();
 }
 
 } // namespace tint

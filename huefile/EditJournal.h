@@ -106,6 +106,10 @@ QString JournalPathFor(const QString &path);
 QString UntitledJournalPath();
 // The journals of untitled tables that no running editor writes, the latest first.
 QStringList LeftUntitledJournals();
+// Takes the lock beside the journal at journalPath, which tells every other editor that this one
+// writes or weighs that journal; nullptr when a running editor holds it. Throws TintError when the
+// lock cannot be made at all.
+std::unique_ptr<QLockFile> LockJournal(const QString &journalPath);
 
 // A digest of the table's bytes as a file holds them, its first and last 64 KiB with its size: with
 // the stamp, it tells whether a file is still the one the edits were made on, at a cost that does
@@ -118,9 +122,8 @@ std::optional<TJournalContents> ReadJournal(const QString &journalPath);
 
 // A journal being written. Records wait in memory until Flush, which appends them and asks the
 // disk to keep them: appending costs the size of the records, never a rewrite of the journal.
-// Every failure throws TintError; the journal file is left for the caller to remove. The journal of
-// an untitled table holds a lock beside it while it is written, which tells a later start whether
-// its writer still runs.
+// Every failure throws TintError; the journal file is left for the caller to remove. Its writer
+// holds the journal's lock (LockJournal) for as long as it writes it.
 class TEditJournal
 {
 public:
@@ -138,11 +141,9 @@ public:
     void Remove();
 
 private:
-    void OpenFile(QIODevice::OpenMode mode, bool locked);
-    void Lock();
+    void OpenFile(QIODevice::OpenMode mode);
     [[noreturn]] void Fail(const QString &reason) const;
 
-    std::unique_ptr<QLockFile> m_lock; // for an untitled table's journal
     QFile m_file;
     std::vector<QByteArray> m_pending; // records not yet written, each frame and payload as made
     qint64 m_pendingBytes = 0;

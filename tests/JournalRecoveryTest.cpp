@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStatusBar>
 #include <QTest>
 #include <QUndoStack>
@@ -186,7 +187,41 @@ TEST_F(JournalRecovery, AChangedFileOffersTheEditsAsAnUntitledTable)
         doc.UndoStack()->undo();
     EXPECT_EQ(BytesOf(doc), changed);
     EXPECT_EQ(ReadAll(path), changed);
+    // Until the untitled table is saved, a crash leaves the edits to be offered again.
+    EXPECT_TRUE(QFileInfo::exists(JournalPathFor(path)));
+    window->Files().SaveAsFile(dir.Path("SAVED.MUL"));
     EXPECT_FALSE(QFileInfo::exists(JournalPathFor(path)));
+}
+
+// A second window on a file whose journal the first writes leaves that journal alone: it offers
+// nothing, keeps no journal of its own and says so once.
+TEST_F(JournalRecovery, ASecondWindowOnTheFileLeavesTheFirstOnesJournal)
+{
+    auto first = OpenWindow();
+    first->Document()->ReplaceHueFields(2, {FieldsNumbered(7)}, QStringLiteral("Edit Hue 2"));
+    first->FlushJournal();
+    const QByteArray written = ReadAll(JournalPathFor(path));
+
+    auto second = OpenWindow();
+    THueDocument &doc = *second->Document();
+    doc.ReplaceHueFields(3, {FieldsNumbered(8)}, QStringLiteral("Edit Hue 3"));
+    second->FlushJournal();
+    EXPECT_EQ(second->statusBar()->currentMessage(),
+        "Unsaved changes of HUES.MUL are not kept for recovery: another Tintbench window has it open");
+    second->statusBar()->clearMessage();
+    doc.ReplaceHueFields(4, {FieldsNumbered(9)}, QStringLiteral("Edit Hue 4"));
+    second->FlushJournal();
+    EXPECT_EQ(second->statusBar()->currentMessage(), "");
+    EXPECT_EQ(ReadAll(JournalPathFor(path)), written);
+
+    // The second window's edits are saved; the first one's journal still holds its own.
+    EXPECT_TRUE(second->Files().Save());
+    EXPECT_EQ(ReadAll(JournalPathFor(path)), written);
+    first->Document()->ReplaceHueFields(5, {FieldsNumbered(10)}, QStringLiteral("Edit Hue 5"));
+    first->FlushJournal();
+    const std::optional<TJournalContents> journal = ReadJournal(JournalPathFor(path));
+    ASSERT_TRUE(journal);
+    EXPECT_EQ(journal->Records.size(), 2u);
 }
 
 // Undoing past the last save reaches states the file no longer holds: the journal keeps what those
@@ -261,6 +296,13 @@ TEST_F(JournalRecovery, GoesWhenTheEditsAreSavedOrDropped)
                 AnswerNextBox("&No");
                 EXPECT_TRUE(w.close());
             }},
+        {"An Open after No that fails",
+            [&](TfrmHues &w) {
+                AnswerNextBox("&No");
+                EXPECT_ANY_THROW(w.Files().OpenWithCheck(dir.Path("MISSING.MUL")));
+                EXPECT_TRUE(w.Document()->Modified());
+            },
+            true},
         {"Close cancelled",
             [](TfrmHues &w) {
                 AnswerNextBox("Cancel");
@@ -286,7 +328,9 @@ TEST_F(JournalRecovery, AJournalThatCannotBeWrittenIsSaidOnce)
 {
     const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
     WriteAll(dir.Path("not-a-folder"), "x");
+    const QByteArray oldTemp = qgetenv("TMPDIR");
     qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.Path("not-a-folder")));
+    qputenv("TMPDIR", QFile::encodeName(dir.Path("not-a-folder")));
     auto window = OpenWindow();
     THueDocument &doc = *window->Document();
     doc.ReplaceHueFields(2, {FieldsNumbered(7)}, QStringLiteral("Edit Hue 2"));
@@ -297,11 +341,36 @@ TEST_F(JournalRecovery, AJournalThatCannotBeWrittenIsSaidOnce)
     window->FlushJournal();
     const QString again = window->statusBar()->currentMessage();
     qputenv("XDG_CACHE_HOME", oldCache);
+    qputenv("TMPDIR", oldTemp);
     EXPECT_TRUE(said.startsWith("Unsaved changes are not kept for recovery: Cannot write the journal"))
         << said.toStdString();
     EXPECT_EQ(again, "");
     EXPECT_EQ(doc.UndoStack()->count(), 2);
     EXPECT_TRUE(doc.Modified());
+}
+
+// A cache folder that cannot be made (a read-only home, say) leaves the temporary folder.
+TEST_F(JournalRecovery, AnUnusableCacheFolderLeavesTheTemporaryOne)
+{
+    const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    WriteAll(dir.Path("not-a-folder"), "x");
+    QDir().mkpath(dir.Path("tmp"));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.Path("not-a-folder")));
+    qputenv("TMPDIR", QFile::encodeName(dir.Path("tmp")));
+    auto window = OpenWindow();
+    window->Document()->ReplaceHueFields(2, {FieldsNumbered(7)}, QStringLiteral("Edit Hue 2"));
+    window->FlushJournal();
+    const QString journal = JournalPathFor(path);
+    const QString said = window->statusBar()->currentMessage();
+    window.reset();
+    qputenv("XDG_CACHE_HOME", oldCache);
+    qputenv("TMPDIR", oldTemp);
+    EXPECT_TRUE(journal.startsWith(dir.Path("tmp/"))) << journal.toStdString();
+    EXPECT_FALSE(said.startsWith("Unsaved changes")) << said.toStdString();
+    const std::optional<TJournalContents> read = ReadJournal(journal);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Records.size(), 1u);
 }
 #endif
 
@@ -367,6 +436,21 @@ TEST_F(UntitledJournal, DiscardRemovesIt)
     window.Files().OfferUntitledRecovery();
     EXPECT_FALSE(window.Document()->Loaded());
     EXPECT_TRUE(QDir(cache.Path() + QStringLiteral("/journal")).entryList(QDir::Files).isEmpty());
+}
+
+// A journal that another starting editor has locked to weigh it is not offered a second time, and
+// stays for the editor that weighs it.
+TEST_F(UntitledJournal, AJournalAnotherStartWeighsIsNotOffered)
+{
+    EditUntitledAndLeave();
+    const QStringList left = LeftUntitledJournals();
+    ASSERT_EQ(left.size(), 1);
+    const std::unique_ptr<QLockFile> weighing = LockJournal(left.first());
+    ASSERT_TRUE(weighing);
+    TfrmHues window;
+    window.Files().OfferUntitledRecovery();
+    EXPECT_FALSE(window.Document()->Loaded());
+    EXPECT_TRUE(QFileInfo::exists(left.first()));
 }
 
 // The journal of an untitled table that a running editor still writes is its own: no other start
