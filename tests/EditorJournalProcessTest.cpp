@@ -29,10 +29,19 @@ bool WaitFor(const std::function<bool()> &condition)
     return WaitUntil(condition, WaitMs);
 }
 
+// How a run with unsaved edits ends: kill -9, or SIGTERM.
+enum class TEnd
+{
+    Kill,
+    Terminate,
+};
+
 // The editor on a display of its own, with a home and a cache folder of the test's.
 class EditorJournal : public ::testing::Test
 {
 protected:
+    void EditEndAndRecover(TEnd end);
+
     void SetUp() override
     {
         if (!display.Missing().isEmpty())
@@ -104,26 +113,11 @@ protected:
 
 } // namespace
 
-enum class TEnd
-{
-    Kill,
-    Terminate,
-};
-
-class EditorJournalEnd : public EditorJournal, public ::testing::WithParamInterface<TEnd>
-{
-};
-
-INSTANTIATE_TEST_SUITE_P(Ends, EditorJournalEnd, ::testing::Values(TEnd::Kill, TEnd::Terminate),
-    [](const ::testing::TestParamInfo<TEnd> &info) {
-        return info.param == TEnd::Terminate ? "Terminate" : "Kill";
-    });
-
 // Clears hue 0, clears hue 1 and undoes it, clears hue 2; once the journal holds the four steps
 // (within a second of the last), is killed, or sent SIGTERM, which asks nothing. The next start on
 // the file offers the edits, Recover (the default) takes them and Save writes what a save before the
 // end would have.
-TEST_P(EditorJournalEnd, EditsSurviveAndAreRecoveredAtTheNextStart)
+void EditorJournal::EditEndAndRecover(TEnd end)
 {
     const QString path = dir.Path("HUES.MUL");
     const QByteArray original = SoundHueFile(4);
@@ -132,7 +126,7 @@ TEST_P(EditorJournalEnd, EditsSurviveAndAreRecoveredAtTheNextStart)
     ASSERT_TRUE(Focus(QStringLiteral("Hues - HUES.MUL")));
     display.Keys({"Delete", "Down", "Delete", "ctrl+z", "Down", "Delete"});
     ASSERT_TRUE(Journalled(4)) << "two clears, an undo and a clear";
-    if (GetParam() == TEnd::Terminate)
+    if (end == TEnd::Terminate)
         Terminate();
     else
         Kill();
@@ -151,6 +145,16 @@ TEST_P(EditorJournalEnd, EditsSurviveAndAreRecoveredAtTheNextStart)
     EXPECT_TRUE(WaitFor([&] { return ReadAll(path) == saved; }));
     EXPECT_TRUE(Focus(QStringLiteral("Hues - HUES.MUL")));
     EXPECT_TRUE(JournalsGone()) << "Save ends the journal";
+}
+
+TEST_F(EditorJournal, EditsSurviveAKillAndAreRecoveredAtTheNextStart)
+{
+    EditEndAndRecover(TEnd::Kill);
+}
+
+TEST_F(EditorJournal, EditsSurviveSigtermAndAreRecoveredAtTheNextStart)
+{
+    EditEndAndRecover(TEnd::Terminate);
 }
 
 // An untitled table (New, 3,000 hues) grown by a block (Append Hues), killed once the journal holds
