@@ -919,6 +919,7 @@ TSaveWay TReplacingFile::SaveInPlace(const std::function<void(QIODevice &device)
     m_copy.close();
     RemoveSaveSlot(m_slot);
     m_keepCopy = false;
+    m_slotLock = {};
     return TSaveWay::InPlace;
 }
 
@@ -1004,9 +1005,11 @@ void TReplacingFile::PutOldBytesBack(const std::exception_ptr &failed)
         m_copy.close();
         RemoveSaveSlot(m_slot);
         m_keepCopy = false;
+        m_slotLock = {};
         std::rethrow_exception(failed);
     }
     m_keepCopy = true;
+    m_slotLock = {};
     QString message = m_failure;
     try {
         std::rethrow_exception(failed);

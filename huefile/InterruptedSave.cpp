@@ -208,20 +208,26 @@ TInterruptedSave InProgressIn(const TSaveSlot &slot, const QString &target)
 
 TSlotLock::TSlotLock(TSlotLock &&other) noexcept
     : m_fd(std::exchange(other.m_fd, -1))
+    , m_path(std::move(other.m_path))
 {
 }
 
 TSlotLock &TSlotLock::operator=(TSlotLock &&other) noexcept
 {
     std::swap(m_fd, other.m_fd);
+    std::swap(m_path, other.m_path);
     return *this;
 }
 
 TSlotLock::~TSlotLock()
 {
 #ifdef Q_OS_UNIX
-    if (m_fd >= 0)
+    // Removed while still held, so that no slot keeps a file once its save is over: a save that
+    // opened the name just before takes a lock on a file that has no name and tries again.
+    if (m_fd >= 0) {
+        ::unlink(m_path.constData());
         ::close(m_fd);
+    }
 #endif
 }
 
@@ -238,17 +244,30 @@ TSaveSlot SaveSlotFor(const QString &target, const QString &failure)
 TSlotLock LockSaveSlot(const TSaveSlot &slot, const QString &failure)
 {
 #ifdef F_OFD_GETLK
-    const int fd = ::open(NativePath(slot.Lock).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
-        S_IRUSR | S_IWUSR);
-    if (fd < 0)
-        Fail(failure, tr("no lock for the copy of the old file can be made: %1").arg(ErrnoReason()));
-    TSlotLock held(fd);
-    struct flock lock = WholeFile(F_WRLCK);
-    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
-        return held;
-    if (errno == EAGAIN || errno == EACCES)
-        Fail(failure, tr("another save of it is in progress"));
-    Fail(failure, tr("no lock for the copy of the old file can be taken: %1").arg(ErrnoReason()));
+    const QByteArray path = NativePath(slot.Lock);
+    for (;;) {
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd < 0)
+            Fail(failure, tr("no lock for the copy of the old file can be made: %1").arg(ErrnoReason()));
+        TSlotLock held(fd, path);
+        struct flock lock = WholeFile(F_WRLCK);
+        if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+            held.m_fd = -1; // another save's file, which stays
+            ::close(fd);
+            if (errno == EAGAIN || errno == EACCES)
+                Fail(failure, tr("another save of it is in progress"));
+            Fail(failure, tr("no lock for the copy of the old file can be taken: %1").arg(ErrnoReason()));
+        }
+        // The lock holds only while the name still leads to the file it is on: the save before may
+        // have removed it, and another made a new one, since it was opened.
+        struct stat opened;
+        struct stat named;
+        if (::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev
+            && opened.st_ino == named.st_ino)
+            return held;
+        held.m_fd = -1;
+        ::close(fd);
+    }
 #else
     Q_UNUSED(slot)
     Q_UNUSED(failure)

@@ -20,12 +20,13 @@ struct TSaveSlot
 {
     QString Copy;
     QString Record;
-    QString Lock; // held by the save in place of the file for as long as it runs; never removed
+    QString Lock; // there while a save in place of the file holds it (or left by one that was killed)
 };
 
 // The hold of one save in place on its slot, so that no other save, restore or discard of that file
 // runs beside it and a look at the slot meanwhile is told that a save is in progress. Released with
-// the last copy of its descriptor, by the end of the process too, however it ends.
+// its descriptor, by the end of the process too, however it ends; a lock file left by a killed save
+// holds nothing and is taken over by the next.
 class TSlotLock
 {
 public:
@@ -36,11 +37,13 @@ public:
 
 private:
     friend TSlotLock LockSaveSlot(const TSaveSlot &slot, const QString &failure);
-    explicit TSlotLock(int fd)
+    TSlotLock(int fd, const QByteArray &path)
         : m_fd(fd)
+        , m_path(path)
     {
     }
     int m_fd = -1;
+    QByteArray m_path;
 };
 
 // What the record of an unfinished save in place says, and what became of its file since.

@@ -533,21 +533,32 @@ TEST(SaveMode, ACreateFailsWhenItsNameIsTakenWhileItWrites)
 }
 
 // A save in place has its record on the disk before the first byte of the target is written over,
-// and a finished one leaves neither copy nor record.
+// and a finished one leaves neither copy nor record. While it runs, a look at the file is told that
+// a save of it is in progress, and a second save in place of it fails at once.
 TEST(SaveInPlace, TheRecordIsThereBeforeTheFirstByteIsWrittenOver)
 {
     CacheFolder cache;
     ScratchDir dir;
     const QByteArray old = RandomBytes(708 * 3, 54);
     const QString target = MakeHardLinked(dir, "HUES.MUL", "b.mul", old);
+    std::optional<TInterruptedSave> looked;
     std::optional<TInterruptedSave> seen;
     QByteArray copied;
-    TReplacingFile file(target, "Cannot create file " + target);
+    QString second;
+    TReplacingFile file(target, "Cannot save " + target);
     file.Save([&](QIODevice &device) {
-        seen = FindInterruptedSave(target);
+        looked = FindInterruptedSave(target);
+        seen = looked ? RecordInSlot(looked->Slot, target) : std::nullopt;
         copied = seen ? ReadAll(seen->Slot.Copy) : QByteArray();
+        second = ThrownMessage([&] {
+            TReplacingFile(target, "Cannot save " + target).Save([](QIODevice &) { });
+        });
         device.write(RandomBytes(708 * 2, 55));
     });
+    ASSERT_TRUE(looked);
+    EXPECT_EQ(looked->Fate, TInterruptedSave::TFate::InProgress);
+    EXPECT_EQ(InterruptedSaveMessage(*looked), "A save of " + target + " is in progress.");
+    EXPECT_EQ(second, "Cannot save " + target + ": another save of it is in progress");
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->Fate, TInterruptedSave::TFate::Interrupted);
     EXPECT_EQ(seen->Size, old.size());
