@@ -1065,6 +1065,8 @@ TEST_F(Cli, AKilledSaveInPlaceIsWholeOrReportedAndRecoverGivesTheOldBytesBack)
         ASSERT_LE(FilesEndingIn(cache.Path(), ".record").size(), 1) << "round " << round;
     }
     RecordProperty("interrupted_saves_reported_and_recovered", reported);
+    // Half the kills are aimed at the write over the file, so a loop that never tore it tested nothing.
+    EXPECT_GT(reported, 0) << "no kill landed while the file was being written over";
 }
 
 // A file whose save was interrupted is refused by every command that names it, as input or as
