@@ -937,7 +937,8 @@ void TReplacingFile::KeepOldBytes()
     const std::optional<TInterruptedSave> earlier = RecordInSlot(slot, m_target);
     if (earlier && !IsOpenFile(*earlier))
         Fail(m_failure,
-            tr("it has been replaced since an earlier save of it was interrupted; its old contents stay in %1")
+            tr("it has been replaced since an earlier save of it was interrupted; its old contents stay in "
+               "%1")
                 .arg(QDir::toNativeSeparators(slot.Copy)));
     m_slot = slot;
     if (earlier) {

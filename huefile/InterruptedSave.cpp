@@ -150,7 +150,9 @@ bool WriteFlushed(const QString &path, const QByteArray &bytes)
 // open of the file, in this process too, and gone with the descriptor.
 struct flock WholeFile(short type)
 {
-    struct flock lock {};
+    struct flock lock
+    {
+    };
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     return lock;
@@ -209,8 +211,7 @@ TInterruptedSave InProgressIn(const TSaveSlot &slot, const QString &target)
 TSlotLock::TSlotLock(TSlotLock &&other) noexcept
     : m_fd(std::exchange(other.m_fd, -1))
     , m_path(std::move(other.m_path))
-{
-}
+{ }
 
 TSlotLock &TSlotLock::operator=(TSlotLock &&other) noexcept
 {
@@ -262,8 +263,8 @@ TSlotLock LockSaveSlot(const TSaveSlot &slot, const QString &failure)
         // have removed it, and another made a new one, since it was opened.
         struct stat opened;
         struct stat named;
-        if (::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev
-            && opened.st_ino == named.st_ino)
+        if (::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0
+            && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
             return held;
         held.m_fd = -1;
         ::close(fd);
@@ -319,8 +320,8 @@ std::optional<TInterruptedSave> FindInterruptedSave(const QString &path)
         if (!IsPrivateFolder(folder))
             continue;
         const TSaveSlot slot = SlotIn(folder, target);
-        std::optional<TInterruptedSave> save = SaveInProgress(slot) ? InProgressIn(slot, target)
-                                                                     : RecordInSlot(slot, target);
+        std::optional<TInterruptedSave> save
+            = SaveInProgress(slot) ? InProgressIn(slot, target) : RecordInSlot(slot, target);
         if (!save)
             continue;
         save->File = path;
@@ -390,7 +391,8 @@ void RestoreInterruptedSave(const TInterruptedSave &save)
 
 void DiscardInterruptedSave(const TInterruptedSave &save)
 {
-    const TSlotLock held = LockSaveSlot(save.Slot, tr("Cannot discard the copy of %1").arg(ShownPath(save.File)));
+    const TSlotLock held
+        = LockSaveSlot(save.Slot, tr("Cannot discard the copy of %1").arg(ShownPath(save.File)));
     RemoveSaveSlot(save.Slot);
 }
 

@@ -40,8 +40,7 @@ private:
     TSlotLock(int fd, const QByteArray &path)
         : m_fd(fd)
         , m_path(path)
-    {
-    }
+    { }
     int m_fd = -1;
     QByteArray m_path;
 };

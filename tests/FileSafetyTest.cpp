@@ -550,9 +550,8 @@ TEST(SaveInPlace, TheRecordIsThereBeforeTheFirstByteIsWrittenOver)
         looked = FindInterruptedSave(target);
         seen = looked ? RecordInSlot(looked->Slot, target) : std::nullopt;
         copied = seen ? ReadAll(seen->Slot.Copy) : QByteArray();
-        second = ThrownMessage([&] {
-            TReplacingFile(target, "Cannot save " + target).Save([](QIODevice &) { });
-        });
+        second = ThrownMessage(
+            [&] { TReplacingFile(target, "Cannot save " + target).Save([](QIODevice &) {}); });
         device.write(RandomBytes(708 * 2, 55));
     });
     ASSERT_TRUE(looked);
@@ -577,8 +576,8 @@ TEST(SaveInPlace, ARecordThatAnotherUserCouldHavePlantedIsIgnored)
         const char *name;
         std::function<void(const QString &folder, const QString &record)> plant;
     } cases[] = {
-        {"a folder anyone may write", [](const QString &folder,
-                                          const QString &) { ::chmod(QFile::encodeName(folder), 0777); }},
+        {"a folder anyone may write",
+            [](const QString &folder, const QString &) { ::chmod(QFile::encodeName(folder), 0777); }},
         {"a folder of another user's",
             [](const QString &folder, const QString &) { ::chown(QFile::encodeName(folder), 65534, 65534); }},
         {"a record of another user's",
@@ -617,12 +616,14 @@ TEST(SaveInPlace, ARecordOfAReplacedFileIsNeitherClearedNorRestoredOverTheNewFil
     ASSERT_EQ(::rename(QFile::encodeName(replacement), QFile::encodeName(target)), 0);
     const QString kept = "its old contents stay in " + asked->Slot.Copy;
     EXPECT_EQ(ThrownMessage([&] { RestoreInterruptedSave(*asked); }),
-        "Cannot restore " + target + ": it has been replaced since an earlier save of it was interrupted; " + kept);
+        "Cannot restore " + target + ": it has been replaced since an earlier save of it was interrupted; "
+            + kept);
     EXPECT_EQ(ReadAll(target), fresh);
     EXPECT_EQ(ThrownMessage([&] {
         TReplacingFile(target, "Cannot save " + target).Save([](QIODevice &device) { device.write("x"); });
     }),
-        "Cannot save " + target + ": it has been replaced since an earlier save of it was interrupted; " + kept);
+        "Cannot save " + target + ": it has been replaced since an earlier save of it was interrupted; "
+            + kept);
     EXPECT_EQ(ReadAll(target), fresh);
     const std::optional<TInterruptedSave> after = FindInterruptedSave(target);
     ASSERT_TRUE(after);
