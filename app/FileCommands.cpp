@@ -209,6 +209,11 @@ bool TFileCommands::SettleInterruptedSave(const QString &path)
     const std::optional<TInterruptedSave> save = FindInterruptedSave(path);
     if (!save)
         return true;
+    if (save->Fate == TInterruptedSave::TFate::InProgress) {
+        // What is on the disk is half written until that save is over: nothing to open or restore yet.
+        QMessageBox::warning(m_window, QCoreApplication::applicationName(), InterruptedSaveMessage(*save));
+        return false;
+    }
     QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), InterruptedSaveMessage(*save),
         QMessageBox::NoButton, m_window);
     // A file that another has since replaced, or that is gone, has nothing to put the copy back into.

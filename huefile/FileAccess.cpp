@@ -32,6 +32,16 @@
 
 namespace tint {
 
+[[noreturn]] void Fail(const QString &failure, const QString &reason)
+{
+    throw TintError(failure + QStringLiteral(": ") + reason);
+}
+
+QString ErrnoReason()
+{
+    return QString::fromLocal8Bit(std::error_code(errno, std::generic_category()).message());
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -90,11 +100,6 @@ qsizetype Utf8SequenceLength(QByteArrayView bytes)
             return 0;
     }
     return length;
-}
-
-[[noreturn]] void Fail(const QString &failure, const QString &reason)
-{
-    throw TintError(failure + QStringLiteral(": ") + reason);
 }
 
 QString ReasonOf(const std::error_code &code)
@@ -170,22 +175,6 @@ QString RandomPiece()
 QString TemporaryNameIn(const QString &folder)
 {
     return QDir(folder).filePath(QStringLiteral(".tintbench-") + RandomPiece());
-}
-
-QString ErrnoReason()
-{
-    return ReasonOf(std::error_code(errno, std::generic_category()));
-}
-
-bool Flushed(const QFileDevice &file)
-{
-#ifdef Q_OS_UNIX
-    return ::fsync(file.handle()) == 0;
-#elif defined(Q_OS_WIN)
-    return ::_commit(file.handle()) == 0;
-#else
-    return true;
-#endif
 }
 
 // Copies every byte of from over the start of to, adding them to hash when given; false when a read
@@ -516,15 +505,87 @@ QStringList PrivateCacheFolders()
     return folders;
 }
 
-bool MakePrivateFolder(const QString &folder)
+namespace {
+
+#ifdef Q_OS_UNIX
+// Why folder, as lstat saw it, is not one of this user's own, or "" when it is.
+QString NotOwnFolderReason(const QString &folder, const struct stat &info)
 {
-    if (!QDir().mkpath(folder))
-        return false;
+    if (!S_ISDIR(info.st_mode))
+        return tr("%1 is not a folder").arg(QDir::toNativeSeparators(folder));
+    if (info.st_uid != ::geteuid())
+        return tr("%1 belongs to another user").arg(QDir::toNativeSeparators(folder));
+    return {};
+}
+#endif
+
+bool Refuse(QString *reason, const QString &why)
+{
+    if (reason)
+        *reason = why;
+    return false;
+}
+
+} // namespace
+
+bool IsPrivateFolder(const QString &folder, QString *reason)
+{
 #ifdef Q_OS_UNIX
     struct stat info;
-    return ::lstat(NativePath(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode)
-        && info.st_uid == ::geteuid() && ::chmod(NativePath(folder).constData(), 0700) == 0;
+    if (::lstat(NativePath(folder).constData(), &info) != 0)
+        return Refuse(reason, ErrnoReason());
+    if (const QString why = NotOwnFolderReason(folder, info); !why.isEmpty())
+        return Refuse(reason, why);
+    if ((info.st_mode & 077) != 0)
+        return Refuse(reason, tr("%1 may be written by others").arg(QDir::toNativeSeparators(folder)));
 #else
+    if (!QFileInfo(folder).isDir())
+        return Refuse(reason, tr("%1 is not a folder").arg(QDir::toNativeSeparators(folder)));
+#endif
+    return true;
+}
+
+bool MakePrivateFolder(const QString &folder, QString *reason)
+{
+    if (!QDir().mkpath(folder))
+        return Refuse(reason, tr("%1 cannot be made").arg(QDir::toNativeSeparators(folder)));
+#ifdef Q_OS_UNIX
+    // Owner and type first: a folder of another user's, or a link, must not be made private to us.
+    struct stat info;
+    if (::lstat(NativePath(folder).constData(), &info) != 0)
+        return Refuse(reason, ErrnoReason());
+    if (const QString why = NotOwnFolderReason(folder, info); !why.isEmpty())
+        return Refuse(reason, why);
+    if (::chmod(NativePath(folder).constData(), 0700) != 0)
+        return Refuse(reason, ErrnoReason());
+#endif
+    return IsPrivateFolder(folder, reason);
+}
+
+bool FlushToDisk(const QFileDevice &file)
+{
+#ifdef Q_OS_UNIX
+    return ::fsync(file.handle()) == 0;
+#elif defined(Q_OS_WIN)
+    return ::_commit(file.handle()) == 0;
+#else
+    return true;
+#endif
+}
+
+bool FlushFolder(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(NativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool flushed = ::fsync(fd) == 0;
+    const int code = errno;
+    ::close(fd);
+    errno = code;
+    return flushed;
+#else
+    Q_UNUSED(folder)
     return true;
 #endif
 }
@@ -756,7 +817,7 @@ void TReplacingFile::PlaceUnnamed()
 
 void TReplacingFile::Commit()
 {
-    if (!Flushed(m_file))
+    if (!FlushToDisk(m_file))
         Fail(m_failure, ErrnoReason());
     KeepMode();
     if (m_unnamed) {
@@ -858,17 +919,29 @@ TSaveWay TReplacingFile::SaveInPlace(const std::function<void(QIODevice &device)
     m_copy.close();
     RemoveSaveSlot(m_slot);
     m_keepCopy = false;
+    m_slotLock = {};
     return TSaveWay::InPlace;
 }
 
 // Puts a whole copy of the old bytes and its record on the disk before anything of the target is
-// written over. Where an earlier save of this file was interrupted, the file may be torn and the copy
-// it left is its last whole version: that copy and record stay as they are, for this save too.
+// written over, holding the slot for the whole save so that no other save, restore or discard of this
+// file runs beside it. Where an earlier save of this very file (the one opened) was interrupted, the
+// file may be torn and the copy it left is its last whole version: that copy and record stay as they
+// are, for this save too. A record of a file that has since been replaced or removed is the user's
+// to discard, so such a save fails rather than take its slot.
 void TReplacingFile::KeepOldBytes()
 {
-    if (const std::optional<TInterruptedSave> earlier = FindInterruptedSave(m_target);
-        earlier && earlier->Fate == TInterruptedSave::TFate::Interrupted) {
-        m_slot = earlier->Slot;
+    // The slot is this save's to clear only once it holds the lock and the record there is its own.
+    const TSaveSlot slot = SaveSlotFor(m_target, m_failure);
+    m_slotLock = LockSaveSlot(slot, m_failure);
+    const std::optional<TInterruptedSave> earlier = RecordInSlot(slot, m_target);
+    if (earlier && !IsOpenFile(*earlier))
+        Fail(m_failure,
+            tr("it has been replaced since an earlier save of it was interrupted; its old contents stay in "
+               "%1")
+                .arg(QDir::toNativeSeparators(slot.Copy)));
+    m_slot = slot;
+    if (earlier) {
         m_keepCopy = true;
         m_copy.setFileName(m_slot.Copy);
         if (!m_copy.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -877,7 +950,6 @@ void TReplacingFile::KeepOldBytes()
                     .arg(m_slot.Copy, m_copy.errorString()));
         return;
     }
-    m_slot = SaveSlotFor(m_target, m_failure);
     RemoveSaveSlot(m_slot); // what an earlier save of another file under this name left
     m_copy.setFileName(m_slot.Copy);
     // Readable by this user alone: the old file may have been private to a group.
@@ -885,10 +957,23 @@ void TReplacingFile::KeepOldBytes()
             QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         Fail(m_failure, tr("no copy of the old file can be made: %1").arg(m_copy.errorString()));
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!CopyBytes(m_file, m_copy, &hash) || !Flushed(m_copy))
+    if (!CopyBytes(m_file, m_copy, &hash) || !FlushToDisk(m_copy))
         Fail(m_failure,
             tr("no copy of the old file can be made in %1: %2").arg(m_copy.fileName(), ErrnoReason()));
     WriteSaveRecord(m_slot, m_target, m_copy.size(), hash.result().toHex(), m_failure);
+}
+
+// Whether save is the record of the file this save opened, by its device and inode as the open
+// descriptor has them: a name may by now stand for another file.
+bool TReplacingFile::IsOpenFile(const TInterruptedSave &save) const
+{
+#ifdef Q_OS_UNIX
+    struct stat info;
+    return ::fstat(m_file.handle(), &info) == 0 && quint64(info.st_dev) == save.Device
+        && quint64(info.st_ino) == save.Inode;
+#else
+    return save.Fate == TInterruptedSave::TFate::Interrupted;
+#endif
 }
 
 // Claims the disk space for size bytes before the first old byte is written over, so that a full
@@ -909,7 +994,7 @@ void TReplacingFile::FinishInPlace()
 {
     if (!m_file.resize(m_file.pos()))
         Fail(m_failure, m_file.errorString());
-    if (!Flushed(m_file))
+    if (!FlushToDisk(m_file))
         Fail(m_failure, ErrnoReason());
 }
 
@@ -917,13 +1002,15 @@ void TReplacingFile::FinishInPlace()
 // When they cannot go back, the copy stays and the error says where it is.
 void TReplacingFile::PutOldBytesBack(const std::exception_ptr &failed)
 {
-    if (CopyBytes(m_copy, m_file) && m_file.resize(m_copy.size()) && Flushed(m_file)) {
+    if (CopyBytes(m_copy, m_file) && m_file.resize(m_copy.size()) && FlushToDisk(m_file)) {
         m_copy.close();
         RemoveSaveSlot(m_slot);
         m_keepCopy = false;
+        m_slotLock = {};
         std::rethrow_exception(failed);
     }
     m_keepCopy = true;
+    m_slotLock = {};
     QString message = m_failure;
     try {
         std::rethrow_exception(failed);

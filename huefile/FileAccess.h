@@ -16,6 +16,11 @@ namespace tint {
 // call it first.
 void IgnoreFileSizeSignal();
 
+// Throws TintError("<failure>: <reason>"), the form of every error of a file.
+[[noreturn]] void Fail(const QString &failure, const QString &reason);
+// The system's reason for the last failed call (errno), as text.
+QString ErrnoReason();
+
 // A path as the system's bytes, and back: UTF-8, with every byte that is not part of valid UTF-8
 // carried as RawByteMark + byte (see TextEscape.h). Every byte string comes back exactly from
 // NativePath(PathFromNative(bytes)); every open, check and rename in this unit goes through them.
@@ -75,9 +80,20 @@ QString SaveTargetOf(const QString &path, const QString &failure);
 // a folder of this user's own in the temporary folder, since a name there that anyone could make first
 // must not be trusted.
 QStringList PrivateCacheFolders();
-// Makes folder (and the folders above it) when missing; false unless it is then a folder this user
-// owns, which only this user may enter.
-bool MakePrivateFolder(const QString &folder);
+// Whether folder is one that only this user can have put files in: a folder itself (not a link to
+// one) that this user owns, with no permission for group or others. What is read back from a
+// private folder must pass this, since a name in the temporary folder can be made first by anyone.
+// reason, when given, gets why not.
+bool IsPrivateFolder(const QString &folder, QString *reason = nullptr);
+// Makes folder (and the folders above it) when missing and takes group and other permission from
+// it; false unless it is then a private folder as IsPrivateFolder says, with why not in reason.
+bool MakePrivateFolder(const QString &folder, QString *reason = nullptr);
+
+// Puts what was written to file on the disk (fsync); false with errno set when it cannot. The one
+// flush for every file the program writes.
+bool FlushToDisk(const QFileDevice &file);
+// Puts folder's entries (a file just made or renamed in it) on the disk; false with errno set.
+bool FlushFolder(const QString &folder);
 
 // What a file looked like when it was last read or written, to notice changes made by others.
 struct TFileStamp
@@ -159,6 +175,7 @@ private:
     void OpenInPlace();
     TSaveWay SaveInPlace(const std::function<void(QIODevice &device)> &write, qint64 size);
     void KeepOldBytes();
+    bool IsOpenFile(const TInterruptedSave &save) const;
     void Reserve(qint64 size);
     void FinishInPlace();
     [[noreturn]] void PutOldBytesBack(const std::exception_ptr &failed);
@@ -170,6 +187,7 @@ private:
     QString m_name; // of the named replacement, while it is there
     QFile m_copy; // the old bytes while saving in place
     TSaveSlot m_slot; // where the copy and its record are, while saving in place
+    TSlotLock m_slotLock; // held from the copy until the slot is cleared; after m_slot, so released first
     TTargetRule m_rule;
     bool m_unnamed = false;
     bool m_committed = false;

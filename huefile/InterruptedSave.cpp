@@ -13,9 +13,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -34,22 +34,12 @@ QString tr(const char *text)
     return QCoreApplication::translate("TInterruptedSave", text);
 }
 
-[[noreturn]] void Fail(const QString &failure, const QString &reason)
-{
-    throw TintError(failure + QStringLiteral(": ") + reason);
-}
-
-QString ErrnoReason()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
 TSaveSlot SlotIn(const QString &folder, const QString &target)
 {
     const QByteArray hash
         = QCryptographicHash::hash(NativePath(target), QCryptographicHash::Sha256).toHex().left(32);
     const QString base = QDir(folder).filePath(QString::fromLatin1(hash));
-    return {base + QStringLiteral(".old"), base + QStringLiteral(".record")};
+    return {base + QStringLiteral(".old"), base + QStringLiteral(".record"), base + QStringLiteral(".lock")};
 }
 
 // The canonical form of a path that may name no file any more, as a save in place names its target.
@@ -115,54 +105,82 @@ std::optional<TInterruptedSave> ParseRecord(const QByteArray &text, const TSaveS
     return save;
 }
 
+// Opens a file of a slot for reading: never through a link, and only a regular file of this user's,
+// since nobody else's bytes may be taken for a record or a copy of the user's file.
+bool OpenOwnFile(QFile &file, const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()
+        || !file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+#else
+    file.setFileName(path);
+    return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+#endif
+}
+
 // The record in slot, read in one small read; nothing when there is none or it cannot be read.
 std::optional<TInterruptedSave> ReadRecord(const TSaveSlot &slot)
 {
-    QFile file(slot.Record);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenOwnFile(file, slot.Record))
         return std::nullopt;
     return ParseRecord(file.read(64 * 1024), slot);
 }
 
-bool FlushFolder(const QString &folder)
-{
-#ifdef Q_OS_UNIX
-    const int fd = ::open(NativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool flushed = ::fsync(fd) == 0;
-    ::close(fd);
-    return flushed;
-#else
-    Q_UNUSED(folder)
-    return true;
-#endif
-}
-
+// The bytes written whole to a new file and flushed, readable by this user alone.
 bool WriteFlushed(const QString &path, const QByteArray &bytes)
 {
-#ifdef Q_OS_UNIX
-    const int fd = ::open(NativePath(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-        S_IRUSR | S_IWUSR);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
+               QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        && file.write(bytes) == bytes.size() && FlushToDisk(file);
+}
+
+#ifdef F_OFD_GETLK
+// The whole of a lock file, as one lock of its open file description: held against every other
+// open of the file, in this process too, and gone with the descriptor.
+struct flock WholeFile(short type)
+{
+    struct flock lock
+    {
+    };
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return lock;
+}
+#endif
+
+// Whether a save holds slot's lock now; asked without taking it, so that the look never stands in
+// the way of a save.
+bool SaveInProgress(const TSaveSlot &slot)
+{
+#ifdef F_OFD_GETLK
+    const int fd = ::open(NativePath(slot.Lock).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool written
-        = ::write(fd, bytes.constData(), std::size_t(bytes.size())) == bytes.size() && ::fsync(fd) == 0;
-    const int code = errno;
+    struct flock lock = WholeFile(F_WRLCK);
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
     ::close(fd);
-    errno = code;
-    return written;
+    return held;
 #else
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    Q_UNUSED(slot)
+    return false;
 #endif
 }
 
 // The copy's bytes match what the record says of them, read whole once.
 bool CopyMatchesRecord(const TInterruptedSave &save)
 {
-    QFile copy(save.Slot.Copy);
-    if (!copy.open(QIODevice::ReadOnly) || copy.size() != save.Size)
+    QFile copy;
+    if (!OpenOwnFile(copy, save.Slot.Copy) || copy.size() != save.Size)
         return false;
     QCryptographicHash hash(QCryptographicHash::Sha256);
     return hash.addData(&copy) && hash.result().toHex() == save.Checksum;
@@ -178,15 +196,83 @@ QString ShownTime(const QDateTime &time)
     return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+TInterruptedSave InProgressIn(const TSaveSlot &slot, const QString &target)
+{
+    TInterruptedSave save;
+    save.Target = target;
+    save.Slot = slot;
+    save.Fate = TInterruptedSave::TFate::InProgress;
+    return save;
+}
+
 } // namespace
+
+TSlotLock::TSlotLock(TSlotLock &&other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1))
+    , m_path(std::move(other.m_path))
+{ }
+
+TSlotLock &TSlotLock::operator=(TSlotLock &&other) noexcept
+{
+    std::swap(m_fd, other.m_fd);
+    std::swap(m_path, other.m_path);
+    return *this;
+}
+
+TSlotLock::~TSlotLock()
+{
+#ifdef Q_OS_UNIX
+    // Removed while still held, so that no slot keeps a file once its save is over: a save that
+    // opened the name just before takes a lock on a file that has no name and tries again.
+    if (m_fd >= 0) {
+        ::unlink(m_path.constData());
+        ::close(m_fd);
+    }
+#endif
+}
 
 TSaveSlot SaveSlotFor(const QString &target, const QString &failure)
 {
+    QString reason;
     for (const QString &folder : PrivateCacheFolders()) {
-        if (MakePrivateFolder(folder))
+        if (MakePrivateFolder(folder, &reason))
             return SlotIn(folder, target);
     }
-    Fail(failure, tr("no folder for a copy of the old file can be made: %1").arg(ErrnoReason()));
+    Fail(failure, tr("no folder for a copy of the old file can be made: %1").arg(reason));
+}
+
+TSlotLock LockSaveSlot(const TSaveSlot &slot, const QString &failure)
+{
+#ifdef F_OFD_GETLK
+    const QByteArray path = NativePath(slot.Lock);
+    for (;;) {
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd < 0)
+            Fail(failure, tr("no lock for the copy of the old file can be made: %1").arg(ErrnoReason()));
+        TSlotLock held(fd, path);
+        struct flock lock = WholeFile(F_WRLCK);
+        if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+            held.m_fd = -1; // another save's file, which stays
+            ::close(fd);
+            if (errno == EAGAIN || errno == EACCES)
+                Fail(failure, tr("another save of it is in progress"));
+            Fail(failure, tr("no lock for the copy of the old file can be taken: %1").arg(ErrnoReason()));
+        }
+        // The lock holds only while the name still leads to the file it is on: the save before may
+        // have removed it, and another made a new one, since it was opened.
+        struct stat opened;
+        struct stat named;
+        if (::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0
+            && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+            return held;
+        held.m_fd = -1;
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(slot)
+    Q_UNUSED(failure)
+    return {};
+#endif
 }
 
 void WriteSaveRecord(const TSaveSlot &slot, const QString &target, qint64 size, const QByteArray &checksum,
@@ -195,6 +281,7 @@ void WriteSaveRecord(const TSaveSlot &slot, const QString &target, qint64 size, 
     // Written whole beside the record and then put in its place, so that a record is never half there.
     const QString fresh = slot.Record + QStringLiteral(".new");
     const QString folder = QFileInfo(slot.Record).absolutePath();
+    QFile::remove(fresh); // what a killed save left
     if (!WriteFlushed(fresh, RecordText(target, size, checksum))
         || ::rename(NativePath(fresh).constData(), NativePath(slot.Record).constData()) != 0
         || !FlushFolder(folder)) {
@@ -211,19 +298,32 @@ void RemoveSaveSlot(const TSaveSlot &slot)
     QFile::remove(slot.Copy);
 }
 
+std::optional<TInterruptedSave> RecordInSlot(const TSaveSlot &slot, const QString &target)
+{
+    std::optional<TInterruptedSave> save = ReadRecord(slot);
+    if (!save || save->Target != target)
+        return std::nullopt;
+    save->File = target;
+    const TIdentity identity = IdentityOf(target);
+    if (!identity.Exists)
+        save->Fate = TInterruptedSave::TFate::Removed;
+    else if (identity.Device != save->Device || identity.Inode != save->Inode)
+        save->Fate = TInterruptedSave::TFate::Replaced;
+    return save;
+}
+
 std::optional<TInterruptedSave> FindInterruptedSave(const QString &path)
 {
     const QString target = CanonicalOf(path);
     for (const QString &folder : PrivateCacheFolders()) {
-        std::optional<TInterruptedSave> save = ReadRecord(SlotIn(folder, target));
-        if (!save || save->Target != target)
+        if (!IsPrivateFolder(folder))
+            continue;
+        const TSaveSlot slot = SlotIn(folder, target);
+        std::optional<TInterruptedSave> save
+            = SaveInProgress(slot) ? InProgressIn(slot, target) : RecordInSlot(slot, target);
+        if (!save)
             continue;
         save->File = path;
-        const TIdentity identity = IdentityOf(path);
-        if (!identity.Exists)
-            save->Fate = TInterruptedSave::TFate::Removed;
-        else if (identity.Device != save->Device || identity.Inode != save->Inode)
-            save->Fate = TInterruptedSave::TFate::Replaced;
         return save;
     }
     return std::nullopt;
@@ -237,6 +337,8 @@ QString InterruptedSaveMessage(const TInterruptedSave &save)
     switch (save.Fate) {
     case TInterruptedSave::TFate::Interrupted:
         break;
+    case TInterruptedSave::TFate::InProgress:
+        return tr("A save of %1 is in progress.").arg(file);
     case TInterruptedSave::TFate::Replaced:
         return tr("An earlier save of %1 was interrupted on %2; the file has since been replaced by another. "
                   "Its contents before that save are in %3.")
@@ -261,10 +363,13 @@ void RestoreInterruptedSave(const TInterruptedSave &save)
     if (save.Fate == TInterruptedSave::TFate::Removed)
         Fail(
             failure, tr("the file has since been removed; the copy is in %1").arg(ShownPath(save.Slot.Copy)));
+    if (save.Fate == TInterruptedSave::TFate::InProgress)
+        Fail(failure, tr("a save of it is in progress"));
     if (!CopyMatchesRecord(save))
         Fail(failure, tr("the copy %1 no longer holds the bytes on record").arg(ShownPath(save.Slot.Copy)));
     QFile copy;
-    OpenForReading(copy, save.Slot.Copy);
+    if (!OpenOwnFile(copy, save.Slot.Copy))
+        Fail(failure, tr("the copy %1 cannot be read").arg(ShownPath(save.Slot.Copy)));
     // In place, as the interrupted save wrote: the file keeps its inode and its other names. The save
     // finds the record and keeps the copy until the bytes are back, then removes both.
     TReplacingFile file(save.Target, failure, TTargetRule::WriteOver);
@@ -285,6 +390,8 @@ void RestoreInterruptedSave(const TInterruptedSave &save)
 
 void DiscardInterruptedSave(const TInterruptedSave &save)
 {
+    const TSlotLock held
+        = LockSaveSlot(save.Slot, tr("Cannot discard the copy of %1").arg(ShownPath(save.File)));
     RemoveSaveSlot(save.Slot);
 }
 

@@ -20,6 +20,29 @@ struct TSaveSlot
 {
     QString Copy;
     QString Record;
+    QString Lock; // there while a save in place of the file holds it (or left by one that was killed)
+};
+
+// The hold of one save in place on its slot, so that no other save, restore or discard of that file
+// runs beside it and a look at the slot meanwhile is told that a save is in progress. Released with
+// its descriptor, by the end of the process too, however it ends; a lock file left by a killed save
+// holds nothing and is taken over by the next.
+class TSlotLock
+{
+public:
+    TSlotLock() = default;
+    TSlotLock(TSlotLock &&other) noexcept;
+    TSlotLock &operator=(TSlotLock &&other) noexcept;
+    ~TSlotLock();
+
+private:
+    friend TSlotLock LockSaveSlot(const TSaveSlot &slot, const QString &failure);
+    TSlotLock(int fd, const QByteArray &path)
+        : m_fd(fd)
+        , m_path(path)
+    { }
+    int m_fd = -1;
+    QByteArray m_path;
 };
 
 // What the record of an unfinished save in place says, and what became of its file since.
@@ -30,6 +53,7 @@ struct TInterruptedSave
         Interrupted, // the same file is there, and may be torn
         Replaced, // another file has taken its name
         Removed, // no file has its name
+        InProgress, // a save of the file holds its slot now; nothing else of the record is known
     };
     QString File; // as the caller named it
     QString Target; // the canonical path on record
@@ -47,6 +71,11 @@ struct TInterruptedSave
 // when neither can.
 TSaveSlot SaveSlotFor(const QString &target, const QString &failure);
 
+// Takes the slot for a save in place, at once or not at all: a save that finds another running
+// throws TintError("<failure>: another save of it is in progress") rather than waiting, since that
+// save may take as long as its file is large, and the user can simply save again.
+TSlotLock LockSaveSlot(const TSaveSlot &slot, const QString &failure);
+
 // Writes and flushes the record of a save in place of target whose old bytes, size bytes with this
 // SHA-256, are in slot.Copy; it replaces an earlier record in one step. Throws TintError("<failure>:
 // reason").
@@ -56,20 +85,29 @@ void WriteSaveRecord(const TSaveSlot &slot, const QString &target, qint64 size, 
 // Removes the record and then the copy, so that a record never names a copy that is gone.
 void RemoveSaveSlot(const TSaveSlot &slot);
 
-// The record of an unfinished save in place of the file at path, when there is one. Cheap enough to
-// ask of every file a command names: a stat of the file and of the record, one small read.
+// The record of an unfinished save in place of the file at path, when there is one, or a save of it
+// in progress (TFate::InProgress). Records are read only from private folders (IsPrivateFolder) and
+// only when this user owns them, so that nobody else can plant one. Cheap enough to ask of every
+// file a command names: a stat of the file and of the record, one small read.
 std::optional<TInterruptedSave> FindInterruptedSave(const QString &path);
 
+// The record in slot of a save in place of target (a canonical path), with what became of the file
+// since, when there is one; for the save that holds the slot's lock.
+std::optional<TInterruptedSave> RecordInSlot(const TSaveSlot &slot, const QString &target);
+
 // "An earlier save of FILE was interrupted on DATE; the file may hold part of each version. Its
-// contents before that save are in COPY.", or what became of the file since.
+// contents before that save are in COPY.", what became of the file since, or that a save of it is
+// in progress.
 QString InterruptedSaveMessage(const TInterruptedSave &save);
 
 // Puts the copy's bytes back into the file, written over in place so that it keeps its inode and
 // its other names, then removes the copy and its record. A file that has been replaced or removed is
-// refused, as is a copy that no longer matches its record. Throws TintError.
+// refused, as is a copy that no longer matches its record, and so is a file that another file has
+// replaced since the record was read, checked on the file as it is opened. Throws TintError.
 void RestoreInterruptedSave(const TInterruptedSave &save);
 
-// Keeps the file as it is: removes the copy and its record.
+// Keeps the file as it is: removes the copy and its record. Throws TintError while a save of the
+// file is in progress.
 void DiscardInterruptedSave(const TInterruptedSave &save);
 
 } // namespace tint

@@ -2,6 +2,7 @@
 
 #include "TestFiles.h"
 
+#include "huefile/FileAccess.h"
 #include "huefile/HueChecker.h"
 #include "huefile/HueRamp.h"
 #include "huefile/HueReport.h"
@@ -30,6 +31,7 @@
 #include <fstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -1065,6 +1067,62 @@ TEST_F(Cli, AKilledSaveInPlaceIsWholeOrReportedAndRecoverGivesTheOldBytesBack)
         ASSERT_LE(FilesEndingIn(cache.Path(), ".record").size(), 1) << "round " << round;
     }
     RecordProperty("interrupted_saves_reported_and_recovered", reported);
+    // Half the kills are aimed at the write over the file, so a loop that never tore it tested nothing.
+    EXPECT_GT(reported, 0) << "no kill landed while the file was being written over";
+}
+
+// While another process holds the slot of a save in place of a file, every command that names the
+// file says that a save of it is in progress and leaves it, and recover neither restores nor
+// discards; once that process is gone the file is free again.
+TEST_F(Cli, AFileWhoseSaveIsInProgressIsLeftAlone)
+{
+    CacheFolder cache;
+    const QByteArray old = SoundHueFile(4, 20);
+    MakeHardLinked(dir, "f.mul", "g.mul", old);
+    int held[2];
+    int release[2];
+    ASSERT_EQ(::pipe(held), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(release[1]); // so that the read below ends when the test closes its end
+        try {
+            const QString target = QFileInfo(Path("f.mul")).canonicalFilePath();
+            const TSlotLock lock = LockSaveSlot(SaveSlotFor(target, "x"), "x");
+            char byte = 1;
+            if (::write(held[1], &byte, 1) == 1)
+                (void)!::read(release[0], &byte, 1); // until the test is done, or gone
+        } catch (...) { }
+        ::_exit(0);
+    }
+    ::close(held[1]);
+    ::close(release[0]);
+    char byte = 0;
+    ASSERT_EQ(::read(held[0], &byte, 1), 1) << "the child could not take the lock";
+    const struct
+    {
+        QStringList args;
+        QByteArray err;
+    } cases[] = {
+        {{"info", "f.mul"}, "tintbench-cli: A save of f.mul is in progress.\n"},
+        {{"fix", "f.mul", "--hues", "0-3", "--reverse"}, "tintbench-cli: A save of f.mul is in progress.\n"},
+        {{"recover", "f.mul"}, "tintbench-cli: Cannot restore f.mul: a save of it is in progress\n"},
+        {{"recover", "f.mul", "--discard"},
+            "tintbench-cli: Cannot discard the copy of f.mul: another save of it is in progress\n"},
+    };
+    for (const auto &c : cases) {
+        const CliResult result = Run(c.args);
+        EXPECT_EQ(result.status, 2) << c.args.join(' ').toStdString();
+        EXPECT_EQ(result.err, c.err) << c.args.join(' ').toStdString();
+        EXPECT_EQ(ReadAll(Path("f.mul")), old) << c.args.join(' ').toStdString();
+    }
+    ::close(release[1]);
+    ::close(held[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(Run({"info", "f.mul"}).status, 0);
+    EXPECT_EQ(Run({"fix", "f.mul", "--hues", "0-3", "--reverse"}).status, 0);
+    EXPECT_EQ(cache.Copies(), QStringList());
 }
 
 // A file whose save was interrupted is refused by every command that names it, as input or as

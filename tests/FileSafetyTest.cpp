@@ -533,27 +533,102 @@ TEST(SaveMode, ACreateFailsWhenItsNameIsTakenWhileItWrites)
 }
 
 // A save in place has its record on the disk before the first byte of the target is written over,
-// and a finished one leaves neither copy nor record.
+// and a finished one leaves neither copy nor record. While it runs, a look at the file is told that
+// a save of it is in progress, and a second save in place of it fails at once.
 TEST(SaveInPlace, TheRecordIsThereBeforeTheFirstByteIsWrittenOver)
 {
     CacheFolder cache;
     ScratchDir dir;
     const QByteArray old = RandomBytes(708 * 3, 54);
     const QString target = MakeHardLinked(dir, "HUES.MUL", "b.mul", old);
+    std::optional<TInterruptedSave> looked;
     std::optional<TInterruptedSave> seen;
     QByteArray copied;
-    TReplacingFile file(target, "Cannot create file " + target);
+    QString second;
+    TReplacingFile file(target, "Cannot save " + target);
     file.Save([&](QIODevice &device) {
-        seen = FindInterruptedSave(target);
+        looked = FindInterruptedSave(target);
+        seen = looked ? RecordInSlot(looked->Slot, target) : std::nullopt;
         copied = seen ? ReadAll(seen->Slot.Copy) : QByteArray();
+        second = ThrownMessage(
+            [&] { TReplacingFile(target, "Cannot save " + target).Save([](QIODevice &) {}); });
         device.write(RandomBytes(708 * 2, 55));
     });
+    ASSERT_TRUE(looked);
+    EXPECT_EQ(looked->Fate, TInterruptedSave::TFate::InProgress);
+    EXPECT_EQ(InterruptedSaveMessage(*looked), "A save of " + target + " is in progress.");
+    EXPECT_EQ(second, "Cannot save " + target + ": another save of it is in progress");
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->Fate, TInterruptedSave::TFate::Interrupted);
     EXPECT_EQ(seen->Size, old.size());
     EXPECT_EQ(copied, old);
     EXPECT_EQ(cache.Copies(), QStringList());
     EXPECT_FALSE(FindInterruptedSave(target));
+}
+
+// A record is taken only from a folder that nobody else can have put it in, and only when it is the
+// user's own: a folder open to others, a folder or a record of another user's, as a user who made
+// /tmp/tintbench-<uid> first could plant, is passed over, so nothing offers to write its copy back.
+TEST(SaveInPlace, ARecordThatAnotherUserCouldHavePlantedIsIgnored)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(const QString &folder, const QString &record)> plant;
+    } cases[] = {
+        {"a folder anyone may write",
+            [](const QString &folder, const QString &) { ::chmod(QFile::encodeName(folder), 0777); }},
+        {"a folder of another user's",
+            [](const QString &folder, const QString &) { ::chown(QFile::encodeName(folder), 65534, 65534); }},
+        {"a record of another user's",
+            [](const QString &, const QString &record) { ::chown(QFile::encodeName(record), 65534, 65534); }},
+    };
+    for (const auto &c : cases) {
+        CacheFolder cache;
+        ScratchDir dir;
+        const QString target = MakeHardLinked(dir, "HUES.MUL", "b.mul", RandomBytes(708 * 3, 57));
+        InterruptSaveInPlace(target, RandomBytes(708 * 3, 58), 1000);
+        const std::optional<TInterruptedSave> genuine = FindInterruptedSave(target);
+        ASSERT_TRUE(genuine) << c.name;
+        if (::geteuid() != 0 && QByteArray(c.name).contains("another user"))
+            continue; // only root can give a file away
+        c.plant(cache.Path(), genuine->Slot.Record);
+        EXPECT_FALSE(FindInterruptedSave(target)) << c.name;
+        ::chmod(QFile::encodeName(cache.Path()), 0700);
+    }
+}
+
+// A record of a file that another file has replaced since is the user's to discard: an ordinary save
+// in place of the new file fails and leaves it, and a restore asked for before the replacement
+// writes nothing over the new file.
+TEST(SaveInPlace, ARecordOfAReplacedFileIsNeitherClearedNorRestoredOverTheNewFile)
+{
+    CacheFolder cache;
+    ScratchDir dir;
+    const QString target = MakeHardLinked(dir, "HUES.MUL", "b.mul", RandomBytes(708 * 3, 59));
+    InterruptSaveInPlace(target, RandomBytes(708 * 3, 60), 1000);
+    const std::optional<TInterruptedSave> asked = FindInterruptedSave(target);
+    ASSERT_TRUE(asked);
+    ASSERT_EQ(asked->Fate, TInterruptedSave::TFate::Interrupted);
+
+    const QByteArray fresh = RandomBytes(708 * 2, 61);
+    const QString replacement = MakeHardLinked(dir, "new.mul", "c.mul", fresh);
+    ASSERT_EQ(::rename(QFile::encodeName(replacement), QFile::encodeName(target)), 0);
+    const QString kept = "its old contents stay in " + asked->Slot.Copy;
+    EXPECT_EQ(ThrownMessage([&] { RestoreInterruptedSave(*asked); }),
+        "Cannot restore " + target + ": it has been replaced since an earlier save of it was interrupted; "
+            + kept);
+    EXPECT_EQ(ReadAll(target), fresh);
+    EXPECT_EQ(ThrownMessage([&] {
+        TReplacingFile(target, "Cannot save " + target).Save([](QIODevice &device) { device.write("x"); });
+    }),
+        "Cannot save " + target + ": it has been replaced since an earlier save of it was interrupted; "
+            + kept);
+    EXPECT_EQ(ReadAll(target), fresh);
+    const std::optional<TInterruptedSave> after = FindInterruptedSave(target);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->Fate, TInterruptedSave::TFate::Replaced);
+    EXPECT_EQ(cache.Copies().size(), 2);
 }
 
 // A save keeps the user attributes and the ACL of the file it replaces: a user the ACL shuts out

@@ -12,6 +12,7 @@
 #include "dialogs/PreviewWnd.h"
 #include "dialogs/RampDlg.h"
 #include "dialogs/RangeDlg.h"
+#include "huefile/FileAccess.h"
 #include "huefile/PictureRamp.h"
 #include "huefile/Progress.h"
 #include "platform/ErrorBox.h"
@@ -1433,6 +1434,22 @@ TEST_P(InterruptedOpen, OpeningAnInterruptedFileAsksFirst)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, InterruptedOpen, ::testing::ValuesIn(InterruptedOpenCases));
+
+// A file that a save in place holds is not opened, since it is half written until that save is
+// over: the editor says a save of it is in progress. The lock here is this process's own, which
+// holds against every other open of the lock file, as another process's would.
+TEST_F(MainWindow, AFileWhoseSaveIsInProgressIsNotOpened)
+{
+    CacheFolder cache;
+    const QString path = MakeHardLinked(dir, "a.mul", "b.mul", NumberedTable(2));
+    const TSlotLock lock = LockSaveSlot(SaveSlotFor(QFileInfo(path).canonicalFilePath(), "x"), "x");
+    QStringList texts;
+    InTurn({Answer("OK", &texts)});
+    window.Files().OpenFile(path);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts[0], "A save of " + path + " is in progress.");
+    EXPECT_EQ(window.FileName(), QString());
+}
 
 namespace {
 

@@ -204,7 +204,11 @@ CacheFolder::~CacheFolder()
 
 QStringList CacheFolder::Copies() const
 {
-    return QDir(Path()).entryList(QDir::Files | QDir::Hidden);
+    // Not the lock file a killed save leaves: it is empty, holds nothing and the next save of that file
+    // takes it over and removes it.
+    QStringList files = QDir(Path()).entryList(QDir::Files | QDir::Hidden);
+    files.removeIf([](const QString &name) { return name.endsWith(QStringLiteral(".lock")); });
+    return files;
 }
 
 QByteArray SvgzBomb(qint64 commentBytes)

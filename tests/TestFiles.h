@@ -124,7 +124,7 @@ public:
     CacheFolder(const CacheFolder &) = delete;
     CacheFolder &operator=(const CacheFolder &) = delete;
 
-    // Where the copies go, and the files there now.
+    // Where the copies go, and the copies and records there now.
     QString Path() const { return m_dir.Path("cache/tintbench"); }
     QStringList Copies() const;
 

@@ -699,6 +699,8 @@ void TCommandLine::RequireNoInterruptedSave() const
         const std::optional<TInterruptedSave> save = FindInterruptedSave(file);
         if (!save)
             continue;
+        if (save->Fate == TInterruptedSave::TFate::InProgress)
+            throw TintError(InterruptedSaveMessage(*save));
         const QString way = save->Fate == TInterruptedSave::TFate::Interrupted
             ? tr("Run 'tintbench-cli recover %1' to put them back, or 'tintbench-cli recover %1 --discard' "
                  "to keep the file as it is and remove the copy.")
