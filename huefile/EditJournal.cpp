@@ -16,14 +16,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstring>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#elif defined(Q_OS_WIN)
-#include <io.h>
-#endif
 
 namespace tint {
 
@@ -480,13 +473,8 @@ void TEditJournal::Flush()
             [this](qint64, const QString &reason) { return FailureText(m_file.fileName(), reason); });
     m_pending.clear();
     m_pendingBytes = 0;
-#ifdef Q_OS_UNIX
-    if (::fdatasync(m_file.handle()) != 0)
-        Fail(QString::fromLocal8Bit(std::strerror(errno)));
-#elif defined(Q_OS_WIN)
-    if (::_commit(m_file.handle()) != 0)
-        Fail(QString::fromLocal8Bit(std::strerror(errno)));
-#endif
+    if (!FlushToDisk(m_file))
+        Fail(ErrnoReason());
 }
 
 void TEditJournal::Remove()
