@@ -508,9 +508,11 @@ QStringList PrivateCacheFolders()
 namespace {
 
 #ifdef Q_OS_UNIX
-// Why folder, as lstat saw it, is not one of this user's own, or "" when it is.
-QString NotOwnFolderReason(const QString &folder, const struct stat &info)
+// Looks at folder itself, not through a link; "" when it is a folder of this user's own, else why not.
+QString NotOwnFolderReason(const QString &folder, struct stat &info)
 {
+    if (::lstat(NativePath(folder).constData(), &info) != 0)
+        return ErrnoReason();
     if (!S_ISDIR(info.st_mode))
         return tr("%1 is not a folder").arg(QDir::toNativeSeparators(folder));
     if (info.st_uid != ::geteuid())
@@ -532,8 +534,6 @@ bool IsPrivateFolder(const QString &folder, QString *reason)
 {
 #ifdef Q_OS_UNIX
     struct stat info;
-    if (::lstat(NativePath(folder).constData(), &info) != 0)
-        return Refuse(reason, ErrnoReason());
     if (const QString why = NotOwnFolderReason(folder, info); !why.isEmpty())
         return Refuse(reason, why);
     if ((info.st_mode & 077) != 0)
@@ -552,8 +552,6 @@ bool MakePrivateFolder(const QString &folder, QString *reason)
 #ifdef Q_OS_UNIX
     // Owner and type first: a folder of another user's, or a link, must not be made private to us.
     struct stat info;
-    if (::lstat(NativePath(folder).constData(), &info) != 0)
-        return Refuse(reason, ErrnoReason());
     if (const QString why = NotOwnFolderReason(folder, info); !why.isEmpty())
         return Refuse(reason, why);
     if (::chmod(NativePath(folder).constData(), 0700) != 0)
