@@ -34,12 +34,9 @@ QString tr(const char *text)
     return QCoreApplication::translate("TInterruptedSave", text);
 }
 
-TSaveSlot SlotIn(const QString &folder, const QString &target)
+QString HashName(const QByteArray &bytes)
 {
-    const QByteArray hash
-        = QCryptographicHash::hash(NativePath(target), QCryptographicHash::Sha256).toHex().left(32);
-    const QString base = QDir(folder).filePath(QString::fromLatin1(hash));
-    return {base + QStringLiteral(".old"), base + QStringLiteral(".record"), base + QStringLiteral(".lock")};
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(32));
 }
 
 // The canonical form of a path that may name no file any more, as a save in place names its target.
@@ -68,6 +65,23 @@ TIdentity IdentityOf(const QString &path)
 #else
     return {0, 0, QFile::exists(path)};
 #endif
+}
+
+// Where the record of a save of the file with this identity is found by the file's other names.
+QString AliasIn(const QString &folder, const TIdentity &identity)
+{
+    if (!identity.Exists)
+        return {};
+    return QDir(folder).filePath(
+        HashName(QByteArray::number(identity.Device) + ':' + QByteArray::number(identity.Inode))
+        + QStringLiteral(".inode"));
+}
+
+TSaveSlot SlotIn(const QString &folder, const QString &target)
+{
+    const QString base = QDir(folder).filePath(HashName(NativePath(target)));
+    return {base + QStringLiteral(".old"), base + QStringLiteral(".record"), base + QStringLiteral(".lock"),
+        AliasIn(folder, IdentityOf(target))};
 }
 
 // A record is a few lines of "key value"; the path is percent-encoded so that its bytes come back
@@ -205,6 +219,31 @@ TInterruptedSave InProgressIn(const TSaveSlot &slot, const QString &target)
     return save;
 }
 
+// What the slot says of a save of target: in progress, or its record.
+std::optional<TInterruptedSave> SlotLook(const TSaveSlot &slot, const QString &target)
+{
+    return SaveInProgress(slot) ? InProgressIn(slot, target) : RecordInSlot(slot, target);
+}
+
+// The record of a save made through another hard link of the file at path: found by the file's
+// identity, and taken only while the name on record still leads to this very file, whose slot then
+// holds the copy.
+std::optional<TInterruptedSave> LookThroughOtherName(const QString &folder, const QString &path)
+{
+    const TIdentity identity = IdentityOf(path);
+    const QString alias = AliasIn(folder, identity);
+    if (alias.isEmpty())
+        return std::nullopt;
+    const std::optional<TInterruptedSave> named = ReadRecord(TSaveSlot {{}, alias, {}, {}});
+    if (!named || named->Device != identity.Device || named->Inode != identity.Inode)
+        return std::nullopt;
+    std::optional<TInterruptedSave> save = SlotLook(SlotIn(folder, named->Target), named->Target);
+    if (save && save->Fate != TInterruptedSave::TFate::InProgress
+        && save->Fate != TInterruptedSave::TFate::Interrupted)
+        return std::nullopt; // the name on record leads elsewhere now: not this file's save
+    return save;
+}
+
 } // namespace
 
 TSlotLock::TSlotLock(TSlotLock &&other) noexcept
@@ -282,9 +321,13 @@ void WriteSaveRecord(const TSaveSlot &slot, const QString &target, qint64 size, 
     const QString fresh = slot.Record + QStringLiteral(".new");
     const QString folder = QFileInfo(slot.Record).absolutePath();
     QFile::remove(fresh); // what a killed save left
-    if (!WriteFlushed(fresh, RecordText(target, size, checksum))
-        || ::rename(NativePath(fresh).constData(), NativePath(slot.Record).constData()) != 0
-        || !FlushFolder(folder)) {
+    const QByteArray text = RecordText(target, size, checksum);
+    const auto put = [&](const QString &name) {
+        return name.isEmpty()
+            || (WriteFlushed(fresh, text)
+                && ::rename(NativePath(fresh).constData(), NativePath(name).constData()) == 0);
+    };
+    if (!put(slot.Record) || !put(slot.Alias) || !FlushFolder(folder)) {
         const QString reason = ErrnoReason();
         QFile::remove(fresh);
         Fail(failure,
@@ -294,6 +337,8 @@ void WriteSaveRecord(const TSaveSlot &slot, const QString &target, qint64 size, 
 
 void RemoveSaveSlot(const TSaveSlot &slot)
 {
+    if (!slot.Alias.isEmpty())
+        QFile::remove(slot.Alias);
     QFile::remove(slot.Record);
     QFile::remove(slot.Copy);
 }
@@ -304,6 +349,8 @@ std::optional<TInterruptedSave> RecordInSlot(const TSaveSlot &slot, const QStrin
     if (!save || save->Target != target)
         return std::nullopt;
     save->File = target;
+    // The alias goes by the file on record, which a replacement since does not share.
+    save->Slot.Alias = AliasIn(QFileInfo(slot.Record).absolutePath(), {save->Device, save->Inode, true});
     const TIdentity identity = IdentityOf(target);
     if (!identity.Exists)
         save->Fate = TInterruptedSave::TFate::Removed;
@@ -318,9 +365,9 @@ std::optional<TInterruptedSave> FindInterruptedSave(const QString &path)
     for (const QString &folder : PrivateCacheFolders()) {
         if (!IsPrivateFolder(folder))
             continue;
-        const TSaveSlot slot = SlotIn(folder, target);
-        std::optional<TInterruptedSave> save
-            = SaveInProgress(slot) ? InProgressIn(slot, target) : RecordInSlot(slot, target);
+        std::optional<TInterruptedSave> save = SlotLook(SlotIn(folder, target), target);
+        if (!save)
+            save = LookThroughOtherName(folder, path);
         if (!save)
             continue;
         save->File = path;

@@ -21,6 +21,9 @@ struct TSaveSlot
     QString Copy;
     QString Record;
     QString Lock; // there while a save in place of the file holds it (or left by one that was killed)
+    // The record again, named from the file's device and inode, so that a look through another hard
+    // link of the file finds it too; empty for a file that is not there.
+    QString Alias;
 };
 
 // The hold of one save in place on its slot, so that no other save, restore or discard of that file

@@ -372,8 +372,8 @@ TEST(SaveInPlace, WhenTheOldBytesCannotGoBackTheErrorSaysWhereTheCopyIs)
     const QString copy = message.mid(said.size());
     EXPECT_EQ(QFileInfo(copy).absolutePath(), cache.Path());
     EXPECT_EQ(ReadAll(copy), old);
-    // The copy and its record, which the next open of the file finds.
-    EXPECT_EQ(cache.Copies().size(), 2);
+    // The copy and its record (under the file's path and its identity), which the next open finds.
+    EXPECT_EQ(cache.Copies().size(), 3);
     const std::optional<TInterruptedSave> found = FindInterruptedSave(target);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->Slot.Copy, copy);

@@ -1137,7 +1137,7 @@ TEST_F(Cli, EveryCommandRefusesAnInterruptedFileUntilItIsRecovered)
     InterruptSaveInPlace(Path("f.mul"), SoundHueFile(6, 14), 2000);
     const QByteArray torn = ReadAll(Path("f.mul"));
     ASSERT_NE(torn, old);
-    ASSERT_EQ(cache.Copies().size(), 2) << "one copy and its record";
+    ASSERT_EQ(cache.Copies().size(), 3) << "one copy, and its record under the path and the file's identity";
 
     const QStringList commands[] = {
         {"info", "f.mul"},
@@ -1173,6 +1173,26 @@ TEST_F(Cli, EveryCommandRefusesAnInterruptedFileUntilItIsRecovered)
     const CliResult again = Run({"recover", "f.mul"});
     EXPECT_EQ(again.status, 2);
     EXPECT_EQ(again.err, "tintbench-cli: Cannot recover f.mul: no interrupted save of it is on record\n");
+}
+
+// A save in place through one hard link of a file, interrupted, is found through the other one too:
+// the file is the same, torn whatever it is called. recover through that name puts the old bytes back
+// in place, for both names, and lets the copy and both names of its record go.
+TEST_F(Cli, AnInterruptedSaveIsFoundThroughTheFilesOtherHardLink)
+{
+    CacheFolder cache;
+    const QByteArray old = SoundHueFile(4, 18);
+    MakeHardLinked(dir, "f.mul", "g.mul", old);
+    InterruptSaveInPlace(Path("f.mul"), SoundHueFile(4, 19), 1000);
+    const CliResult info = Run({"info", "g.mul"});
+    EXPECT_EQ(info.status, 2);
+    EXPECT_TRUE(info.err.contains("An earlier save of g.mul was interrupted on ")) << info.err.toStdString();
+    const CliResult recovered = Run({"recover", "g.mul"});
+    EXPECT_EQ(recovered.status, 0) << recovered.err.toStdString();
+    EXPECT_EQ(ReadAll(Path("g.mul")), old);
+    EXPECT_EQ(ReadAll(Path("f.mul")), old);
+    EXPECT_EQ(cache.Copies(), QStringList());
+    EXPECT_EQ(Run({"info", "f.mul"}).status, 0);
 }
 
 // recover --discard keeps the file as it is and lets the copy go; a record whose file has since been

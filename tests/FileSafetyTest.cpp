@@ -628,7 +628,7 @@ TEST(SaveInPlace, ARecordOfAReplacedFileIsNeitherClearedNorRestoredOverTheNewFil
     const std::optional<TInterruptedSave> after = FindInterruptedSave(target);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->Fate, TInterruptedSave::TFate::Replaced);
-    EXPECT_EQ(cache.Copies().size(), 2);
+    EXPECT_EQ(cache.Copies().size(), 3) << "the copy and the record under both its names";
 }
 
 // A save keeps the user attributes and the ACL of the file it replaces: a user the ACL shuts out

@@ -1430,7 +1430,7 @@ TEST_P(InterruptedOpen, OpeningAnInterruptedFileAsksFirst)
     if (c.opened) {
         EXPECT_EQ(TableBytes(window), ReadAll(path).left(TableBytes(window).size()));
     }
-    EXPECT_EQ(cache.Copies().size(), c.recordLeft ? 2 : 0);
+    EXPECT_EQ(cache.Copies().size(), c.recordLeft ? 3 : 0) << "the copy and the record under both its names";
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, InterruptedOpen, ::testing::ValuesIn(InterruptedOpenCases));
