@@ -177,7 +177,7 @@ void TFileCommands::OfferUntitledRecovery()
         return;
     const std::optional<TJournalContents> journal = ReadJournal(left.first());
     if (!journal || journal->Records.empty() || journal->Origin.BlankBlocks < 1) {
-        QFile::remove(left.first());
+        RemoveJournal(left.first());
         return;
     }
     const QString hues = CountText(journal->Origin.BlankBlocks * HuesPerBlock,
@@ -188,7 +188,7 @@ void TFileCommands::OfferUntitledRecovery()
     if (answer == TRecoveryAnswer::Take)
         m_doc.RecoverUntitled(*journal, left.first(), std::move(lock));
     else if (answer == TRecoveryAnswer::Discard)
-        QFile::remove(left.first());
+        RemoveJournal(left.first());
 }
 
 // No escape: closing the box would leave the edits neither taken nor dropped.

@@ -360,7 +360,7 @@ void THueDocument::ForgetKeptJournal()
 {
     if (m_keptLeftJournal.isEmpty())
         return;
-    QFile::remove(m_keptLeftJournal);
+    RemoveJournal(m_keptLeftJournal);
     m_keptLeftJournal.clear();
     m_journalLock.reset();
 }
@@ -518,7 +518,7 @@ void THueDocument::DiscardLeftJournal()
 {
     if (!m_journalLock || m_journal)
         return;
-    QFile::remove(JournalPathFor(m_fileName));
+    RemoveJournal(JournalPathFor(m_fileName));
     m_journalLock.reset();
 }
 

@@ -19,10 +19,8 @@
 #include "platform/ProgressRun.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -306,26 +304,6 @@ void TfrmHues::AboutCmd()
     box.exec();
 }
 
-namespace {
-
-// Closes every modal window unanswered, the newest first: each one's exec() returns without an
-// answer (no button clicked) once the event loop runs again.
-void RejectModalWindows()
-{
-    QWidget *previous = nullptr;
-    while (QWidget *modal = QApplication::activeModalWidget()) {
-        if (modal == previous)
-            return; // one that will not go; the end of the event loop takes it with the rest
-        previous = modal;
-        if (auto *dialog = qobject_cast<QDialog *>(modal))
-            dialog->reject();
-        else
-            modal->hide();
-    }
-}
-
-} // namespace
-
 bool TfrmHues::CloseForTermination()
 {
     if (!FlushJournal()) {
@@ -334,8 +312,8 @@ bool TfrmHues::CloseForTermination()
     }
     // The edits wait in the journal for the next start, so nothing is left to ask about, and
     // whatever question is open (a close already asking, the question at start, an error) goes
-    // unanswered: no one may be there to answer it, and it must not keep the program alive.
-    RejectModalWindows();
+    // unanswered: no one may be there to answer it, and it must not keep the program alive. Exit
+    // ends every event loop, a question's own included, so its exec() returns with no button clicked.
     m_closeKeepsJournal = true;
     close();
     m_closeKeepsJournal = false;

@@ -388,8 +388,8 @@ QByteArray FileCheck(const THueTable &table)
 
 std::optional<TJournalContents> ReadJournal(const QString &journalPath)
 {
-    QFile file(journalPath);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenOwnFile(file, journalPath))
         return std::nullopt;
     const QByteArray journal = file.readAll();
     const std::optional<QByteArray> first = PayloadAt(journal, 0);
@@ -482,7 +482,12 @@ void TEditJournal::Remove()
     m_pending.clear();
     m_pendingBytes = 0;
     m_file.close();
-    QFile::remove(m_file.fileName());
+    RemoveJournal(m_file.fileName());
+}
+
+void RemoveJournal(const QString &journalPath)
+{
+    QFile::remove(journalPath);
 }
 
 } // namespace tint

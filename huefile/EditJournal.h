@@ -116,9 +116,13 @@ std::unique_ptr<QLockFile> LockJournal(const QString &journalPath);
 // not grow with the table.
 QByteArray FileCheck(const THueTable &table);
 
-// Reads the journal at journalPath up to its last whole record; nullopt when there is none, or it
-// is not a journal (its first record is torn or of another kind).
+// Reads the journal at journalPath up to its last whole record; nullopt when there is none, it is
+// not a regular file of this user's (OpenOwnFile), or it is not a journal (its first record is torn
+// or of another kind).
 std::optional<TJournalContents> ReadJournal(const QString &journalPath);
+// Removes a journal. A journal is the program's own file in its private folder, never one a user
+// named, so it takes no regular-file check or replacing save; removing a name never follows a link.
+void RemoveJournal(const QString &journalPath);
 
 // A journal being written. Records wait in memory until Flush, which appends them and asks the
 // disk to keep them: appending costs the size of the records, never a rewrite of the journal.
@@ -144,6 +148,8 @@ private:
     void OpenFile(QIODevice::OpenMode mode);
     [[noreturn]] void Fail(const QString &reason) const;
 
+    // Opened directly rather than through a replacing save: records are appended one by one, and a
+    // replacing save would write the whole journal again every second.
     QFile m_file;
     std::vector<QByteArray> m_pending; // records not yet written, each frame and payload as made
     qint64 m_pendingBytes = 0;

@@ -92,6 +92,10 @@ bool MakePrivateFolder(const QString &folder, QString *reason = nullptr);
 // Puts what was written to file on the disk (fsync); false with errno set when it cannot. The one
 // flush for every file the program writes.
 bool FlushToDisk(const QFileDevice &file);
+// Opens one of the program's own files in a private folder (a copy, a record, a journal) for
+// reading: never through a link, and only a regular file of this user's, since nobody else's bytes
+// may be taken for what the program kept of the user's work. False when it cannot.
+bool OpenOwnFile(QFile &file, const QString &path);
 // Puts folder's entries (a file just made or renamed in it) on the disk; false with errno set.
 bool FlushFolder(const QString &folder);
 

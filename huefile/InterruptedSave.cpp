@@ -119,27 +119,6 @@ std::optional<TInterruptedSave> ParseRecord(const QByteArray &text, const TSaveS
     return save;
 }
 
-// Opens a file of a slot for reading: never through a link, and only a regular file of this user's,
-// since nobody else's bytes may be taken for a record or a copy of the user's file.
-bool OpenOwnFile(QFile &file, const QString &path)
-{
-#ifdef Q_OS_UNIX
-    const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()
-        || !file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return true;
-#else
-    file.setFileName(path);
-    return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-#endif
-}
-
 // The record in slot, read in one small read; nothing when there is none or it cannot be read.
 std::optional<TInterruptedSave> ReadRecord(const TSaveSlot &slot)
 {
