@@ -1169,7 +1169,7 @@ void PrintTo(const JobStopCase &c, std::ostream *out)
 
 // Hues enough that importing or exporting them takes seconds, so that the dialog shows and its bar
 // moves long before the end.
-constexpr int JobBlocks = 37500;
+constexpr int JobBlocks = 112500;
 constexpr int JobHues = JobBlocks * 8;
 constexpr TPaletteFormat GplFormat = TPaletteFormat::Gpl;
 
