@@ -1,10 +1,10 @@
 #include "CommandLine.h"
 
 #include "FileCommands.h"
-#include "colour/TintError.h"
-#include "huefile/FileAccess.h"
-#include "huefile/FileKind.h"
-#include "huefile/TextEscape.h"
+#include "base/TextEscape.h"
+#include "base/TintError.h"
+#include "exchange/FileKind.h"
+#include "fileio/NativePath.h"
 
 #include <QCoreApplication>
 

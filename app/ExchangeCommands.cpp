@@ -2,13 +2,14 @@
 
 #include "Commands.h"
 #include "HueDocument.h"
-#include "colour/TintError.h"
+#include "base/CountText.h"
+#include "base/Progress.h"
+#include "base/TintError.h"
 #include "dialogs/FitDlg.h"
-#include "huefile/CountText.h"
-#include "huefile/FileAccess.h"
-#include "huefile/HueClipboard.h"
+#include "exchange/HueClipboard.h"
+#include "fileio/FileChecks.h"
+#include "fileio/ReplacingFile.h"
 #include "huefile/HueTable.h"
-#include "huefile/Progress.h"
 #include "platform/ProgressRun.h"
 #include "widgets/DrawGrid.h"
 
@@ -276,13 +277,13 @@ void TExchangeCommands::ImportHues(const QString &path)
             [&](TProgress &progress) { import = ReadPaletteFile(path, place, &progress); });
     });
     std::optional<TPaletteFit> fit;
-    if (!import.Colours.isEmpty()) {
-        const qint64 placedHues = FittedHueCount(TPaletteFit::Place, import.Colours.size());
-        fit = ChooseFit(m_window, name, import.Colours, KeptColours(m_doc.Table(), at + placedHues - 1));
+    if (!import.Colors.isEmpty()) {
+        const qint64 placedHues = FittedHueCount(TPaletteFit::Place, import.Colors.size());
+        fit = ChooseFit(m_window, name, import.Colors, KeptColors(m_doc.Table(), at + placedHues - 1));
         if (!fit)
             return;
     }
-    const qint64 count = fit ? FittedHueCount(*fit, import.Colours.size()) : import.Hues.size();
+    const qint64 count = fit ? FittedHueCount(*fit, import.Colors.size()) : import.Hues.size();
     CheckRoom(path, count, place);
     if (!RoomOrGrowth(tr("The palette"), at, count))
         return;

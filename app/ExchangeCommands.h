@@ -1,6 +1,6 @@
 #pragma once
 
-#include "huefile/PaletteExchange.h"
+#include "exchange/PaletteExchange.h"
 
 #include <QList>
 #include <QObject>

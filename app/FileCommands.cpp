@@ -3,8 +3,8 @@
 #include "Commands.h"
 #include "HueDocument.h"
 #include "RecentFiles.h"
-#include "huefile/CountText.h"
-#include "huefile/InterruptedSave.h"
+#include "base/CountText.h"
+#include "fileio/InterruptedSave.h"
 #include "platform/ProgressRun.h"
 
 #include <QAction>

@@ -3,8 +3,8 @@
 #include "ExchangeCommands.h"
 #include "FileCommands.h"
 #include "HueDocument.h"
-#include "colour/TintError.h"
-#include "huefile/FileKind.h"
+#include "base/TintError.h"
+#include "exchange/FileKind.h"
 
 #include <QFileInfo>
 #include <QMessageBox>

@@ -2,8 +2,9 @@
 
 #include "Commands.h"
 #include "HueDocument.h"
+#include "analysis/HueChecker.h"
+#include "analysis/HueSearch.h"
 #include "dialogs/FindDlg.h"
-#include "huefile/HueChecker.h"
 #include "platform/ProgressRun.h"
 #include "widgets/DrawGrid.h"
 
@@ -36,35 +37,35 @@ TFindCommands::TFindCommands(THueDocument &document, TDrawGrid &grid, QWidget *w
 
 void TFindCommands::AddTo(QMenu *menu)
 {
-    m_actions << AddCommand(menu, m_window, QStringLiteral("actFindColour"), tr("Find C&olour..."),
-        {QKeySequence(tr("Ctrl+Shift+F"))}, [this] { FindColourCmd(); });
+    m_actions << AddCommand(menu, m_window, QStringLiteral("actFindColor"), tr("Find C&olour..."),
+        {QKeySequence(tr("Ctrl+Shift+F"))}, [this] { FindColorCmd(); });
     m_actions << AddCommand(menu, m_window, QStringLiteral("actFindSimilar"), tr("Find Si&milar Hues..."), {},
         [this] { FindSimilarCmd(); });
     SetEnabled(m_actions, m_doc.Loaded());
 }
 
-void TFindCommands::FindColourCmd()
+void TFindCommands::FindColorCmd()
 {
     if (!m_doc.Loaded())
         return;
-    const auto search = [this](Color15 colour) {
-        std::vector<TColourMatch> matches;
+    const auto search = [this](Color15 color) {
+        std::vector<TColorMatch> matches;
         RunWithProgress(
             m_window, tr("Finding the colour..."),
-            [&](TProgress &progress) { matches = FindColour(m_doc.Table(), colour, ListedHues, &progress); },
+            [&](TProgress &progress) { matches = FindColor(m_doc.Table(), color, ListedHues, &progress); },
             SearchLength(m_doc.Table()));
         std::vector<TFoundHue> found;
-        for (const TColourMatch &match : matches) {
+        for (const TColorMatch &match : matches) {
             const THueEntry &entry = m_doc.Table().Entry(match.hue);
             found.push_back({match.hue, m_doc.Hue(match.hue).Name, match.index,
                 Color15(entry.Colors[match.index] & 0x7fff), match.distance});
         }
         return found;
     };
-    TdlgFindColour dialog(search, m_lastColour, m_window);
-    connect(&dialog, &TdlgFindColour::HueChosen, this, &TFindCommands::GoToHue);
+    TdlgFindColor dialog(search, m_lastColor, m_window);
+    connect(&dialog, &TdlgFindColor::HueChosen, this, &TFindCommands::GoToHue);
     dialog.exec();
-    m_lastColour = dialog.ColourText();
+    m_lastColor = dialog.ColorText();
 }
 
 void TFindCommands::FindSimilarCmd()

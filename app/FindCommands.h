@@ -27,7 +27,7 @@ public:
 
     // Adds Find Colour and Find Similar Hues to menu.
     void AddTo(QMenu *menu);
-    void FindColourCmd();
+    void FindColorCmd();
     void FindSimilarCmd();
 
 private:
@@ -36,7 +36,7 @@ private:
     THueDocument &m_doc;
     TDrawGrid &m_grid;
     QWidget *m_window;
-    QString m_lastColour; // the colour last looked for, where the next Find Colour starts
+    QString m_lastColor; // the colour last looked for, where the next Find Colour starts
     QList<QAction *> m_actions; // enabled once a table is loaded
 };
 

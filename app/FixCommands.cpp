@@ -2,8 +2,8 @@
 
 #include "Commands.h"
 #include "HueDocument.h"
+#include "base/CountText.h"
 #include "dialogs/FixDlg.h"
-#include "huefile/CountText.h"
 #include "platform/ProgressRun.h"
 #include "widgets/DrawGrid.h"
 
@@ -156,10 +156,10 @@ TFixCommands::TWorkedOut TFixCommands::WorkOut(
             CheckCancel(&progress);
             const qint64 end = std::min(hues.last + 1, done + FixChunk);
             for (qint64 hue = done; hue < end; ++hue) {
-                const TRamp colours = FixedColours(table, hue, fix, reference);
+                const TRamp colors = FixedColors(table, hue, fix, reference);
                 THueFields fields = FieldsOf(table.Entry(hue));
-                result.changed += !std::equal(colours.begin(), colours.end(), fields.Colors);
-                std::copy(colours.begin(), colours.end(), fields.Colors);
+                result.changed += !std::equal(colors.begin(), colors.end(), fields.Colors);
+                std::copy(colors.begin(), colors.end(), fields.Colors);
                 result.fields.push_back(fields);
             }
             Advance(&progress, end - done);

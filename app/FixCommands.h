@@ -1,6 +1,7 @@
 #pragma once
 
-#include "huefile/HueChecker.h"
+#include "analysis/HueChecker.h"
+#include "analysis/RampFixes.h"
 #include "huefile/HueValue.h"
 
 #include <QList>

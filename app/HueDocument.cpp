@@ -1,7 +1,7 @@
 #include "HueDocument.h"
 
-#include "colour/TintError.h"
-#include "huefile/CountText.h"
+#include "base/CountText.h"
+#include "base/TintError.h"
 
 #include <QFileInfo>
 #include <QLockFile>

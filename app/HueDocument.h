@@ -1,10 +1,11 @@
 #pragma once
 
+#include "base/Progress.h"
+#include "fileio/FileChecks.h"
+#include "fileio/ReplacingFile.h"
 #include "huefile/EditJournal.h"
-#include "huefile/FileAccess.h"
 #include "huefile/HueTable.h"
 #include "huefile/HueValue.h"
-#include "huefile/Progress.h"
 
 #include <QLockFile>
 #include <QObject>

@@ -178,7 +178,7 @@ void TfrmHues::ShowPreview()
         connect(m_doc, &THueDocument::HuesChanged, m_preview, [this] { UpdatePreview(); });
         connect(m_doc, &THueDocument::TableReplaced, m_preview, [this] { UpdatePreview(); });
         connect(m_preview, &TfrmPreview::RampSampled, this,
-            [this](const TSampledColours &samples, bool snapAlongPath) {
+            [this](const TSampledColors &samples, bool snapAlongPath) {
                 RunCommand(this, [this, samples, snapAlongPath] { RampFromPicture(samples, snapAlongPath); });
             });
         connect(m_preview, &TfrmPreview::FileDropped, this,
@@ -213,7 +213,7 @@ void TfrmHues::FollowInPreview(TdlgRange &dialog)
     connect(
         &dialog, &TdlgRange::ColorSelectorOpened, m_preview, [this](TdlgColorSelect *selector, int index) {
             connect(selector, &TdlgColorSelect::WorkingColorChanged, m_preview,
-                [this, index](Color15 colour) { m_preview->ShowPickedColor(index, colour); });
+                [this, index](Color15 color) { m_preview->ShowPickedColor(index, color); });
             connect(selector, &QDialog::rejected, m_preview, &TfrmPreview::DropPickedColor);
         });
 }
@@ -231,15 +231,15 @@ void TfrmHues::HuesGridDblClick(qint64 row)
 
 // A line drawn over the preview's picture: its colours become the current hue's working colours in
 // the Range Builder, stored as one edit when it is accepted.
-void TfrmHues::RampFromPicture(const TSampledColours &samples, bool snapAlongPath)
+void TfrmHues::RampFromPicture(const TSampledColors &samples, bool snapAlongPath)
 {
     const qint64 row = m_grid->Row();
     if (!Loaded() || row < 0 || row >= m_doc->Table().HueCount())
         return;
-    const TRamp colours = RampFromSamples(samples, snapAlongPath);
+    const TRamp colors = RampFromSamples(samples, snapAlongPath);
     const auto prepare = [&](TdlgRange &dialog) {
         FollowInPreview(dialog);
-        dialog.TakeWorkingColours(colours);
+        dialog.TakeWorkingColors(colors);
     };
     if (const std::optional<THueValue> edited = EditHueEntry(m_doc->Hue(row), this, prepare))
         m_doc->EditHue(row, *edited, tr("Ramp from Picture"));

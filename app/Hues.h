@@ -1,6 +1,6 @@
 #pragma once
 
-#include "huefile/PictureRamp.h"
+#include "exchange/PictureRamp.h"
 
 #include <QMainWindow>
 
@@ -73,7 +73,7 @@ private:
     void FollowInPreview(TdlgRange &dialog);
     void AboutCmd();
     void HuesGridDblClick(qint64 row);
-    void RampFromPicture(const TSampledColours &samples, bool snapAlongPath);
+    void RampFromPicture(const TSampledColors &samples, bool snapAlongPath);
     void FitWidth(int extraWidth);
     void UpdateWidth();
 

@@ -2,11 +2,11 @@
 
 #include "Commands.h"
 #include "HueDocument.h"
+#include "analysis/HueChecker.h"
+#include "analysis/HueSearch.h"
+#include "analysis/ProblemText.h"
+#include "base/TintError.h"
 #include "colour/Color15bit.h"
-#include "colour/TintError.h"
-#include "huefile/HueChecker.h"
-#include "huefile/HueFind.h"
-#include "huefile/HueReport.h"
 #include "platform/FontScale.h"
 #include "platform/SystemLook.h"
 
@@ -34,7 +34,7 @@ constexpr int HelpTop = 40;
 constexpr int HelpHeight = 24;
 // The problem mark, a triangle in the number cell's top left corner, is this share of the row's height.
 constexpr double MarkShare = 0.45;
-constexpr QRgb MarkColour = 0xFFD01010;
+constexpr QRgb MarkColor = 0xFFD01010;
 
 // A lighter highlight for the selected rows other than the current one.
 QColor SelectionBack(const QPalette &palette)
@@ -258,7 +258,7 @@ void THuesGrid::DrawProblemMark(QPainter &painter, const QRect &rect) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(MarkColour));
+    painter.setBrush(QColor::fromRgba(MarkColor));
     painter.drawPolygon(points, 3);
     painter.restore();
 }

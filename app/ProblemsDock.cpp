@@ -3,8 +3,8 @@
 #include "Commands.h"
 #include "HueDocument.h"
 #include "HuesGrid.h"
-#include "huefile/CountText.h"
-#include "huefile/HueReport.h"
+#include "analysis/ProblemText.h"
+#include "base/CountText.h"
 #include "platform/ErrorBox.h"
 #include "platform/FontScale.h"
 

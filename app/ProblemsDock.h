@@ -1,7 +1,7 @@
 #pragma once
 
-#include "huefile/HueChecker.h"
-#include "huefile/Progress.h"
+#include "analysis/HueChecker.h"
+#include "base/Progress.h"
 
 #include <QAbstractListModel>
 #include <QDockWidget>

@@ -3,8 +3,8 @@
 #include "Commands.h"
 #include "FileCommands.h"
 #include "HueDocument.h"
-#include "colour/TintError.h"
-#include "huefile/CountText.h"
+#include "base/CountText.h"
+#include "base/TintError.h"
 #include "widgets/DrawGrid.h"
 
 #include <QAction>

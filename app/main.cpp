@@ -3,7 +3,7 @@
 #include "FirstPaintQuit.h"
 #include "Hues.h"
 #include "SignalClose.h"
-#include "huefile/FileAccess.h"
+#include "fileio/FileChecks.h"
 #include "platform/Application.h"
 #include "platform/ErrorBox.h"
 #include "platform/QuitSignals.h"

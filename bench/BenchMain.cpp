@@ -4,9 +4,13 @@
 #include "ChildRunner.h"
 #include "RatioReporter.h"
 
+#include "analysis/HueChecker.h"
+#include "analysis/HueSearch.h"
 #include "app/FileCommands.h"
 #include "app/HueDocument.h"
 #include "app/Hues.h"
+#include "base/LargePages.h"
+#include "base/Progress.h"
 #include "colour/Gradient.h"
 #include "colour/PictureLevels.h"
 #include "colour/Ramp.h"
@@ -14,14 +18,10 @@
 #include "dialogs/ColorDlg.h"
 #include "dialogs/PreviewWnd.h"
 #include "dialogs/RangeDlg.h"
-#include "huefile/HueChecker.h"
-#include "huefile/HueClipboard.h"
-#include "huefile/HueFind.h"
+#include "exchange/HueClipboard.h"
+#include "exchange/PaletteExchange.h"
+#include "exchange/PaletteFit.h"
 #include "huefile/HueTable.h"
-#include "huefile/LargePages.h"
-#include "huefile/PaletteExchange.h"
-#include "huefile/PaletteFit.h"
-#include "huefile/Progress.h"
 #include "platform/ProgressRun.h"
 #include "widgets/DrawGrid.h"
 #include "widgets/HuePreview.h"
@@ -227,10 +227,10 @@ void PictureRepaint(benchmark::State &state)
     QImage image(PictureSide, PictureSide, QImage::Format_ARGB32_Premultiplied);
     int shift = 0;
     for (auto _ : state) {
-        TRamp colours {};
+        TRamp colors {};
         for (int i = 0; i < ColorsPerHue; ++i)
-            colours[std::size_t(i)] = MakeColor15(i, (i + shift) % 32, 31 - i);
-        PaintField(field, ShadePalette(colours), image);
+            colors[std::size_t(i)] = MakeColor15(i, (i + shift) % 32, 31 - i);
+        PaintField(field, ShadePalette(colors), image);
         shift = (shift + 1) % 32;
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -278,7 +278,7 @@ void MakeOneRamp(benchmark::State &state)
     std::size_t next = 0;
     for (auto _ : state) {
         const TRampResult ramp = MakeRamp(RampBases[next++ % std::size(RampBases)], {});
-        benchmark::DoNotOptimize(ramp.colours);
+        benchmark::DoNotOptimize(ramp.colors);
     }
 }
 
@@ -291,19 +291,19 @@ void RoundRampFloor(benchmark::State &state)
     std::size_t next = 0;
     for (auto _ : state) {
         const TIdealRamp &ideal = ideals[next++ % ideals.size()];
-        TRamp colours;
-        std::transform(ideal.begin(), ideal.end(), colours.begin(), RoundToColor15);
-        benchmark::DoNotOptimize(colours);
+        TRamp colors;
+        std::transform(ideal.begin(), ideal.end(), colors.begin(), RoundToColor15);
+        benchmark::DoNotOptimize(colors);
     }
 }
 
 // 256 colours of every lightness, as a shared palette brings them, written as a GIMP palette.
 std::vector<Color15> Palette256()
 {
-    std::vector<Color15> colours;
+    std::vector<Color15> colors;
     for (int i = 0; i < 256; ++i)
-        colours.push_back(MakeColor15((i * 7) % 32, (i * 13 + 5) % 32, (i * 19 + 11) % 32));
-    return colours;
+        colors.push_back(MakeColor15((i * 7) % 32, (i * 13 + 5) % 32, (i * 19 + 11) % 32));
+    return colors;
 }
 
 QString WritePalette256(const TBenchData &data)
@@ -330,11 +330,11 @@ void ImportRamps256(benchmark::State &state, const TBenchData &data)
     benchmark::DoNotOptimize(OkLabOf(0)); // the table of every colour's OKLab is made once, before
     for (auto _ : state) {
         const TPaletteImport import = ReadPaletteFile(palette, {0, 256, true});
-        std::vector<Color15> colours;
+        std::vector<Color15> colors;
         for (const TPaletteHue &hue : import.Hues)
-            colours.insert(colours.end(), hue.Colors.begin(), hue.Colors.end());
+            colors.insert(colors.end(), hue.Colors.begin(), hue.Colors.end());
         THueTable table = THueTable::Blank(256 / HuesPerBlock);
-        WriteHueValues(table, 0, FitPalette(TPaletteFit::Ramps, colours, {}));
+        WriteHueValues(table, 0, FitPalette(TPaletteFit::Ramps, colors, {}));
         table.Save(target);
     }
 }
@@ -342,14 +342,14 @@ void ImportRamps256(benchmark::State &state, const TBenchData &data)
 // The floor: the same 256 ramps made and the same new table saved once.
 void Ramps256Floor(benchmark::State &state, const TBenchData &data)
 {
-    const std::vector<Color15> colours = Palette256();
+    const std::vector<Color15> colors = Palette256();
     const QString target = data.Scratch("ramps256floor.mul");
     benchmark::DoNotOptimize(OkLabOf(0));
     for (auto _ : state) {
         THueTable table = THueTable::Blank(256 / HuesPerBlock);
-        for (std::size_t i = 0; i < colours.size(); ++i) {
-            const TRampResult ramp = MakeRamp(colours[i], {});
-            std::copy(ramp.colours.begin(), ramp.colours.end(), table.Entry(qint64(i)).Colors);
+        for (std::size_t i = 0; i < colors.size(); ++i) {
+            const TRampResult ramp = MakeRamp(colors[i], {});
+            std::copy(ramp.colors.begin(), ramp.colors.end(), table.Entry(qint64(i)).Colors);
         }
         table.Save(target);
     }
@@ -357,21 +357,21 @@ void Ramps256Floor(benchmark::State &state, const TBenchData &data)
 
 void Spread32(benchmark::State &state)
 {
-    Color15 colours[32] = {};
-    colours[31] = MakeColor15(31, 17, 5);
+    Color15 colors[32] = {};
+    colors[31] = MakeColor15(31, 17, 5);
     for (auto _ : state) {
-        SpreadColours(colours, 0, 31);
-        benchmark::DoNotOptimize(colours);
+        SpreadColors(colors, 0, 31);
+        benchmark::DoNotOptimize(colors);
     }
 }
 
 // 32 colours that rise from dark to light, different for each seed.
 std::array<Color15, ColorsPerHue> BenchRamp(int seed)
 {
-    std::array<Color15, ColorsPerHue> colours {};
+    std::array<Color15, ColorsPerHue> colors {};
     for (int i = 0; i < ColorsPerHue; ++i)
-        colours[std::size_t(i)] = MakeColor15(i, (i * (seed % 7 + 1)) / 8, (i + seed) % 32);
-    return colours;
+        colors[std::size_t(i)] = MakeColor15(i, (i * (seed % 7 + 1)) / 8, (i + seed) % 32);
+    return colors;
 }
 
 // One repaint of the whole preview window at zoom 2, each in colours it has not drawn yet, so that
@@ -387,9 +387,9 @@ void PreviewPaint(benchmark::State &state)
     int seed = 0;
     for (auto _ : state) {
         // What the window hands its controls for a change, without waiting for the frame.
-        const auto colours = BenchRamp(seed++);
-        samples->SetColours(colours);
-        plot->SetColours(colours);
+        const auto colors = BenchRamp(seed++);
+        samples->SetColors(colors);
+        plot->SetColors(colors);
         preview.repaint();
     }
 }
@@ -546,24 +546,24 @@ void RecheckFloor(benchmark::State &state, const TBenchData &data)
     for (auto _ : state) {
         hue = (hue + 7919) % table.HueCount();
         table.Entry(hue).Colors[hue % 32] ^= 1;
-        TRamp colours {};
+        TRamp colors {};
         for (int i = 0; i < ColorsPerHue; ++i)
-            colours[std::size_t(i)] = table.Entry(hue).Colors[i];
-        benchmark::DoNotOptimize(RampProblems(colours, AllProblemKinds));
+            colors[std::size_t(i)] = table.Entry(hue).Colors[i];
+        benchmark::DoNotOptimize(RampProblems(colors, AllProblemKinds));
     }
 }
 
-void FindColour1M(benchmark::State &state, const TBenchData &data)
+void FindColor1M(benchmark::State &state, const TBenchData &data)
 {
     THueTable table;
     table.Load(data.Hues1M());
     for (auto _ : state)
-        benchmark::DoNotOptimize(FindColour(table, 0x2d6a, 10));
+        benchmark::DoNotOptimize(FindColor(table, 0x2d6a, 10));
 }
 
 // The floor: a plain loop over the same table computing the same distance to every colour, keeping
 // only the nearest.
-void FindColourFloor(benchmark::State &state, const TBenchData &data)
+void FindColorFloor(benchmark::State &state, const TBenchData &data)
 {
     THueTable table;
     table.Load(data.Hues1M());
@@ -806,8 +806,8 @@ int main(int argc, char **argv)
         RegisterBenchmark("Recheck1M", Recheck1M, std::cref(data))->Unit(benchmark::kMicrosecond);
         RegisterBenchmark("RecheckFloor", RecheckFloor, std::cref(data))->Unit(benchmark::kMicrosecond);
     }
-    RegisterBenchmark("FindColour1M", FindColour1M, std::cref(data))->Unit(ms);
-    RegisterBenchmark("FindColourFloor", FindColourFloor, std::cref(data))->Unit(ms);
+    RegisterBenchmark("FindColour1M", FindColor1M, std::cref(data))->Unit(ms);
+    RegisterBenchmark("FindColourFloor", FindColorFloor, std::cref(data))->Unit(ms);
     if (!quick) {
         RegisterBenchmark("CopyPaste100k", CopyPaste100k, std::cref(data))->Unit(ms);
         RegisterBenchmark("CopyPasteFloor", CopyPasteFloor, std::cref(data))->Unit(ms);

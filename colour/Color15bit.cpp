@@ -1,7 +1,7 @@
 #include "Color15bit.h"
 
-#include "Rounding.h"
-#include "TintError.h"
+#include "base/Rounding.h"
+#include "base/TintError.h"
 
 #include <QCoreApplication>
 #include <QPainter>

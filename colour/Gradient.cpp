@@ -29,10 +29,10 @@ int RoundedSum(int start, double step, int k)
 
 } // namespace
 
-void SpreadColours(Color15 *colours, int lo, int hi)
+void SpreadColors(Color15 *colors, int lo, int hi)
 {
-    const RGB5 c0 = SplitColor15(colours[lo]);
-    const RGB5 c1 = SplitColor15(colours[hi]);
+    const RGB5 c0 = SplitColor15(colors[lo]);
+    const RGB5 c1 = SplitColor15(colors[hi]);
     const int steps = hi - lo;
     // The step is rounded to a double on purpose: when steps is not a power of two it lies slightly
     // off the true quotient, and halfway values follow that error rather than going to even.
@@ -40,7 +40,7 @@ void SpreadColours(Color15 *colours, int lo, int hi)
     const double dg = double(c1.g - c0.g) / steps;
     const double db = double(c1.b - c0.b) / steps;
     for (int k = 0; k <= steps; ++k)
-        colours[lo + k]
+        colors[lo + k]
             = MakeColor15(RoundedSum(c0.r, dr, k), RoundedSum(c0.g, dg, k), RoundedSum(c0.b, db, k));
 }
 

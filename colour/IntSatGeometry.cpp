@@ -1,6 +1,6 @@
 #include "IntSatGeometry.h"
 
-#include "Rounding.h"
+#include "base/Rounding.h"
 
 #include <algorithm>
 #include <cmath>

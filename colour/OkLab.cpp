@@ -1,6 +1,6 @@
 #include "OkLab.h"
 
-#include "Rounding.h"
+#include "base/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,11 +42,11 @@ TOkLab LinearToOkLab(long double r, long double g, long double b)
 }
 
 // The inverse matrices and the cube, to linear light.
-TSrgb OkLabToLinear(const TOkLab &colour)
+TSrgb OkLabToLinear(const TOkLab &color)
 {
-    const long double l0 = colour.L + 0.3963377774L * colour.a + 0.2158037573L * colour.b;
-    const long double m0 = colour.L - 0.1055613458L * colour.a - 0.0638541728L * colour.b;
-    const long double s0 = colour.L - 0.0894841775L * colour.a - 1.2914855480L * colour.b;
+    const long double l0 = color.L + 0.3963377774L * color.a + 0.2158037573L * color.b;
+    const long double m0 = color.L - 0.1055613458L * color.a - 0.0638541728L * color.b;
+    const long double s0 = color.L - 0.0894841775L * color.a - 1.2914855480L * color.b;
     const long double l = l0 * l0 * l0;
     const long double m = m0 * m0 * m0;
     const long double s = s0 * s0 * s0;
@@ -55,15 +55,15 @@ TSrgb OkLabToLinear(const TOkLab &colour)
         -0.0041960863L * l - 0.7034186147L * m + 1.7076147010L * s};
 }
 
-using TColour15Table = std::array<TOkLab, 0x8000>;
+using TColor15Table = std::array<TOkLab, 0x8000>;
 
 // The 32 display levels of a 5-bit channel go to linear light once each, not once for each colour.
-std::unique_ptr<const TColour15Table> MakeColour15Table()
+std::unique_ptr<const TColor15Table> MakeColor15Table()
 {
     std::array<long double, 32> linear {};
     for (int v = 0; v < 32; ++v)
         linear[std::size_t(v)] = ToLinear(8 * v / 255.0L);
-    auto table = std::make_unique<TColour15Table>();
+    auto table = std::make_unique<TColor15Table>();
     for (int word = 0; word < 0x8000; ++word) {
         const RGB5 c = SplitColor15(Color15(word));
         (*table)[std::size_t(word)] = LinearToOkLab(linear[c.r], linear[c.g], linear[c.b]);
@@ -73,21 +73,21 @@ std::unique_ptr<const TColour15Table> MakeColour15Table()
 
 } // namespace
 
-TOkLab SrgbToOkLab(const TSrgb &colour)
+TOkLab SrgbToOkLab(const TSrgb &color)
 {
-    return LinearToOkLab(ToLinear(colour.r), ToLinear(colour.g), ToLinear(colour.b));
+    return LinearToOkLab(ToLinear(color.r), ToLinear(color.g), ToLinear(color.b));
 }
 
-TSrgb OkLabToSrgb(const TOkLab &colour)
+TSrgb OkLabToSrgb(const TOkLab &color)
 {
-    const TSrgb linear = OkLabToLinear(colour);
+    const TSrgb linear = OkLabToLinear(color);
     return {ToEncoded(linear.r), ToEncoded(linear.g), ToEncoded(linear.b)};
 }
 
-bool InSrgbGamut(const TOkLab &colour, long double slack)
+bool InSrgbGamut(const TOkLab &color, long double slack)
 {
     // Linear light is inside 0..1 exactly where the encoded value is, and needs no power.
-    const TSrgb c = OkLabToLinear(colour);
+    const TSrgb c = OkLabToLinear(color);
     return std::min({c.r, c.g, c.b}) >= -slack && std::max({c.r, c.g, c.b}) <= 1 + slack;
 }
 
@@ -96,11 +96,11 @@ TOkLab DisplayToOkLab(QRgb display)
     return SrgbToOkLab({qRed(display) / 255.0L, qGreen(display) / 255.0L, qBlue(display) / 255.0L});
 }
 
-const TOkLab &OkLabOf(Color15 colour)
+const TOkLab &OkLabOf(Color15 color)
 {
     // Made by the first caller; the initialisation of a static is thread-safe.
-    static const std::unique_ptr<const TColour15Table> table = MakeColour15Table();
-    return (*table)[colour & 0x7fff];
+    static const std::unique_ptr<const TColor15Table> table = MakeColor15Table();
+    return (*table)[color & 0x7fff];
 }
 
 const TOkLabFloatTable &OkLabFloatTable()
@@ -138,16 +138,16 @@ bool OkLabWithin(const TOkLab &x, const TOkLab &y, long double distance)
     return SquaredDistance(x, y) <= distance * distance;
 }
 
-Color15 RoundToColor15(const TOkLab &colour)
+Color15 RoundToColor15(const TOkLab &color)
 {
-    const TSrgb c = OkLabToSrgb(colour);
+    const TSrgb c = OkLabToSrgb(color);
     return MakeColor15(Channel5(c.r), Channel5(c.g), Channel5(c.b));
 }
 
-std::array<long double, ColorsPerHue> HueLightness(std::span<const Color15, ColorsPerHue> colours)
+std::array<long double, ColorsPerHue> HueLightness(std::span<const Color15, ColorsPerHue> colors)
 {
     std::array<long double, ColorsPerHue> lightness {};
-    std::transform(colours.begin(), colours.end(), lightness.begin(), [](Color15 c) { return OkLabOf(c).L; });
+    std::transform(colors.begin(), colors.end(), lightness.begin(), [](Color15 c) { return OkLabOf(c).L; });
     return lightness;
 }
 
@@ -168,9 +168,9 @@ TLightnessRun RunOf(const std::array<long double, ColorsPerHue> &lightness)
 
 } // namespace
 
-TLightnessTrend LightnessTrend(std::span<const Color15, ColorsPerHue> colours)
+TLightnessTrend LightnessTrend(std::span<const Color15, ColorsPerHue> colors)
 {
-    const auto lightness = HueLightness(colours);
+    const auto lightness = HueLightness(colors);
     TLightnessTrend trend;
     trend.run = RunOf(lightness);
     // A falling ramp goes against itself where it gets lighter; any other where it gets darker.

@@ -25,11 +25,11 @@ struct TSrgb
     long double b = 0;
 };
 
-TOkLab SrgbToOkLab(const TSrgb &colour);
-TSrgb OkLabToSrgb(const TOkLab &colour);
+TOkLab SrgbToOkLab(const TSrgb &color);
+TSrgb OkLabToSrgb(const TOkLab &color);
 
 // Whether a colour lies inside the sRGB gamut: each channel within -slack..1 + slack in linear light.
-bool InSrgbGamut(const TOkLab &colour, long double slack);
+bool InSrgbGamut(const TOkLab &color, long double slack);
 
 // The OKLab colour of a display colour, whose 8-bit channels are taken as sRGB.
 TOkLab DisplayToOkLab(QRgb display);
@@ -37,7 +37,7 @@ TOkLab DisplayToOkLab(QRgb display);
 // The OKLab colour of a 15-bit colour's display colour (8 x channel); bit 15 is ignored. Every judgement
 // of a stored colour (its lightness, its distance to another) reads this one table of all 32,768, made
 // on the first call.
-const TOkLab &OkLabOf(Color15 colour);
+const TOkLab &OkLabOf(Color15 color);
 
 // The same table in floats, each coordinate the nearest float to OkLabOf's: for the first look of
 // checks over millions of colours, which settle by OkLabOf wherever the floats' rounding could decide
@@ -70,10 +70,10 @@ bool OkLabWithin(const TOkLab &x, const TOkLab &y, long double distance);
 // The 15-bit colour that the channels of an OKLab colour round to: brought to sRGB, clamped to 0..255
 // and each stored as the nearest 5-bit channel, min(31, (v + 4) div 8). Not the nearest colour in
 // OKLab, only the plain rounding.
-Color15 RoundToColor15(const TOkLab &colour);
+Color15 RoundToColor15(const TOkLab &color);
 
 // The OKLab lightness of each of a hue's 32 display colours.
-std::array<long double, ColorsPerHue> HueLightness(std::span<const Color15, ColorsPerHue> colours);
+std::array<long double, ColorsPerHue> HueLightness(std::span<const Color15, ColorsPerHue> colors);
 
 // Which way a hue's lightness runs, judged by its two ends alone.
 enum class TLightnessRun
@@ -97,6 +97,6 @@ struct TLightnessTrend
     bool operator==(const TLightnessTrend &) const = default;
 };
 
-TLightnessTrend LightnessTrend(std::span<const Color15, ColorsPerHue> colours);
+TLightnessTrend LightnessTrend(std::span<const Color15, ColorsPerHue> colors);
 
 } // namespace tint

@@ -1,6 +1,6 @@
 #include "PictureLevels.h"
 
-#include "Rounding.h"
+#include "base/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,10 +59,10 @@ QPointF Clamped(QPointF p, const QImage &picture)
 
 } // namespace
 
-TShadePalette ShadePalette(const TRamp &colours)
+TShadePalette ShadePalette(const TRamp &colors)
 {
     TShadePalette palette {};
-    std::transform(colours.begin(), colours.end(), palette.begin(), Color15ToColor);
+    std::transform(colors.begin(), colors.end(), palette.begin(), Color15ToColor);
     return palette;
 }
 
@@ -80,14 +80,14 @@ TShadeField PictureField(const QImage &picture)
     return field;
 }
 
-bool PictureHasColour(const QImage &picture)
+bool PictureHasColor(const QImage &picture)
 {
     const QImage pixels = Unpremultiplied(picture);
     for (int y = 0; y < pixels.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
-        const bool coloured = std::any_of(line, line + pixels.width(),
+        const bool colored = std::any_of(line, line + pixels.width(),
             [](QRgb p) { return Shown(p) && (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p)); });
-        if (coloured)
+        if (colored)
             return true;
     }
     return false;
@@ -123,13 +123,13 @@ std::array<QRgb, ShadeLevels> SampleLine(const QImage &picture, QPointF from, QP
     const QImage pixels = Unpremultiplied(picture);
     const QPointF start = Clamped(from, pixels);
     const QPointF span = Clamped(to, pixels) - start;
-    std::array<QRgb, ShadeLevels> colours {};
+    std::array<QRgb, ShadeLevels> colors {};
     for (int i = 0; i < ShadeLevels; ++i) {
         // Multiplied before dividing, so that points on whole pixels stay exactly on them.
         const QPointF p = start + span * double(i) / double(ShadeLevels - 1);
-        colours[std::size_t(i)] = MeanAround(pixels, int(std::floor(p.x())), int(std::floor(p.y())));
+        colors[std::size_t(i)] = MeanAround(pixels, int(std::floor(p.x())), int(std::floor(p.y())));
     }
-    return colours;
+    return colors;
 }
 
 } // namespace tint

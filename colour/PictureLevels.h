@@ -12,7 +12,7 @@ namespace tint {
 
 // A hue's colours as the display shows them, level by level: what a shade field is painted with.
 using TShadePalette = std::array<QRgb, ShadeLevels>;
-TShadePalette ShadePalette(const TRamp &colours);
+TShadePalette ShadePalette(const TRamp &colors);
 
 // A pixel of a picture with this alpha or more is shown in the hue's colour of its grey level; one
 // with less shows the background. The colours of a hue are opaque, so a partly transparent pixel is
@@ -26,7 +26,7 @@ TShadeField PictureField(const QImage &picture);
 
 // Whether any shown pixel of the picture has red, green and blue not all equal: such a picture is
 // shown as its grey levels only.
-bool PictureHasColour(const QImage &picture);
+bool PictureHasColor(const QImage &picture);
 
 // Paints field into image with its top left at `at`, each level in its colour of the palette and
 // every -1 as transparent: a single lookup per pixel, the one way the preview and the command line

@@ -1,7 +1,7 @@
 #include "Ramp.h"
 
-#include "Rounding.h"
-#include "TintError.h"
+#include "base/Rounding.h"
+#include "base/TintError.h"
 
 #include <QCoreApplication>
 
@@ -110,7 +110,7 @@ bool Better(const TPath &x, const TPath &y)
 // A candidate of one step.
 struct TNode
 {
-    Color15 colour = 0;
+    Color15 color = 0;
     long double L = 0;
     long double distance = 0; // to this step's ideal
     TPath path;
@@ -125,7 +125,7 @@ std::vector<TNode> NodesOf(const TOkLab &ideal, const std::vector<Color15> &cand
         nodes.push_back({c, lab.L, OkLabDistance(lab, ideal), {}});
     }
     std::sort(nodes.begin(), nodes.end(),
-        [](const TNode &x, const TNode &y) { return x.L != y.L ? x.L < y.L : x.colour < y.colour; });
+        [](const TNode &x, const TNode &y) { return x.L != y.L ? x.L < y.L : x.color < y.color; });
     return nodes;
 }
 
@@ -163,7 +163,7 @@ void Link(const std::vector<TNode> &before, std::vector<TNode> &nodes)
     }
 }
 
-std::vector<Color15> GridCandidates(const TOkLab &ideal, std::span<const TFixedColour> fixed)
+std::vector<Color15> GridCandidates(const TOkLab &ideal, std::span<const TFixedColor> fixed)
 {
     const RGB5 centre = SplitColor15(RoundToColor15(ideal));
     const auto range = [](int v) {
@@ -179,8 +179,8 @@ std::vector<Color15> GridCandidates(const TOkLab &ideal, std::span<const TFixedC
                 candidates.push_back(MakeColor15(r, g, b));
         }
     }
-    for (const TFixedColour &f : fixed)
-        candidates.push_back(f.colour & 0x7fff);
+    for (const TFixedColor &f : fixed)
+        candidates.push_back(f.color & 0x7fff);
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     return candidates;
@@ -246,14 +246,14 @@ TRampIdeal IdealRamp(Color15 base, const TRampSettings &settings)
     return ideal;
 }
 
-TOkLab WithLightness(const TOkLab &colour, long double L)
+TOkLab WithLightness(const TOkLab &color, long double L)
 {
-    TLch lch = ToLch(colour);
+    TLch lch = ToLch(color);
     lch.L = L;
     return IntoGamut(lch);
 }
 
-TSnappedColours SnapToCandidates(
+TSnappedColors SnapToCandidates(
     std::span<const TOkLab> ideals, std::span<const std::vector<Color15>> candidates)
 {
     std::vector<std::vector<TNode>> steps;
@@ -267,7 +267,7 @@ TSnappedColours SnapToCandidates(
             Link(steps[i - 1], steps.back());
         }
     }
-    TSnappedColours snapped;
+    TSnappedColors snapped;
     if (steps.empty())
         return snapped;
     const auto byPath = [](const TNode &x, const TNode &y) { return Better(x.path, y.path); };
@@ -276,45 +276,45 @@ TSnappedColours SnapToCandidates(
         throw TintError(tr("No choice of colours keeps the lightness from falling"));
     snapped.totalDistance = last->path.total;
     snapped.sharedSteps = last->path.shared;
-    snapped.colours.resize(steps.size());
+    snapped.colors.resize(steps.size());
     int at = int(last - steps.back().begin());
     for (std::size_t i = steps.size(); i-- > 0;) {
         const TNode &node = steps[i][std::size_t(at)];
-        snapped.colours[i] = node.colour;
+        snapped.colors[i] = node.color;
         at = node.path.back;
     }
     return snapped;
 }
 
-TSnappedColours SnapRamp(std::span<const TOkLab> ideals, std::span<const TFixedColour> fixed)
+TSnappedColors SnapRamp(std::span<const TOkLab> ideals, std::span<const TFixedColor> fixed)
 {
     std::vector<std::vector<Color15>> candidates(ideals.size());
     for (std::size_t i = 0; i < ideals.size(); ++i)
         candidates[i] = GridCandidates(ideals[i], fixed);
-    for (const TFixedColour &f : fixed)
-        candidates[std::size_t(f.index)] = {Color15(f.colour & 0x7fff)};
+    for (const TFixedColor &f : fixed)
+        candidates[std::size_t(f.index)] = {Color15(f.color & 0x7fff)};
     return SnapToCandidates(ideals, candidates);
 }
 
 TRampResult MakeRamp(Color15 base, const TRampSettings &settings)
 {
     const TRampIdeal ideal = IdealRamp(base, settings);
-    const TFixedColour kept[] = {{ideal.baseIndex, base}};
-    const TSnappedColours snapped = SnapRamp(ideal.points, kept);
+    const TFixedColor kept[] = {{ideal.baseIndex, base}};
+    const TSnappedColors snapped = SnapRamp(ideal.points, kept);
     TRampResult ramp;
     ramp.ideal = ideal.points;
-    std::copy(snapped.colours.begin(), snapped.colours.end(), ramp.colours.begin());
+    std::copy(snapped.colors.begin(), snapped.colors.end(), ramp.colors.begin());
     ramp.baseIndex = ideal.baseIndex;
     ramp.totalDistance = snapped.totalDistance;
     ramp.sharedSteps = snapped.sharedSteps;
     return ramp;
 }
 
-void SpreadInLightness(std::span<Color15, ColorsPerHue> colours, int lo, int hi)
+void SpreadInLightness(std::span<Color15, ColorsPerHue> colors, int lo, int hi)
 {
     // A run whose lightness falls is snapped from its light end, so that the snap always climbs.
-    const bool falling = OkLabOf(colours[std::size_t(hi)]).L < OkLabOf(colours[std::size_t(lo)]).L;
-    const auto run = colours.subspan(std::size_t(lo), std::size_t(hi - lo + 1));
+    const bool falling = OkLabOf(colors[std::size_t(hi)]).L < OkLabOf(colors[std::size_t(lo)]).L;
+    const auto run = colors.subspan(std::size_t(lo), std::size_t(hi - lo + 1));
     if (falling)
         std::reverse(run.begin(), run.end());
     const int last = hi - lo;
@@ -323,8 +323,8 @@ void SpreadInLightness(std::span<Color15, ColorsPerHue> colours, int lo, int hi)
     std::vector<TOkLab> ideals;
     for (int k = 0; k <= last; ++k)
         ideals.push_back(Mix(from, to, (long double)(k) / last));
-    const TFixedColour ends[] = {{0, run.front()}, {last, run.back()}};
-    const std::vector<Color15> snapped = SnapRamp(ideals, ends).colours;
+    const TFixedColor ends[] = {{0, run.front()}, {last, run.back()}};
+    const std::vector<Color15> snapped = SnapRamp(ideals, ends).colors;
     std::copy(snapped.begin(), snapped.end(), run.begin());
     if (falling)
         std::reverse(run.begin(), run.end());

@@ -37,20 +37,20 @@ TRampIdeal IdealRamp(Color15 base, const TRampSettings &settings);
 
 // The colour of lightness L with the OKLCH hue and chroma of `colour`, the chroma lowered as far as the
 // sRGB gamut demands (by the bisection that keeps the ideal ramps in gamut).
-TOkLab WithLightness(const TOkLab &colour, long double L);
+TOkLab WithLightness(const TOkLab &color, long double L);
 
 // A colour that a snap must keep at its index.
-struct TFixedColour
+struct TFixedColor
 {
     int index = 0;
-    Color15 colour = 0;
+    Color15 color = 0;
 };
 
 // The stored colours of a snap: one for each ideal, with their total OKLab distance to the ideals and
 // the number of steps that do not rise above the one before (0 when the lightness rises strictly).
-struct TSnappedColours
+struct TSnappedColors
 {
-    std::vector<Color15> colours;
+    std::vector<Color15> colors;
     long double totalDistance = 0;
     int sharedSteps = 0;
 };
@@ -59,7 +59,7 @@ struct TSnappedColours
 // never falls from step to step, those with the fewest steps that keep the lightness of the one before
 // (none when a strictly rising choice exists), and among them the least total OKLab distance to the
 // ideals. Throws TintError when every choice falls somewhere.
-TSnappedColours SnapToCandidates(
+TSnappedColors SnapToCandidates(
     std::span<const TOkLab> ideals, std::span<const std::vector<Color15>> candidates);
 
 // The best 15-bit colours, bit 15 clear, for ideals whose lightness rises: SnapToCandidates over the
@@ -67,13 +67,13 @@ TSnappedColours SnapToCandidates(
 // colours, which are the only candidates at their own indices and candidates at every other (so that a
 // choice that never falls exists whenever the fixed colours themselves never fall). Throws TintError
 // when they do; a run that falls is snapped reversed, as SpreadInLightness does.
-TSnappedColours SnapRamp(std::span<const TOkLab> ideals, std::span<const TFixedColour> fixed);
+TSnappedColors SnapRamp(std::span<const TOkLab> ideals, std::span<const TFixedColor> fixed);
 
 // A ramp made from a base colour.
 struct TRampResult
 {
     TIdealRamp ideal {};
-    TRamp colours {};
+    TRamp colors {};
     int baseIndex = 0;
     long double totalDistance = 0;
     int sharedSteps = 0;
@@ -88,6 +88,6 @@ TRampResult MakeRamp(Color15 base, const TRampSettings &settings);
 // colours, so that the lightness moves strictly from one end's to the other's wherever the 15-bit grid
 // allows it. The ends keep their colour; every word of the run has bit 15 clear, and the colours outside
 // it stay as they were.
-void SpreadInLightness(std::span<Color15, ColorsPerHue> colours, int lo, int hi);
+void SpreadInLightness(std::span<Color15, ColorsPerHue> colors, int lo, int hi);
 
 } // namespace tint

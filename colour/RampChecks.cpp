@@ -14,15 +14,15 @@ namespace {
 
 using TLabs = std::array<const TOkLab *, ColorsPerHue>;
 
-TLabs LabsOf(std::span<const Color15, ColorsPerHue> colours)
+TLabs LabsOf(std::span<const Color15, ColorsPerHue> colors)
 {
     TLabs labs {};
     for (int i = 0; i < ColorsPerHue; ++i)
-        labs[std::size_t(i)] = &OkLabOf(colours[std::size_t(i)]);
+        labs[std::size_t(i)] = &OkLabOf(colors[std::size_t(i)]);
     return labs;
 }
 
-bool SameColour(Color15 x, Color15 y)
+bool SameColor(Color15 x, Color15 y)
 {
     return ((x ^ y) & 0x7fff) == 0;
 }
@@ -146,15 +146,15 @@ void AddRuns(
 }
 
 // A snap of ideals in the direction that their ends give: a falling run is snapped from its light end.
-TRamp SnapInDirection(TIdealRamp ideals, std::span<const TFixedColour> fixed, bool falling)
+TRamp SnapInDirection(TIdealRamp ideals, std::span<const TFixedColor> fixed, bool falling)
 {
-    std::vector<TFixedColour> kept(fixed.begin(), fixed.end());
+    std::vector<TFixedColor> kept(fixed.begin(), fixed.end());
     if (falling) {
         std::reverse(ideals.begin(), ideals.end());
-        for (TFixedColour &f : kept)
+        for (TFixedColor &f : kept)
             f.index = ColorsPerHue - 1 - f.index;
     }
-    const std::vector<Color15> snapped = SnapRamp(ideals, kept).colours;
+    const std::vector<Color15> snapped = SnapRamp(ideals, kept).colors;
     TRamp ramp {};
     std::copy(snapped.begin(), snapped.end(), ramp.begin());
     if (falling)
@@ -162,10 +162,10 @@ TRamp SnapInDirection(TIdealRamp ideals, std::span<const TFixedColour> fixed, bo
     return ramp;
 }
 
-TRamp CopyOfColours(std::span<const Color15, ColorsPerHue> colours)
+TRamp CopyOfColors(std::span<const Color15, ColorsPerHue> colors)
 {
     TRamp ramp {};
-    std::copy(colours.begin(), colours.end(), ramp.begin());
+    std::copy(colors.begin(), colors.end(), ramp.begin());
     return ramp;
 }
 
@@ -187,25 +187,25 @@ std::optional<TProblemKind> ProblemKindOf(const QString &name)
     return std::nullopt;
 }
 
-bool IsFlat(std::span<const Color15, ColorsPerHue> colours)
+bool IsFlat(std::span<const Color15, ColorsPerHue> colors)
 {
-    return std::all_of(colours.begin(), colours.end(), [&](Color15 c) { return SameColour(c, colours[0]); });
+    return std::all_of(colors.begin(), colors.end(), [&](Color15 c) { return SameColor(c, colors[0]); });
 }
 
-std::vector<TStepProblem> RampProblems(std::span<const Color15, ColorsPerHue> colours, TProblemKinds kinds)
+std::vector<TStepProblem> RampProblems(std::span<const Color15, ColorsPerHue> colors, TProblemKinds kinds)
 {
     std::vector<TStepProblem> problems;
-    if (IsFlat(colours))
+    if (IsFlat(colors))
         return problems;
     const TOkLabFloatTable &floats = OkLabFloatTable();
-    const bool falling = OkLabOf(colours.back()).L < OkLabOf(colours.front()).L;
+    const bool falling = OkLabOf(colors.back()).L < OkLabOf(colors.front()).L;
     std::array<bool, ColorsPerHue> collapsed {};
     std::array<bool, ColorsPerHue> reversed {};
     std::array<bool, ColorsPerHue> jump {};
     for (std::size_t i = 1; i < ColorsPerHue; ++i) {
-        const Color15 before = colours[i - 1];
-        const Color15 here = colours[i];
-        collapsed[i] = SameColour(before, here);
+        const Color15 before = colors[i - 1];
+        const Color15 here = colors[i];
+        collapsed[i] = SameColor(before, here);
         reversed[i] = IsReversedStep(before, here, falling, floats);
         jump[i] = IsJump(before, here, floats);
     }
@@ -228,7 +228,7 @@ TCopy CopyOf(std::span<const Color15, ColorsPerHue> a, std::span<const Color15, 
     for (const std::size_t i : order) {
         const Color15 x = a[i];
         const Color15 y = b[i];
-        if (SameColour(x, y))
+        if (SameColor(x, y))
             continue;
         exact = false;
         if (!WithinNearCopy(x, y, floats))
@@ -245,30 +245,30 @@ long double RampDistance(std::span<const Color15, ColorsPerHue> a, std::span<con
     return total;
 }
 
-TRamp EvenLightness(std::span<const Color15, ColorsPerHue> colours)
+TRamp EvenLightness(std::span<const Color15, ColorsPerHue> colors)
 {
-    const TLabs labs = LabsOf(colours);
+    const TLabs labs = LabsOf(colors);
     if (labs.front()->L == labs.back()->L)
-        return CopyOfColours(colours);
+        return CopyOfColors(colors);
     TIdealRamp ideals {};
     std::transform(labs.begin(), labs.end(), ideals.begin(), [](const TOkLab *lab) { return *lab; });
-    const TFixedColour ends[] = {{0, colours.front()}, {ColorsPerHue - 1, colours.back()}};
+    const TFixedColor ends[] = {{0, colors.front()}, {ColorsPerHue - 1, colors.back()}};
     return SnapInDirection(ideals, ends, labs.back()->L < labs.front()->L);
 }
 
 TRamp MatchLightness(
-    std::span<const Color15, ColorsPerHue> colours, std::span<const Color15, ColorsPerHue> reference)
+    std::span<const Color15, ColorsPerHue> colors, std::span<const Color15, ColorsPerHue> reference)
 {
     TIdealRamp ideals {};
     for (int i = 0; i < ColorsPerHue; ++i)
         ideals[std::size_t(i)]
-            = WithLightness(OkLabOf(colours[std::size_t(i)]), OkLabOf(reference[std::size_t(i)]).L);
+            = WithLightness(OkLabOf(colors[std::size_t(i)]), OkLabOf(reference[std::size_t(i)]).L);
     return SnapInDirection(ideals, {}, ideals.back().L < ideals.front().L);
 }
 
-TRamp Reversed(std::span<const Color15, ColorsPerHue> colours)
+TRamp Reversed(std::span<const Color15, ColorsPerHue> colors)
 {
-    TRamp ramp = CopyOfColours(colours);
+    TRamp ramp = CopyOfColors(colors);
     std::reverse(ramp.begin(), ramp.end());
     return ramp;
 }

@@ -47,7 +47,7 @@ struct TStepProblem
 
 // Whether all 32 colours show as one colour (bit 15 ignored): an unused or flat hue, which no check
 // flags.
-bool IsFlat(std::span<const Color15, ColorsPerHue> colours);
+bool IsFlat(std::span<const Color15, ColorsPerHue> colors);
 
 // Which kinds a check looks for: bit k for TProblemKind k.
 using TProblemKinds = unsigned;
@@ -60,7 +60,7 @@ constexpr TProblemKinds AllProblemKinds = 0xf;
 // The collapsed, reversed and jump runs of one hue among kinds, by kind and then index; none for a
 // flat hue. A ramp's direction is decided by its ends; with equal ends it counts as rising, as shading
 // takes colour 0 for the darkest.
-std::vector<TStepProblem> RampProblems(std::span<const Color15, ColorsPerHue> colours, TProblemKinds kinds);
+std::vector<TStepProblem> RampProblems(std::span<const Color15, ColorsPerHue> colors, TProblemKinds kinds);
 
 enum class TCopy
 {
@@ -79,16 +79,16 @@ long double RampDistance(std::span<const Color15, ColorsPerHue> a, std::span<con
 // The stored colours nearest (least total OKLab distance) to the hue as it is whose lightness runs
 // strictly in the ramp's direction wherever the 15-bit grid allows it, both ends kept. A hue whose
 // ends are equally light has no direction and comes back unchanged.
-TRamp EvenLightness(std::span<const Color15, ColorsPerHue> colours);
+TRamp EvenLightness(std::span<const Color15, ColorsPerHue> colors);
 
 // Each colour takes the lightness of the reference's colour at the same index, keeping its own OKLCH
 // hue and chroma (lowered where the gamut demands), and the result is snapped as the ramp maker snaps,
 // in the reference's direction. Throws TintError when the reference's lightness runs both ways so far
 // that no snap keeps to one direction.
 TRamp MatchLightness(
-    std::span<const Color15, ColorsPerHue> colours, std::span<const Color15, ColorsPerHue> reference);
+    std::span<const Color15, ColorsPerHue> colors, std::span<const Color15, ColorsPerHue> reference);
 
 // The colours in reverse order, every word as it was.
-TRamp Reversed(std::span<const Color15, ColorsPerHue> colours);
+TRamp Reversed(std::span<const Color15, ColorsPerHue> colors);
 
 } // namespace tint

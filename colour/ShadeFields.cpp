@@ -1,6 +1,6 @@
 #include "ShadeFields.h"
 
-#include "Rounding.h"
+#include "base/Rounding.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "TrianglePlanes.h"
 
-#include "Rounding.h"
+#include "base/Rounding.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 #include "WheelGeometry.h"
 
-#include "Rounding.h"
+#include "base/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,9 +47,9 @@ QPoint HueMarkerOffset(qint16 h, int radius)
     return QPoint(RoundHalfEven(radius * std::cos(a)), RoundHalfEven(radius * std::sin(a)));
 }
 
-THueIntSat DecomposeColor15(Color15 colour)
+THueIntSat DecomposeColor15(Color15 color)
 {
-    const RGB5 c = SplitColor15(colour);
+    const RGB5 c = SplitColor15(color);
     double r = c.r;
     double g = c.g;
     double b = c.b;

@@ -22,6 +22,6 @@ struct THueIntSat
 };
 
 // Splits a colour word (bit 15 ignored) into the hue, intensity and saturation that pick it again.
-THueIntSat DecomposeColor15(Color15 colour);
+THueIntSat DecomposeColor15(Color15 color);
 
 } // namespace tint

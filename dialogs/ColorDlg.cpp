@@ -1,6 +1,6 @@
 #include "ColorDlg.h"
 
-#include "huefile/PaletteFormats.h"
+#include "exchange/PaletteFormats.h"
 #include "platform/Canvas.h"
 #include "platform/FontScale.h"
 #include "platform/KeyboardMove.h"
@@ -78,10 +78,10 @@ TPaintBox *AddMarker(QWidget *parent, const QString &name, const MarkerRows &row
     return marker;
 }
 
-void SetColor(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
+void SetColor(QWidget *widget, QPalette::ColorRole role, const QColor &color)
 {
     QPalette palette = widget->palette();
-    palette.setColor(role, colour);
+    palette.setColor(role, color);
     widget->setPalette(palette);
 }
 
@@ -110,10 +110,10 @@ QImage HueWheel(qreal ratio, QRgb background)
 } // namespace
 
 std::optional<Color15> SelectColor15(
-    Color15 colour, QWidget *parent, const std::function<void(TdlgColorSelect &dialog)> &prepare)
+    Color15 color, QWidget *parent, const std::function<void(TdlgColorSelect &dialog)> &prepare)
 {
     auto *dialog = new TdlgColorSelect(parent);
-    dialog->LoadColor(colour);
+    dialog->LoadColor(color);
     if (prepare)
         prepare(*dialog);
     std::optional<Color15> chosen;
@@ -201,7 +201,7 @@ void TdlgColorSelect::BuildPickButton()
     m_pickPoll->setInterval(PickPollMs);
     connect(m_pickPoll, &QTimer::timeout, this, [this] {
         if (QCursor::pos() != m_pickPointer)
-            ShowScreenColour(QCursor::pos());
+            ShowScreenColor(QCursor::pos());
     });
 }
 
@@ -304,13 +304,13 @@ void TdlgColorSelect::PlaceTexts()
         client + QSize(2 * syslook::SizingFrameWidth, 2 * syslook::SizingFrameHeight + m_captionHeight));
 }
 
-void TdlgColorSelect::LoadColor(Color15 colour)
+void TdlgColorSelect::LoadColor(Color15 color)
 {
     const int before = m_resultColor;
     {
         // The selector reports every setting below; the colour is announced once, when all are made.
         const QSignalBlocker quiet(this);
-        ApplySelection(DecomposeColor15(colour));
+        ApplySelection(DecomposeColor15(color));
     }
     if (m_resultColor != before)
         emit WorkingColorChanged(ResultColor());
@@ -344,15 +344,15 @@ void TdlgColorSelect::btnPickClick()
     m_pickPoll->start();
 }
 
-void TdlgColorSelect::ShowScreenColour(QPoint global)
+void TdlgColorSelect::ShowScreenColor(QPoint global)
 {
     m_pickPointer = global;
-    const std::optional<QRgb> colour = m_screen.ColourAt(global);
-    if (!colour)
+    const std::optional<QRgb> color = m_screen.ColorAt(global);
+    if (!color)
         return;
     // The pointer is not the keyboard, but a live colour should not move the focus either.
     const QScopedValueRollback still(m_keyboardPick, true);
-    LoadColor(NearestColor15(qRed(*colour), qGreen(*colour), qBlue(*colour)));
+    LoadColor(NearestColor15(qRed(*color), qGreen(*color), qBlue(*color)));
 }
 
 void TdlgColorSelect::EndScreenPick(bool take)
@@ -492,8 +492,8 @@ std::optional<Color15> TdlgColorSelect::TypedColor(QLineEdit *edit) const
 
 bool TdlgColorSelect::ReadoutCommit(QLineEdit *edit)
 {
-    const std::optional<Color15> colour = TypedColor(edit);
-    if (!colour) {
+    const std::optional<Color15> color = TypedColor(edit);
+    if (!color) {
         MarkRefused(edit, true);
         // The red stays in sight: a selection would draw the text in the highlight's colours. The
         // cursor at the end lets the value be mended at once.
@@ -503,7 +503,7 @@ bool TdlgColorSelect::ReadoutCommit(QLineEdit *edit)
         return false;
     }
     const QScopedValueRollback keyboard(m_keyboardPick, true);
-    LoadColor(*colour);
+    LoadColor(*color);
     return true;
 }
 
@@ -601,7 +601,7 @@ void TdlgColorSelect::hideEvent(QHideEvent *event)
 void TdlgColorSelect::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_pickStart)
-        ShowScreenColour(event->globalPosition().toPoint());
+        ShowScreenColor(event->globalPosition().toPoint());
     QDialog::mouseMoveEvent(event);
 }
 
@@ -624,7 +624,7 @@ void TdlgColorSelect::mousePressEvent(QMouseEvent *event)
     if (m_pickStart) {
         const bool take = event->button() == Qt::LeftButton;
         if (take)
-            ShowScreenColour(event->globalPosition().toPoint());
+            ShowScreenColor(event->globalPosition().toPoint());
         EndScreenPick(take);
         event->accept();
         return;

@@ -2,7 +2,7 @@
 
 #include "colour/Color15bit.h"
 #include "colour/WheelGeometry.h"
-#include "platform/ScreenColour.h"
+#include "platform/ScreenColor.h"
 
 #include <QDialog>
 #include <QImage>
@@ -27,7 +27,7 @@ class TdlgColorSelect;
 // Opens the Colour Selector on colour. Returns the chosen colour (bit 15 clear) on OK, also when it
 // was not changed, and std::nullopt on Cancel. prepare, when given, sees the dialog before it runs
 // (to follow its signals). The dialog is released afterwards.
-std::optional<Color15> SelectColor15(Color15 colour, QWidget *parent = nullptr,
+std::optional<Color15> SelectColor15(Color15 color, QWidget *parent = nullptr,
     const std::function<void(TdlgColorSelect &dialog)> &prepare = {});
 
 // The Colour Selector: a hue wheel with the intensity/saturation triangle inside it, readouts of the
@@ -51,7 +51,7 @@ public:
     ~TdlgColorSelect() override;
 
     // Sets the wheel, the triangle, the readouts and ResultColor from a colour word.
-    void LoadColor(Color15 colour);
+    void LoadColor(Color15 color);
 
     int SelHue() const { return m_selHue; }
     int SelIntensity() const { return m_selIntensity; }
@@ -64,7 +64,7 @@ public:
 
 signals:
     // The chosen colour has changed: by the wheel, the triangle, a typed readout or LoadColor.
-    void WorkingColorChanged(tint::Color15 colour);
+    void WorkingColorChanged(tint::Color15 color);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -92,7 +92,7 @@ private:
     // Sets the wheel and the triangle to a hue and levels; SelIntensity and SelSaturation take the levels.
     void ApplySelection(const THueIntSat &selection);
     void btnPickClick();
-    void ShowScreenColour(QPoint global);
+    void ShowScreenColor(QPoint global);
     // Ends a pick from the screen, keeping the colour shown or going back to the one before it.
     void EndScreenPick(bool take);
     void PlaceHueMarker(int h);

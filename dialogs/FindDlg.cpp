@@ -1,7 +1,8 @@
 #include "FindDlg.h"
 
 #include "ColorDlg.h"
-#include "huefile/HueRamp.h"
+#include "colour/ColorText.h"
+#include "exchange/HueRamp.h"
 #include "platform/ErrorBox.h"
 
 #include <QDialogButtonBox>
@@ -23,19 +24,19 @@ enum TColumn
     ColHue,
     ColName,
     ColIndex,
-    ColColour,
+    ColColor,
     ColDistance,
 };
 
-QString ColourText(Color15 colour)
+QString ColorText(Color15 color)
 {
-    return QStringLiteral("#%1").arg(Color15ToColor(colour) & 0xffffff, 6, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("#%1").arg(Color15ToColor(color) & 0xffffff, 6, 16, QLatin1Char('0')).toUpper();
 }
 
-QIcon SwatchIcon(Color15 colour)
+QIcon SwatchIcon(Color15 color)
 {
     QPixmap swatch(16, 16);
-    swatch.fill(QColor::fromRgb(Color15ToColor(colour)));
+    swatch.fill(QColor::fromRgb(Color15ToColor(color)));
     // The same pixels on a selected row: the style would tint them with the highlight.
     QIcon icon(swatch);
     icon.addPixmap(swatch, QIcon::Selected);
@@ -64,7 +65,7 @@ THueMatchList::THueMatchList(bool withSwatch, QWidget *parent)
     setAllColumnsShowFocus(true);
     setHeaderLabels({tr("Hue"), tr("Name"), tr("Index"), tr("Colour"), tr("Distance")});
     setColumnHidden(ColIndex, !withSwatch);
-    setColumnHidden(ColColour, !withSwatch);
+    setColumnHidden(ColColor, !withSwatch);
     connect(this, &QTreeWidget::itemActivated, this,
         [this](QTreeWidgetItem *item) { emit HueChosen(item->data(ColHue, Qt::UserRole).toLongLong()); });
 }
@@ -80,8 +81,8 @@ void THueMatchList::SetHues(const std::vector<TFoundHue> &hues)
         item->setText(ColName, found.name);
         if (found.index >= 0) {
             item->setText(ColIndex, QString::number(found.index));
-            item->setText(ColColour, ColourText(found.colour));
-            item->setIcon(ColColour, SwatchIcon(found.colour));
+            item->setText(ColColor, ColorText(found.color));
+            item->setIcon(ColColor, SwatchIcon(found.color));
         }
         item->setText(ColDistance, QLocale().toString(double(found.distance), 'f', 4));
         for (const int col : {ColHue, ColIndex, ColDistance})
@@ -103,24 +104,24 @@ std::vector<qint64> THueMatchList::Hues() const
     return hues;
 }
 
-TdlgFindColour::TdlgFindColour(TSearch search, const QString &text, QWidget *parent)
+TdlgFindColor::TdlgFindColor(TSearch search, const QString &text, QWidget *parent)
     : QDialog(parent)
     , m_search(std::move(search))
 {
-    setObjectName(QStringLiteral("dlgFindColour"));
+    setObjectName(QStringLiteral("dlgFindColor"));
     setWindowTitle(tr("Find Colour"));
     auto *layout = new QVBoxLayout(this);
     auto *row = new QHBoxLayout;
-    auto *lblColour = new QLabel(tr("&Colour:"), this);
-    m_edtColour = new QLineEdit(this);
-    m_edtColour->setObjectName(QStringLiteral("edtColour"));
-    m_edtColour->setPlaceholderText(QStringLiteral("#RRGGBB"));
-    lblColour->setBuddy(m_edtColour);
+    auto *lblColor = new QLabel(tr("&Colour:"), this);
+    m_edtColor = new QLineEdit(this);
+    m_edtColor->setObjectName(QStringLiteral("edtColour"));
+    m_edtColor->setPlaceholderText(QStringLiteral("#RRGGBB"));
+    lblColor->setBuddy(m_edtColor);
     m_btnPick = new QPushButton(tr("&Pick..."), this);
     m_btnPick->setObjectName(QStringLiteral("btnPick"));
     m_btnPick->setAutoDefault(false);
-    row->addWidget(lblColour);
-    row->addWidget(m_edtColour, 1);
+    row->addWidget(lblColor);
+    row->addWidget(m_edtColor, 1);
     row->addWidget(m_btnPick);
     layout->addLayout(row);
     m_lblError = new QLabel(this);
@@ -129,24 +130,24 @@ TdlgFindColour::TdlgFindColour(TSearch search, const QString &text, QWidget *par
     m_lstFound = new THueMatchList(true, this);
     layout->addWidget(m_lstFound, 1);
     AddCloseButton(*this, *layout);
-    connect(m_edtColour, &QLineEdit::textChanged, this, &TdlgFindColour::edtColourChange);
+    connect(m_edtColor, &QLineEdit::textChanged, this, &TdlgFindColor::edtColorChange);
     // Enter takes the user from the colour to the hues found.
-    connect(m_edtColour, &QLineEdit::returnPressed, m_lstFound, qOverload<>(&QWidget::setFocus));
-    connect(m_btnPick, &QPushButton::clicked, this, &TdlgFindColour::btnPickClick);
-    connect(m_lstFound, &THueMatchList::HueChosen, this, &TdlgFindColour::HueChosen);
+    connect(m_edtColor, &QLineEdit::returnPressed, m_lstFound, qOverload<>(&QWidget::setFocus));
+    connect(m_btnPick, &QPushButton::clicked, this, &TdlgFindColor::btnPickClick);
+    connect(m_lstFound, &THueMatchList::HueChosen, this, &TdlgFindColor::HueChosen);
     resize(520, 360);
-    m_edtColour->setText(text);
+    m_edtColor->setText(text);
 }
 
-QString TdlgFindColour::ColourText() const
+QString TdlgFindColor::ColorText() const
 {
-    return m_colour ? tint::ColourText(*m_colour) : QString();
+    return m_color ? tint::ColorText(*m_color) : QString();
 }
 
-void TdlgFindColour::edtColourChange(const QString &text)
+void TdlgFindColor::edtColorChange(const QString &text)
 {
-    const std::optional<Color15> colour = ColourOfText(text.trimmed());
-    if (!colour) {
+    const std::optional<Color15> color = ColorOfText(text.trimmed());
+    if (!color) {
         m_lblError->setText(text.trimmed().isEmpty()
                 ? QString()
                 : tr("\"%1\" is no colour: type #RRGGBB, such as #F80000, or a word such as 0x7C00")
@@ -154,14 +155,14 @@ void TdlgFindColour::edtColourChange(const QString &text)
         return;
     }
     m_lblError->clear();
-    m_colour = colour;
-    Guarded([&] { m_lstFound->SetHues(m_search(*colour)); });
+    m_color = color;
+    Guarded([&] { m_lstFound->SetHues(m_search(*color)); });
 }
 
-void TdlgFindColour::btnPickClick()
+void TdlgFindColor::btnPickClick()
 {
-    if (const std::optional<Color15> picked = SelectColor15(m_colour.value_or(0), this))
-        m_edtColour->setText(tint::ColourText(*picked));
+    if (const std::optional<Color15> picked = SelectColor15(m_color.value_or(0), this))
+        m_edtColor->setText(tint::ColorText(*picked));
 }
 
 TdlgFindSimilar::TdlgFindSimilar(qint64 hue, const std::vector<TFoundHue> &similar, QWidget *parent)

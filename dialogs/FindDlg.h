@@ -23,7 +23,7 @@ struct TFoundHue
     qint64 hue = 0;
     QString name;
     int index = -1;
-    Color15 colour = 0;
+    Color15 color = 0;
     long double distance = 0;
 };
 
@@ -47,29 +47,29 @@ signals:
 // picked in the Colour Selector, and the hues holding the colours nearest to it. Each change of the
 // colour searches again; text that is no colour says so under the field at once and keeps the list
 // of the last colour. The dialog holds no table: search finds the hues.
-class TdlgFindColour : public QDialog
+class TdlgFindColor : public QDialog
 {
     Q_OBJECT
 public:
     // The hues holding the colours nearest to a colour, best first; it may throw, as a command does.
-    using TSearch = std::function<std::vector<TFoundHue>(Color15 colour)>;
+    using TSearch = std::function<std::vector<TFoundHue>(Color15 color)>;
 
-    TdlgFindColour(TSearch search, const QString &text, QWidget *parent = nullptr);
+    TdlgFindColor(TSearch search, const QString &text, QWidget *parent = nullptr);
 
     // The colour as last searched for, as text.
-    QString ColourText() const;
+    QString ColorText() const;
     THueMatchList *List() const { return m_lstFound; }
 
 signals:
     void HueChosen(qint64 hue);
 
 private:
-    void edtColourChange(const QString &text);
+    void edtColorChange(const QString &text);
     void btnPickClick();
 
     TSearch m_search;
-    std::optional<Color15> m_colour;
-    QLineEdit *m_edtColour = nullptr;
+    std::optional<Color15> m_color;
+    QLineEdit *m_edtColor = nullptr;
     QPushButton *m_btnPick = nullptr;
     QLabel *m_lblError = nullptr;
     THueMatchList *m_lstFound = nullptr;

@@ -1,6 +1,6 @@
 #include "FitDlg.h"
 
-#include "huefile/CountText.h"
+#include "base/CountText.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -41,7 +41,7 @@ QPixmap StripsOf(const QList<TPaletteHue> &hues, int swatch, qreal ratio)
 
 } // namespace
 
-TdlgFit::TdlgFit(const QString &palette, std::span<const Color15> colours, const TRamp &kept, QWidget *parent)
+TdlgFit::TdlgFit(const QString &palette, std::span<const Color15> colors, const TRamp &kept, QWidget *parent)
     : QDialog(parent)
     , m_choices(new QButtonGroup(this))
     , m_grid(new QGridLayout)
@@ -52,12 +52,12 @@ TdlgFit::TdlgFit(const QString &palette, std::span<const Color15> colours, const
     auto *intro
         = new QLabel(tr("%1 holds %2, which is not a whole number of hues of 32. How should it "
                         "become hues?")
-                         .arg(palette, CountText(qint64(colours.size()), tr("%1 colour"), tr("%1 colours"))));
+                         .arg(palette, CountText(qint64(colors.size()), tr("%1 colour"), tr("%1 colours"))));
     intro->setWordWrap(true);
     layout->addWidget(intro);
     layout->addLayout(m_grid);
     for (const TPaletteFit fit : FitOrder)
-        AddChoice(fit, colours, kept);
+        AddChoice(fit, colors, kept);
     m_choices->buttons().constFirst()->setChecked(true);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -65,7 +65,7 @@ TdlgFit::TdlgFit(const QString &palette, std::span<const Color15> colours, const
     layout->addWidget(buttons);
 }
 
-void TdlgFit::AddChoice(TPaletteFit fit, std::span<const Color15> colours, const TRamp &kept)
+void TdlgFit::AddChoice(TPaletteFit fit, std::span<const Color15> colors, const TRamp &kept)
 {
     const int row = m_grid->rowCount();
     QString key = PaletteFitKey(fit);
@@ -73,13 +73,13 @@ void TdlgFit::AddChoice(TPaletteFit fit, std::span<const Color15> colours, const
     auto *choice = new QRadioButton(PaletteFitName(fit));
     choice->setObjectName(QStringLiteral("opt") + key);
     m_choices->addButton(choice, int(fit));
-    const qint64 hues = FittedHueCount(fit, qint64(colours.size()));
+    const qint64 hues = FittedHueCount(fit, qint64(colors.size()));
     auto *fills = new QLabel(CountText(hues, tr("fills %1 hue"), tr("fills %1 hues")));
     fills->setObjectName(QStringLiteral("lblFills") + key);
     auto *strips = new QLabel;
     strips->setObjectName(QStringLiteral("imgStrips") + key);
     const int swatch = std::max(6, QFontMetrics(font()).height() / 2);
-    strips->setPixmap(StripsOf(FitPreview(fit, colours, kept, ShownHues), swatch, devicePixelRatioF()));
+    strips->setPixmap(StripsOf(FitPreview(fit, colors, kept, ShownHues), swatch, devicePixelRatioF()));
     m_grid->addWidget(choice, row, 0, Qt::AlignTop);
     m_grid->addWidget(fills, row, 1, Qt::AlignTop);
     m_grid->addWidget(strips, row + 1, 0, 1, 2);
@@ -96,9 +96,9 @@ TPaletteFit TdlgFit::Fit() const
 }
 
 std::optional<TPaletteFit> ChooseFit(
-    QWidget *parent, const QString &palette, std::span<const Color15> colours, const TRamp &kept)
+    QWidget *parent, const QString &palette, std::span<const Color15> colors, const TRamp &kept)
 {
-    TdlgFit dialog(palette, colours, kept, parent);
+    TdlgFit dialog(palette, colors, kept, parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.Fit();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "huefile/PaletteFit.h"
+#include "exchange/PaletteFit.h"
 
 #include <QDialog>
 
@@ -19,13 +19,13 @@ class TdlgFit : public QDialog
 {
     Q_OBJECT
 public:
-    TdlgFit(const QString &palette, std::span<const Color15> colours, const TRamp &kept,
+    TdlgFit(const QString &palette, std::span<const Color15> colors, const TRamp &kept,
         QWidget *parent = nullptr);
 
     TPaletteFit Fit() const;
 
 private:
-    void AddChoice(TPaletteFit fit, std::span<const Color15> colours, const TRamp &kept);
+    void AddChoice(TPaletteFit fit, std::span<const Color15> colors, const TRamp &kept);
 
     QButtonGroup *m_choices;
     QGridLayout *m_grid; // a row of choice and count, then its strips, for each fit
@@ -33,6 +33,6 @@ private:
 
 // Runs the dialog; the chosen fit on OK, nullopt on Cancel.
 std::optional<TPaletteFit> ChooseFit(
-    QWidget *parent, const QString &palette, std::span<const Color15> colours, const TRamp &kept);
+    QWidget *parent, const QString &palette, std::span<const Color15> colors, const TRamp &kept);
 
 } // namespace tint

@@ -1,9 +1,9 @@
 #include "PreviewWnd.h"
 
+#include "base/TintError.h"
 #include "colour/OkLab.h"
-#include "colour/TintError.h"
-#include "huefile/FileKind.h"
-#include "huefile/PictureFile.h"
+#include "exchange/FileKind.h"
+#include "exchange/PictureFile.h"
 #include "platform/DroppedFile.h"
 #include "platform/ErrorBox.h"
 #include "platform/ProgressRun.h"
@@ -142,14 +142,14 @@ QWidget *TfrmPreview::BuildOptions()
     return options;
 }
 
-std::optional<std::array<Color15, ColorsPerHue>> TfrmPreview::ShownColours() const
+std::optional<std::array<Color15, ColorsPerHue>> TfrmPreview::ShownColors() const
 {
     if (!m_hue)
         return std::nullopt;
-    auto colours = m_hue->Colors;
+    auto colors = m_hue->Colors;
     if (m_picked)
-        colours[std::size_t(m_picked->first)] = m_picked->second;
-    return colours;
+        colors[std::size_t(m_picked->first)] = m_picked->second;
+    return colors;
 }
 
 void TfrmPreview::OpenPicture(const QString &path)
@@ -157,19 +157,19 @@ void TfrmPreview::OpenPicture(const QString &path)
     // A large picture takes a while to decode and to work out, and the window goes on painting.
     QImage picture;
     TShadeField field;
-    bool colour = false;
+    bool color = false;
     NamingWork(tr("open the picture %1").arg(path), [&] {
         RunWithProgress(this, tr("Opening %1...").arg(QFileInfo(path).fileName()), [&](TProgress &progress) {
             picture = ReadPicture(path);
             CheckCancel(&progress);
             field = PictureField(picture);
-            colour = PictureHasColour(picture);
+            color = PictureHasColor(picture);
         });
     });
     m_picture = std::move(picture);
     m_picturePath = path;
     m_imgSamples->SetPicture(std::move(field));
-    m_lblPictureNote->setVisible(colour);
+    m_lblPictureNote->setVisible(color);
     m_btnSamples->setEnabled(true);
     if (isVisible())
         FitToSamples();
@@ -255,9 +255,9 @@ void TfrmPreview::SetHueNumber(qint64 number)
     UpdateCaption();
 }
 
-void TfrmPreview::ShowPickedColor(int index, Color15 colour)
+void TfrmPreview::ShowPickedColor(int index, Color15 color)
 {
-    m_picked = std::make_pair(std::clamp(index, 0, ColorsPerHue - 1), colour);
+    m_picked = std::make_pair(std::clamp(index, 0, ColorsPerHue - 1), color);
     ShowChange();
 }
 
@@ -288,10 +288,10 @@ void TfrmPreview::tmrFrameTimeout()
 
 void TfrmPreview::Redraw()
 {
-    const auto colours = ShownColours();
-    m_imgSamples->SetColours(colours);
-    m_imgLightness->SetColours(colours);
-    m_lblMonotonic->setText(colours ? TrendText(m_imgLightness->Trend()) : tr("No hue: open a hue file"));
+    const auto colors = ShownColors();
+    m_imgSamples->SetColors(colors);
+    m_imgLightness->SetColors(colors);
+    m_lblMonotonic->setText(colors ? TrendText(m_imgLightness->Trend()) : tr("No hue: open a hue file"));
 }
 
 QString TfrmPreview::TrendText(const TLightnessTrend &trend)

@@ -43,7 +43,7 @@ public:
 
     // The colours to show: the hue, with the picked colour in place where there is one; none before
     // a hue is given. They are on screen at once, or when the frame after the last redraw is over.
-    std::optional<std::array<Color15, ColorsPerHue>> ShownColours() const;
+    std::optional<std::array<Color15, ColorsPerHue>> ShownColors() const;
 
     // Shows the picture at path instead of the samples, read on a worker thread behind a progress
     // dialog should it take long. Throws TintError when it cannot be read (TintCancelled when the
@@ -57,7 +57,7 @@ signals:
     // The 32 colours along a line dragged over the picture, from where it began (colour 0) to where
     // it ended (colour 31), each the mean of the picture's own pixels around its point.
     // snapAlongPath: Shift was held when the button came up.
-    void RampSampled(const std::array<QRgb, 32> &colours, bool snapAlongPath);
+    void RampSampled(const std::array<QRgb, 32> &colors, bool snapAlongPath);
     // A hue file or a palette dropped on the window: the table's to open or import, not a picture.
     void FileDropped(const QString &path);
 
@@ -68,7 +68,7 @@ public slots:
     void SetHueNumber(qint64 number);
     // Shows the hue with colour index replaced by colour, as the Colour Selector offers it for that
     // swatch; the hue itself is kept, so that a cancelled pick goes back with DropPickedColor.
-    void ShowPickedColor(int index, tint::Color15 colour);
+    void ShowPickedColor(int index, tint::Color15 color);
     void DropPickedColor();
 
 protected:

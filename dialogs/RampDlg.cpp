@@ -1,8 +1,8 @@
 #include "RampDlg.h"
 
 #include "ColorDlg.h"
-#include "colour/Rounding.h"
-#include "huefile/CountText.h"
+#include "base/CountText.h"
+#include "base/Rounding.h"
 #include "platform/Canvas.h"
 #include "platform/FontScale.h"
 #include "platform/SystemLook.h"
@@ -73,7 +73,7 @@ std::optional<TRamp> MakeRampFrom(
         prepare(*dialog);
     std::optional<TRamp> made;
     if (dialog->exec() == QDialog::Accepted)
-        made = dialog->Result().colours;
+        made = dialog->Result().colors;
     dialog->deleteLater();
     return made;
 }
@@ -264,7 +264,7 @@ TRampSettings TdlgRamp::Settings() const
 // Makes the ramp of a base, the dialog's own or one being picked, and shows it.
 void TdlgRamp::ShowRampOf(Color15 base)
 {
-    const TRamp before = m_result.colours;
+    const TRamp before = m_result.colors;
     m_result = MakeRamp(base, Settings());
     m_lblShared->setText(m_result.sharedSteps == 0
             ? QString()
@@ -272,8 +272,8 @@ void TdlgRamp::ShowRampOf(Color15 base)
                   .arg(CountText(
                       m_result.sharedSteps, tr("%1 step shares a colour"), tr("%1 steps share a colour"))));
     m_imgRamp->update();
-    if (m_result.colours != before)
-        emit RampChanged(m_result.colours);
+    if (m_result.colors != before)
+        emit RampChanged(m_result.colors);
 }
 
 void TdlgRamp::btnPickClick()
@@ -293,7 +293,7 @@ void TdlgRamp::imgRampPaint(QPainter &painter) const
     for (int i = 0; i < ColorsPerHue; ++i) {
         const int x = SwatchWidth * i;
         painter.fillRect(RectLTRB(x, MarkRows, x + SwatchWidth, StripHeight),
-            QColor(Color15ToColor(m_result.colours[std::size_t(i)])));
+            QColor(Color15ToColor(m_result.colors[std::size_t(i)])));
     }
     // A small triangle, point down, over the step that holds the base.
     const int x = SwatchWidth * m_result.baseIndex;

@@ -48,7 +48,7 @@ public:
 signals:
     // The ramp's colours have changed: by a setting, by a new base, or by the colour shown in the
     // Colour Selector while the base is picked.
-    void RampChanged(const tint::TRamp &colours);
+    void RampChanged(const tint::TRamp &colors);
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -279,7 +279,7 @@ void TdlgRange::SetWorkingHue(const THueValue &hue)
 {
     m_edtName->setText(hue.Name);
     m_edtName->selectAll();
-    m_colours = hue.Colors;
+    m_colors = hue.Colors;
     m_stops.reset();
     EnableSpread();
     m_imgSpread->update();
@@ -287,24 +287,24 @@ void TdlgRange::SetWorkingHue(const THueValue &hue)
 
 THueValue TdlgRange::WorkingHue() const
 {
-    return {m_colours, m_edtName->text()};
+    return {m_colors, m_edtName->text()};
 }
 
-void TdlgRange::SetColours(const std::array<Color15, ColorsPerHue> &colours)
+void TdlgRange::SetColors(const std::array<Color15, ColorsPerHue> &colors)
 {
-    const bool changed = colours != m_colours;
-    m_colours = colours;
+    const bool changed = colors != m_colors;
+    m_colors = colors;
     m_imgSpread->repaint();
     if (changed)
         emit WorkingHueChanged(WorkingHue());
 }
 
-void TdlgRange::TakeWorkingColours(const TRamp &colours)
+void TdlgRange::TakeWorkingColors(const TRamp &colors)
 {
-    TRamp edited = colours;
+    TRamp edited = colors;
     for (Color15 &c : edited)
         c &= 0x7fff;
-    SetColours(edited);
+    SetColors(edited);
 }
 
 void TdlgRange::showEvent(QShowEvent *event)
@@ -328,7 +328,7 @@ void TdlgRange::imgSpreadPaint(QPainter &painter) const
     for (int i = 0; i < ColorsPerHue; ++i) {
         const int x = SwatchWidth * i;
         painter.fillRect(
-            RectLTRB(x, 12, x + SwatchWidth, bottom), QColor(Color15ToColor(m_colours[std::size_t(i)])));
+            RectLTRB(x, 12, x + SwatchWidth, bottom), QColor(Color15ToColor(m_colors[std::size_t(i)])));
         FillLineTo(painter, {x, 13}, {x, 10}, Qt::black);
         FillLineTo(painter, {x, 10}, {x + 10, 10}, Qt::black);
         FillLineTo(painter, {x + 9, 13}, {x + 9, 11}, Qt::white);
@@ -378,10 +378,10 @@ void TdlgRange::imgSpreadDblClick()
     const int index = m_anchor;
     const auto announce
         = [this, index](TdlgColorSelect &dialog) { emit ColorSelectorOpened(&dialog, index); };
-    if (const std::optional<Color15> c = SelectColor15(m_colours[std::size_t(index)], this, announce)) {
-        auto colours = m_colours;
-        colours[std::size_t(m_anchor)] = *c;
-        SetColours(colours);
+    if (const std::optional<Color15> c = SelectColor15(m_colors[std::size_t(index)], this, announce)) {
+        auto colors = m_colors;
+        colors[std::size_t(m_anchor)] = *c;
+        SetColors(colors);
     }
 }
 
@@ -463,18 +463,18 @@ std::vector<std::pair<int, int>> TdlgRange::SpreadRuns() const
 
 void TdlgRange::btnFillClick()
 {
-    auto colours = m_colours;
+    auto colors = m_colors;
     for (const auto &[lo, hi] : SpreadRuns())
-        SpreadColours(colours.data(), lo, hi);
-    SetColours(colours);
+        SpreadColors(colors.data(), lo, hi);
+    SetColors(colors);
 }
 
 void TdlgRange::SpreadEvenlyInLightness()
 {
-    TRamp colours = m_colours;
+    TRamp colors = m_colors;
     for (const auto &[lo, hi] : SpreadRuns())
-        SpreadInLightness(colours, lo, hi);
-    SetColours(colours);
+        SpreadInLightness(colors, lo, hi);
+    SetColors(colors);
 }
 
 // While the ramp maker is open the working hue follows its ramp; Cancel goes back to the working copy.
@@ -484,10 +484,10 @@ void TdlgRange::MakeRampAt(int index)
         connect(&maker, &TdlgRamp::RampChanged, this, [this](const TRamp &ramp) {
             emit WorkingHueChanged({ramp, m_edtName->text()});
         });
-        emit WorkingHueChanged({maker.Result().colours, m_edtName->text()});
+        emit WorkingHueChanged({maker.Result().colors, m_edtName->text()});
     };
-    if (const std::optional<TRamp> ramp = MakeRampFrom(m_colours[std::size_t(index)], this, follow))
-        SetColours(*ramp);
+    if (const std::optional<TRamp> ramp = MakeRampFrom(m_colors[std::size_t(index)], this, follow))
+        SetColors(*ramp);
     else
         emit WorkingHueChanged(WorkingHue());
 }

@@ -81,7 +81,7 @@ public slots:
     // Replaces the 32 working colours as an edit does (bit 15 clear), for colours made elsewhere, such
     // as a ramp sampled from a picture; the name, the run and the stops stay. OK keeps them, Cancel
     // drops them.
-    void TakeWorkingColours(const tint::TRamp &colours);
+    void TakeWorkingColors(const tint::TRamp &colors);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -115,11 +115,11 @@ private:
     void SpreadEvenlyInLightness();
     void MakeRampAt(int index);
     void edtNameInputRejected();
-    void SetColours(const std::array<Color15, ColorsPerHue> &colours);
+    void SetColors(const std::array<Color15, ColorsPerHue> &colors);
 
     int m_anchor = 0;
     int m_endIndex = 0;
-    std::array<Color15, ColorsPerHue> m_colours {};
+    std::array<Color15, ColorsPerHue> m_colors {};
     std::bitset<ColorsPerHue> m_stops;
     // Set by a press that marked a stop, so that a double-click it begins opens no Colour Selector.
     bool m_stopPress = false;

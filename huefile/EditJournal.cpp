@@ -1,8 +1,9 @@
 #include "EditJournal.h"
 
-#include "FileAccess.h"
 #include "HueTable.h"
-#include "colour/TintError.h"
+#include "base/TintError.h"
+#include "fileio/FileChecks.h"
+#include "fileio/NativePath.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

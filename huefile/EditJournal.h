@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileAccess.h"
 #include "HueValue.h"
+#include "fileio/FileChecks.h"
 
 #include <QByteArray>
 #include <QDateTime>

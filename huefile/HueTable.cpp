@@ -1,10 +1,11 @@
 #include "HueTable.h"
 
 #include "Cp1252.h"
-#include "FileAccess.h"
 #include "HueValue.h"
-#include "Progress.h"
-#include "colour/TintError.h"
+#include "base/Progress.h"
+#include "base/TintError.h"
+#include "fileio/FileChecks.h"
+#include "fileio/ReplacingFile.h"
 
 #include <QCoreApplication>
 #include <QFile>

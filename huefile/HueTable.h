@@ -1,7 +1,9 @@
 #pragma once
 
-#include "FileAccess.h"
 #include "HueRecords.h"
+#include "colour/Color15bit.h"
+#include "fileio/FileChecks.h"
+#include "fileio/ReplacingFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -101,5 +103,15 @@ QString ReadName(const char *field);
 // Stores the first 20 characters of name from the start of the field, then a NUL when there are
 // fewer; the bytes after that NUL keep their values and nothing outside the field is written.
 void WriteName(char *field, const QString &name);
+
+// The 32 colours of a hue, bit 15 of each word kept, as the ramp arithmetic takes them.
+inline TRamp ColorsOf(const THueTable &table, qint64 hue)
+{
+    const THueEntry &entry = table.Entry(hue);
+    TRamp colors {};
+    for (int i = 0; i < ColorsPerHue; ++i)
+        colors[std::size_t(i)] = entry.Colors[i];
+    return colors;
+}
 
 } // namespace tint

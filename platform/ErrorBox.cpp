@@ -1,7 +1,7 @@
 #include "ErrorBox.h"
 
-#include "colour/TintError.h"
-#include "huefile/TextEscape.h"
+#include "base/TextEscape.h"
+#include "base/TintError.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

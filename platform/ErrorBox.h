@@ -13,7 +13,7 @@ QString ErrorBoxText(const QString &message);
 // Shows an exception in the application's error box: stop icon, one OK button, the application's
 // name as caption. Blocks until the box is closed. A cancelled command shows nothing: the user
 // asked for it. Memory that ran out where no command named its work (NamingWork in
-// colour/TintError.h) shows "Not enough memory to finish the command.".
+// base/TintError.h) shows "Not enough memory to finish the command.".
 void ShowException(const std::exception &error);
 
 // Runs one command and shows whatever it throws in the error box; the program carries on. Every

@@ -1,6 +1,6 @@
 #include "FontScale.h"
 
-#include "colour/Rounding.h"
+#include "base/Rounding.h"
 
 #include <QFontMetrics>
 #include <QWidget>

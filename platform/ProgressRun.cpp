@@ -1,6 +1,6 @@
 #include "ProgressRun.h"
 
-#include "huefile/Progress.h"
+#include "base/Progress.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "huefile/Progress.h"
+#include "base/Progress.h"
 
 #include <QString>
 

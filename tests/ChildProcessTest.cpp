@@ -3,9 +3,10 @@
 
 #include "TestFiles.h"
 
-#include "huefile/FileAccess.h"
+#include "fileio/FileChecks.h"
+#include "fileio/InterruptedSave.h"
+#include "fileio/ReplacingFile.h"
 #include "huefile/HueTable.h"
-#include "huefile/InterruptedSave.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -2,12 +2,14 @@
 
 #include "TestFiles.h"
 
-#include "huefile/FileAccess.h"
-#include "huefile/HueChecker.h"
-#include "huefile/HueRamp.h"
-#include "huefile/HueReport.h"
-#include "huefile/PaletteExchange.h"
-#include "huefile/PaletteFit.h"
+#include "analysis/HueChecker.h"
+#include "analysis/HueSearch.h"
+#include "analysis/RampFixes.h"
+#include "exchange/HueRamp.h"
+#include "exchange/PaletteExchange.h"
+#include "exchange/PaletteFit.h"
+#include "fileio/FileChecks.h"
+#include "tools/cli/CliReport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -353,7 +355,7 @@ QImage GreyLevels()
     return picture;
 }
 
-TEST_F(Cli, ApplyColoursThePictureByAHueOrEveryHueOfARange)
+TEST_F(Cli, ApplyColorsThePictureByAHueOrEveryHueOfARange)
 {
     ASSERT_TRUE(GreyLevels().save(Path("grey.png")));
     const QList<THueValue> hues = ReadHueValues(TableOf(sound), 0, 32);
@@ -377,9 +379,9 @@ TEST_F(Cli, ApplyColoursThePictureByAHueOrEveryHueOfARange)
         int wrong = 0;
         for (int h = 0; h < r.count; ++h) {
             for (int x = 0; x < 32; ++x) {
-                const QRgb colour = Color15ToColor(hues[r.first + h].Colors[std::size_t(x)]);
-                wrong += out.pixel(32 * h + x, 0) != colour;
-                wrong += out.pixel(32 * h + x, 1) != (x == 7 ? 0 : colour);
+                const QRgb color = Color15ToColor(hues[r.first + h].Colors[std::size_t(x)]);
+                wrong += out.pixel(32 * h + x, 0) != color;
+                wrong += out.pixel(32 * h + x, 1) != (x == 7 ? 0 : color);
             }
         }
         EXPECT_EQ(wrong, 0) << r.options.join(' ').toStdString();
@@ -392,14 +394,14 @@ TEST_F(Cli, ApplyColoursThePictureByAHueOrEveryHueOfARange)
     EXPECT_EQ(ReadAll(Path("grey.png")), picture);
 }
 
-TEST_F(Cli, FindColourAndFindSimilarListWhatTheCoreFinds)
+TEST_F(Cli, FindColorAndFindSimilarListWhatTheCoreFinds)
 {
     const THueTable table = TableOf(sound);
-    const std::vector<TColourMatch> matches = FindColour(table, 0x7c00, 3);
+    const std::vector<TColorMatch> matches = FindColor(table, 0x7c00, 3);
     EXPECT_EQ(Run({"find-colour", "sound.mul", "#F80000", "--top", "3"}).out,
-        ColourMatchLines(matches).join('\n').toUtf8() + '\n');
+        ColorMatchLines(matches).join('\n').toUtf8() + '\n');
     EXPECT_EQ(Run({"find-colour", "sound.mul", "0x7C00", "--top", "3", "--json"}).out,
-        ColourMatchJson(0x7c00, matches));
+        ColorMatchJson(0x7c00, matches));
     EXPECT_EQ(Run({"find-colour", "sound.mul", "0x7C00"}).out.count('\n'), 10) << "ten by default";
 
     const std::vector<TSimilarHue> similar = FindSimilar(table, 5, 4);
@@ -524,11 +526,11 @@ TEST_F(Cli, ImportWritesOnlyTheImportedHues)
 
 // A palette that is not whole hues comes in only with a fit, and past the table's end only with
 // --grow, which appends whole blocks of zero bytes; every other byte stays, and a refusal writes nothing.
-TEST_F(Cli, ImportFitsLooseColoursAndGrowsOnlyWhenAsked)
+TEST_F(Cli, ImportFitsLooseColorsAndGrowsOnlyWhenAsked)
 {
-    const std::vector<Color15> colours {0x001f, 0x03e0, 0x7c00, 0x2108, 0x7fff};
+    const std::vector<Color15> colors {0x001f, 0x03e0, 0x7c00, 0x2108, 0x7fff};
     QByteArray hex;
-    for (const Color15 c : colours)
+    for (const Color15 c : colors)
         hex += QByteArray::number(Color15ToColor(c) & 0xffffff, 16).rightJustified(6, '0') + '\n';
     WriteAll(Path("five.hex"), hex);
     WriteAll(Path("two.hex"), QByteArray("0800f8\n").repeated(64));
@@ -556,11 +558,11 @@ TEST_F(Cli, ImportFitsLooseColoursAndGrowsOnlyWhenAsked)
     };
     const std::vector<Color15> violets(64, MakeColor15(1, 0, 31));
     for (const Case &c : {Case {{"five.hex", "--fit", "ramps", "--grow"}, TPaletteFit::Ramps, 5,
-                              "5 colours fitted into hues 31 to 35 (ramps)\n", colours},
+                              "5 colours fitted into hues 31 to 35 (ramps)\n", colors},
              Case {{"five.hex", "--fit", "stretch"}, TPaletteFit::Stretch, 1,
-                 "5 colours fitted into hue 31 (stretch)\n", colours},
+                 "5 colours fitted into hue 31 (stretch)\n", colors},
              Case {{"five.hex", "--fit", "place", "--grow"}, TPaletteFit::Place, 1,
-                 "5 colours fitted into hue 31 (place)\n", colours},
+                 "5 colours fitted into hue 31 (place)\n", colors},
              Case {{"two.hex", "--grow"}, std::nullopt, 2,
                  "64 colours and no names imported into hues 31 to 32\n", violets},
              // Asked for by name, a fit applies to whole hues too.
@@ -576,7 +578,7 @@ TEST_F(Cli, ImportFitsLooseColoursAndGrowsOnlyWhenAsked)
         TPaletteHue violet;
         violet.Colors.fill(MakeColor15(1, 0, 31));
         const QList<TPaletteHue> hues = c.fit
-            ? FitPalette(*c.fit, c.palette, KeptColours(expected, 31 + c.hues - 1))
+            ? FitPalette(*c.fit, c.palette, KeptColors(expected, 31 + c.hues - 1))
             : QList<TPaletteHue>(c.hues, violet);
         WriteHueValues(expected, 31, hues);
         EXPECT_EQ(ReadAll(Path("out.mul")), QByteArray(expected.Bytes(), expected.ByteSize()))
@@ -627,7 +629,7 @@ TEST_F(Cli, RampWritesTheCoreRampIntoOneHue)
     const TRampSettings settings {0.2L, 0.9L, 30};
     const TRampResult ramp = MakeRamp(MakeColor15(31, 0, 0), settings);
     THueTable expected = TableOf(sound);
-    const TPaletteHue named {ramp.colours, QStringLiteral("Ember")};
+    const TPaletteHue named {ramp.colors, QStringLiteral("Ember")};
     WriteHueValues(expected, 5, {&named, 1});
     const QByteArray written(expected.Bytes(), expected.ByteSize());
 
@@ -652,17 +654,17 @@ TEST_F(Cli, RampWritesTheCoreRampIntoOneHue)
     EXPECT_EQ(text.status, 0) << text.err.toStdString();
     EXPECT_EQ(text.out, RampLines(ramp, 5).join('\n').toUtf8() + '\n');
     THueTable inPlace = TableOf(sound);
-    const TPaletteHue nameless {ramp.colours, std::nullopt};
+    const TPaletteHue nameless {ramp.colors, std::nullopt};
     WriteHueValues(inPlace, 5, {&nameless, 1});
     EXPECT_EQ(ReadAll(Path("sound.mul")), QByteArray(inPlace.Bytes(), inPlace.ByteSize()));
 }
 
-TEST_F(Cli, RampTakesTheBaseAsRgbOrAsAColourWordAndSaysWhenStepsShare)
+TEST_F(Cli, RampTakesTheBaseAsRgbOrAsAColorWordAndSaysWhenStepsShare)
 {
     struct Case
     {
         const char *base;
-        Color15 colour;
+        Color15 color;
     };
     // #RRGGBB goes to the nearest display colour, as import takes it; a word's bit 15 is dropped.
     const Case cases[] = {{"#F80000", 0x7c00}, {"#FC0000", 0x7c00}, {"#7F7F7F", MakeColor15(16, 16, 16)},
@@ -671,7 +673,7 @@ TEST_F(Cli, RampTakesTheBaseAsRgbOrAsAColourWordAndSaysWhenStepsShare)
         const CliResult result
             = Run({"ramp", "sound.mul", "--at", "0", "--base", c.base, "--json", "-o", "out.mul"});
         EXPECT_EQ(result.status, 0) << c.base << result.err.toStdString();
-        EXPECT_EQ(result.out, RampJson(MakeRamp(c.colour, {}), 0)) << c.base;
+        EXPECT_EQ(result.out, RampJson(MakeRamp(c.color, {}), 0)) << c.base;
     }
     const CliResult narrow = Run(
         {"ramp", "sound.mul", "--at", "0", "--base", "0x0", "--dark", "0", "--light", "0.001", "--json"});

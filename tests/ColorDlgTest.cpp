@@ -2,7 +2,7 @@
 
 #include "colour/WheelGeometry.h"
 #include "dialogs/ColorDlg.h"
-#include "huefile/PaletteFormats.h"
+#include "exchange/PaletteFormats.h"
 #include "platform/SystemLook.h"
 #include "widgets/IntSatSelect.h"
 #include "widgets/PaintBox.h"
@@ -59,7 +59,7 @@ int LowestInkRow(const QImage &image, const QRect &area, QRgb background)
 
 } // namespace
 
-TEST(ColorSelector, ConfirmingWithoutAChangeReturnsTheSameColourForEveryWord)
+TEST(ColorSelector, ConfirmingWithoutAChangeReturnsTheSameColorForEveryWord)
 {
     TdlgColorSelect dialog;
     for (int word = 0; word < 0x10000; ++word) {
@@ -72,7 +72,7 @@ TEST(ColorSelector, SetsUpFromBlackWhiteAndRed)
 {
     struct Case
     {
-        Color15 colour;
+        Color15 color;
         int hue, intensity, saturation;
         QStringList readouts;
         QPoint intTag; // top-left of the intensity/saturation marker in the client area
@@ -85,7 +85,7 @@ TEST(ColorSelector, SetsUpFromBlackWhiteAndRed)
     const TApplicationFont design(DesignSizedFont());
     for (const Case &c : cases) {
         TdlgColorSelect dialog;
-        dialog.LoadColor(c.colour);
+        dialog.LoadColor(c.color);
         EXPECT_EQ(dialog.SelHue(), c.hue);
         EXPECT_EQ(dialog.SelIntensity(), c.intensity);
         EXPECT_EQ(dialog.SelSaturation(), c.saturation);
@@ -93,7 +93,7 @@ TEST(ColorSelector, SetsUpFromBlackWhiteAndRed)
         EXPECT_EQ(Readouts(dialog), c.readouts);
         EXPECT_EQ(Child(&dialog, "imgIntTag")->pos(), c.intTag);
         EXPECT_EQ(
-            Child(&dialog, "pnlColor")->palette().color(QPalette::Window).rgb(), Color15ToColor(c.colour));
+            Child(&dialog, "pnlColor")->palette().color(QPalette::Window).rgb(), Color15ToColor(c.color));
     }
     // The hue marker sits on the middle of the ring at the start of the hue's step.
     TdlgColorSelect red;
@@ -301,7 +301,7 @@ TEST_F(ColorSelectorShown, LabelsStandOnTheBaselineOfTheirReadouts)
     }
 }
 
-TEST_F(ColorSelectorShown, TheColourPanelHasABorderThatShowsBlack)
+TEST_F(ColorSelectorShown, TheColorPanelHasABorderThatShowsBlack)
 {
     dialog.LoadColor(0);
     QWidget *panel = Find("pnlColor");
@@ -331,7 +331,7 @@ class TypedReadouts : public ColorSelectorShown, public ::testing::WithParamInte
 {
 };
 
-TEST_P(TypedReadouts, LoadTheColourOrAreRefusedVisibly)
+TEST_P(TypedReadouts, LoadTheColorOrAreRefusedVisibly)
 {
     const Typed &t = GetParam();
     Activate();
@@ -483,7 +483,7 @@ TEST_F(ColorSelectorShown, TheWheelFramesTheFocus)
     EXPECT_EQ(Grab(imgHue), before);
 }
 
-TEST_F(ColorSelectorShown, AnnouncesTheColourOnceForEachChange)
+TEST_F(ColorSelectorShown, AnnouncesTheColorOnceForEachChange)
 {
     QSignalSpy changes(&dialog, &TdlgColorSelect::WorkingColorChanged);
     dialog.LoadColor(0x7c00);
@@ -568,7 +568,7 @@ struct CloseKey
     bool ok;
 };
 
-TEST(ColorSelector, OkReturnsTheChosenColourWhileCancelAndEscapeReturnNothing)
+TEST(ColorSelector, OkReturnsTheChosenColorWhileCancelAndEscapeReturnNothing)
 {
     const CloseKey keys[] = {
         {"OK button", [](TdlgColorSelect *d) { Child<QPushButton>(d, "btnOK")->click(); }, true},
@@ -660,7 +660,7 @@ protected:
 
 } // namespace
 
-TEST_P(ScreenPick, ShowsTheColourUnderThePointerLiveAndTakesItOrGoesBack)
+TEST_P(ScreenPick, ShowsTheColorUnderThePointerLiveAndTakesItOrGoesBack)
 {
     const Color15 before = dialog.ResultColor();
     const int hueBefore = dialog.SelHue();

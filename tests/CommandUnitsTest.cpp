@@ -9,7 +9,7 @@
 #include "app/FileCommands.h"
 #include "app/HueDocument.h"
 #include "app/HuesGrid.h"
-#include "colour/TintError.h"
+#include "base/TintError.h"
 #include "platform/ProgressRun.h"
 #include "widgets/DrawGrid.h"
 
@@ -35,9 +35,9 @@ QByteArray BytesOf(const THueDocument &document)
     return QByteArray(document.Table().Bytes(), document.Table().ByteSize());
 }
 
-THueValue Recoloured(THueValue hue, Color15 colour)
+THueValue Recolored(THueValue hue, Color15 color)
 {
-    hue.Colors.fill(colour);
+    hue.Colors.fill(color);
     return hue;
 }
 
@@ -55,7 +55,7 @@ TEST(DocumentAlone, OpensSavesAndSeesOutsideChanges)
     EXPECT_EQ(BytesOf(document), content);
     EXPECT_FALSE(document.ChangedOnDisk());
 
-    document.EditHue(3, Recoloured(document.Hue(3), 0x7C00), QStringLiteral("Edit"));
+    document.EditHue(3, Recolored(document.Hue(3), 0x7C00), QStringLiteral("Edit"));
     const QString copy = dir.Path("b.mul");
     EXPECT_EQ(document.SaveAs(copy), TSaveWay::Replaced);
     EXPECT_EQ(document.FileName(), copy);
@@ -76,7 +76,7 @@ TEST(DocumentAlone, AFailedOpenOrSaveChangesNothing)
     WriteAll(path, NumberedTable(1));
     THueDocument document;
     document.Open(path);
-    document.EditHue(0, Recoloured(document.Hue(0), 0x001F), QStringLiteral("Edit"));
+    document.EditHue(0, Recolored(document.Hue(0), 0x001F), QStringLiteral("Edit"));
     const QByteArray edited = BytesOf(document);
     QSignalSpy replaced(&document, &THueDocument::TableReplaced);
     QSignalSpy renamed(&document, &THueDocument::FileNameChanged);
@@ -120,7 +120,7 @@ TEST(FileCommandsAlone, OpenAndSaveOnABareWidgetSayWhatTheyDid)
     EXPECT_TRUE(saveAs->isEnabled());
     EXPECT_FALSE(save->isEnabled());
 
-    document.EditHue(1, Recoloured(document.Hue(1), 0x03E0), QStringLiteral("Edit"));
+    document.EditHue(1, Recolored(document.Hue(1), 0x03E0), QStringLiteral("Edit"));
     EXPECT_TRUE(save->isEnabled());
     EXPECT_TRUE(files.Save());
     EXPECT_FALSE(save->isEnabled());

@@ -1,4 +1,4 @@
-#include "huefile/CountText.h"
+#include "base/CountText.h"
 
 #include <QLocale>
 

@@ -10,8 +10,8 @@
 #include "app/HuesGrid.h"
 #include "dialogs/FitDlg.h"
 #include "dialogs/PreviewWnd.h"
+#include "exchange/PaletteImage.h"
 #include "huefile/HueTable.h"
-#include "huefile/PaletteImage.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -43,7 +43,7 @@ THueValue PaletteHue()
     return hue;
 }
 
-QByteArray ColourLines(const char *lineEnd)
+QByteArray ColorLines(const char *lineEnd)
 {
     QByteArray lines;
     for (int i = 0; i < ColorsPerHue; ++i)
@@ -53,12 +53,12 @@ QByteArray ColourLines(const char *lineEnd)
 
 QByteArray Gpl()
 {
-    return "GIMP Palette\nName: drop\nColumns: 32\n" + ColourLines("\n");
+    return "GIMP Palette\nName: drop\nColumns: 32\n" + ColorLines("\n");
 }
 
 QByteArray Pal()
 {
-    return "JASC-PAL\r\n0100\r\n32\r\n" + ColourLines("\r\n");
+    return "JASC-PAL\r\n0100\r\n32\r\n" + ColorLines("\r\n");
 }
 
 QByteArray Hex()
@@ -214,9 +214,9 @@ protected:
             EXPECT_EQ(window.FileName(), path);
             EXPECT_EQ(window.Document()->Hue(3).Colors, PaletteHue().Colors);
             const qsizetype entry = EntryOffset(3);
-            const qsizetype colours = ColorsPerHue * 2;
+            const qsizetype colors = ColorsPerHue * 2;
             EXPECT_EQ(Bytes().first(entry), content.first(entry));
-            EXPECT_EQ(Bytes().sliced(entry + colours), content.sliced(entry + colours));
+            EXPECT_EQ(Bytes().sliced(entry + colors), content.sliced(entry + colors));
             EXPECT_EQ(window.Document()->UndoStack()->undoText(), "Import " + droppedName);
             EXPECT_EQ(window.statusBar()->currentMessage(), "32 colours and no names imported into hue 3");
             EXPECT_EQ(Recent(), recent);

@@ -252,10 +252,10 @@ TEST_F(EditCommands, TextFromOutsideIsPastedAndBadTextChangesNothing)
 
 TEST_F(EditCommands, PastedNamesAreCutOrRefusedAndRgbLinesAreQuantised)
 {
-    const QString colours = QString("0 ").repeated(31) + "0\t";
+    const QString colors = QString("0 ").repeated(31) + "0\t";
     ClickRow(2);
-    QGuiApplication::clipboard()->setText(colours + "A name of thirty-seven characters ...\n" + colours
-        + "Short\n" + colours + "Another name longer than twenty\n");
+    QGuiApplication::clipboard()->setText(colors + "A name of thirty-seven characters ...\n" + colors
+        + "Short\n" + colors + "Another name longer than twenty\n");
     Action("actPaste")->trigger();
     EXPECT_EQ(window.Document()->Hue(2).Name, "A name of thirty-sev");
     EXPECT_EQ(window.Document()->Hue(3).Name, "Short");
@@ -264,7 +264,7 @@ TEST_F(EditCommands, PastedNamesAreCutOrRefusedAndRgbLinesAreQuantised)
     const QByteArray pasted = Bytes();
 
     // A character the file cannot hold stops the paste, with its line, and nothing changes.
-    QGuiApplication::clipboard()->setText(colours + "Fine\n" + colours + QString::fromUtf8("Snow \u2603\n"));
+    QGuiApplication::clipboard()->setText(colors + "Fine\n" + colors + QString::fromUtf8("Snow \u2603\n"));
     EXPECT_EQ(ErrorOf([&] { Action("actPaste")->trigger(); }).toStdString(),
         "Line 2 of the pasted text: a hue name cannot hold \"\u2603\" (U+2603)");
     EXPECT_EQ(Bytes(), pasted);
@@ -447,12 +447,12 @@ TEST_F(EditCommands, ExportAndImportThroughTheMenuAreOneUndoStep)
 namespace {
 
 // Five colours of very different lightness, as a palette tool shares them.
-const std::vector<Color15> FiveColours {0x001f, 0x03e0, 0x7c00, 0x2108, 0x7fff};
+const std::vector<Color15> FiveColors {0x001f, 0x03e0, 0x7c00, 0x2108, 0x7fff};
 
-QByteArray GplOf(const std::vector<Color15> &colours)
+QByteArray GplOf(const std::vector<Color15> &colors)
 {
     QByteArray gpl = "GIMP Palette\nName: five\n#\n";
-    for (const Color15 c : colours) {
+    for (const Color15 c : colors) {
         const QColor rgb(Color15ToColor(c));
         gpl += QByteArray::number(rgb.red()) + ' ' + QByteArray::number(rgb.green()) + ' '
             + QByteArray::number(rgb.blue()) + '\n';
@@ -486,7 +486,7 @@ void ChooseInFitDialog(std::optional<TPaletteFit> fit)
 // Each fit is shown as the strips it writes and the hues it fills, before anything changes.
 TEST_F(EditCommands, TheFitDialogShowsEachFitsStripsAndHueCount)
 {
-    TdlgFit dialog(QStringLiteral("five.gpl"), FiveColours, {}, &window);
+    TdlgFit dialog(QStringLiteral("five.gpl"), FiveColors, {}, &window);
     EXPECT_EQ(dialog.objectName(), "dlgFit");
     EXPECT_EQ(dialog.Fit(), TPaletteFit::Ramps);
     EXPECT_EQ(Child<QLabel>(&dialog, "lblFillsRamps")->text(), "fills 5 hues");
@@ -497,7 +497,7 @@ TEST_F(EditCommands, TheFitDialogShowsEachFitsStripsAndHueCount)
     for (const TPaletteFit fit : {TPaletteFit::Ramps, TPaletteFit::Stretch, TPaletteFit::Place}) {
         const QString key = ChoiceName(fit);
         const QImage strips = Child<QLabel>(&dialog, "imgStrips" + key)->pixmap().toImage();
-        const QList<TPaletteHue> hues = FitPreview(fit, FiveColours, {}, 3);
+        const QList<TPaletteHue> hues = FitPreview(fit, FiveColors, {}, 3);
         const int swatch = strips.width() / 32;
         for (int i = 0; i < 32; ++i) {
             EXPECT_EQ(strips.pixel(i * swatch + swatch / 2, swatch / 2) & 0xffffff,
@@ -514,7 +514,7 @@ TEST_F(EditCommands, TheFitDialogShowsEachFitsStripsAndHueCount)
 TEST_F(EditCommands, AFittedImportGrowsTheTableInOneUndoStep)
 {
     const QString palette = dir.Path("five.gpl");
-    WriteAll(palette, GplOf(FiveColours));
+    WriteAll(palette, GplOf(FiveColors));
     Grid()->SetRow(14);
     ChooseInFitDialog(std::nullopt);
     Guarded([&] { window.Exchange().ImportHues(palette); });
@@ -522,7 +522,7 @@ TEST_F(EditCommands, AFittedImportGrowsTheTableInOneUndoStep)
 
     ChooseInFitDialog(TPaletteFit::Stretch);
     Guarded([&] { window.Exchange().ImportHues(palette); });
-    EXPECT_EQ(window.Document()->Hue(14).Colors, FitPalette(TPaletteFit::Stretch, FiveColours, {})[0].Colors);
+    EXPECT_EQ(window.Document()->Hue(14).Colors, FitPalette(TPaletteFit::Stretch, FiveColors, {})[0].Colors);
     EXPECT_EQ(Status(), "5 colours fitted into hue 14 (stretch)");
     Action("actUndo")->trigger();
     EXPECT_EQ(Bytes(), content);
@@ -539,14 +539,14 @@ TEST_F(EditCommands, AFittedImportGrowsTheTableInOneUndoStep)
     Guarded([&] { window.Exchange().ImportHues(palette); });
     ASSERT_EQ(window.Document()->Table().HueCount(), 24);
     EXPECT_EQ(Grid()->RowCount(), 24);
-    for (std::size_t i = 0; i < FiveColours.size(); ++i)
-        EXPECT_EQ(window.Document()->Hue(14 + qint64(i)).Colors, MakeRamp(FiveColours[i], {}).colours) << i;
+    for (std::size_t i = 0; i < FiveColors.size(); ++i)
+        EXPECT_EQ(window.Document()->Hue(14 + qint64(i)).Colors, MakeRamp(FiveColors[i], {}).colors) << i;
     EXPECT_EQ(Action("actUndo")->text(), "Undo Import five.gpl");
     Action("actUndo")->trigger();
     EXPECT_EQ(Bytes(), content);
     EXPECT_EQ(Grid()->RowCount(), 16);
     Action("actRedo")->trigger();
-    EXPECT_EQ(window.Document()->Hue(18).Colors, MakeRamp(FiveColours[4], {}).colours);
+    EXPECT_EQ(window.Document()->Hue(18).Colors, MakeRamp(FiveColors[4], {}).colors);
 }
 
 namespace {
@@ -692,8 +692,8 @@ TEST_F(EditCommands, ANamelessImportKeepsEveryNameByte)
             {"in.png", png.data(), "32 colours and no names imported into hue 5"}};
     QByteArray expected = named;
     for (int i = 0; i < 32; ++i) {
-        const quint16 colour = MakeColor15(i, 31, 0);
-        std::memcpy(expected.data() + EntryOffset(5) + 2 * i, &colour, 2);
+        const quint16 color = MakeColor15(i, 31, 0);
+        std::memcpy(expected.data() + EntryOffset(5) + 2 * i, &color, 2);
     }
     for (const auto &p : palettes) {
         WriteAll(dir.Path(p.file), p.bytes);

@@ -2,7 +2,7 @@
 
 #include "TestFiles.h"
 
-#include "huefile/FileKind.h"
+#include "exchange/FileKind.h"
 #include "huefile/HueRecords.h"
 
 #include <QBuffer>

@@ -5,10 +5,12 @@
 
 #include "TestFiles.h"
 
-#include "huefile/FileAccess.h"
+#include "base/Progress.h"
+#include "fileio/FileChecks.h"
+#include "fileio/InterruptedSave.h"
+#include "fileio/NativePath.h"
+#include "fileio/ReplacingFile.h"
 #include "huefile/HueTable.h"
-#include "huefile/InterruptedSave.h"
-#include "huefile/Progress.h"
 
 #include <QDir>
 #include <QFile>

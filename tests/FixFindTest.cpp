@@ -5,6 +5,8 @@
 #include "GuiTestSupport.h"
 #include "TestFiles.h"
 
+#include "analysis/HueChecker.h"
+#include "analysis/RampFixes.h"
 #include "app/FileCommands.h"
 #include "app/FindCommands.h"
 #include "app/HueDocument.h"
@@ -14,7 +16,6 @@
 #include "dialogs/FindDlg.h"
 #include "dialogs/FixDlg.h"
 #include "dialogs/PreviewWnd.h"
-#include "huefile/HueChecker.h"
 #include "widgets/DrawGrid.h"
 
 #include <QAction>
@@ -34,19 +35,11 @@ using namespace tint::test;
 
 namespace {
 
-void SetColours(THueTable &table, qint64 hue, const TRamp &colours)
+void SetColors(THueTable &table, qint64 hue, const TRamp &colors)
 {
     THueEntry &entry = table.Entry(hue);
     for (int i = 0; i < ColorsPerHue; ++i)
-        entry.Colors[i] = colours[std::size_t(i)];
-}
-
-TRamp ColoursOf(const THueTable &table, qint64 hue)
-{
-    TRamp colours {};
-    for (int i = 0; i < ColorsPerHue; ++i)
-        colours[std::size_t(i)] = table.Entry(hue).Colors[i];
-    return colours;
+        entry.Colors[i] = colors[std::size_t(i)];
 }
 
 QByteArray BytesOf(const THueTable &table)
@@ -66,17 +59,17 @@ THueTable RampTable()
         grey[std::size_t(i)] = MakeColor15(4 + i / 2, 4 + i / 2, 4 + i / 2);
         blackToWhite[std::size_t(i)] = MakeColor15(i, i, i);
     }
-    TRamp rough = MakeRamp(MakeColor15(20, 8, 4), {}).colours;
+    TRamp rough = MakeRamp(MakeColor15(20, 8, 4), {}).colors;
     std::swap(rough[5], rough[9]);
-    TRamp reversed = MakeRamp(MakeColor15(4, 12, 24), {}).colours;
+    TRamp reversed = MakeRamp(MakeColor15(4, 12, 24), {}).colors;
     std::reverse(reversed.begin(), reversed.end());
     TRamp flat {};
     flat.fill(MakeColor15(9, 9, 9));
     const TRamp ramps[]
-        = {grey, blackToWhite, rough, reversed, flat, MakeRamp(MakeColor15(3, 20, 6), {}).colours,
-            MakeRamp(MakeColor15(25, 25, 2), {}).colours, MakeRamp(MakeColor15(14, 3, 22), {}).colours};
+        = {grey, blackToWhite, rough, reversed, flat, MakeRamp(MakeColor15(3, 20, 6), {}).colors,
+            MakeRamp(MakeColor15(25, 25, 2), {}).colors, MakeRamp(MakeColor15(14, 3, 22), {}).colors};
     for (qint64 hue = 0; hue < HuesPerBlock; ++hue)
-        SetColours(table, hue, ramps[hue]);
+        SetColors(table, hue, ramps[hue]);
     return table;
 }
 
@@ -147,13 +140,13 @@ TEST_F(FixFind, EachFixIsOneUndoStepWithTheCoresBytes)
             }
             EXPECT_EQ(Child<QLabel>(dialog, "lblOutcome")->text(),
                 QStringLiteral("%1 of the 7 hues selected change.").arg(changed));
-            EXPECT_EQ(Preview()->ShownColours(), ColoursOf(expected, 6));
+            EXPECT_EQ(Preview()->ShownColors(), ColorsOf(expected, 6));
             Child<QPushButton>(dialog, "btnOK")->click();
         });
         Action(c.action)->trigger();
         EXPECT_EQ(Bytes(), BytesOf(expected));
         EXPECT_EQ(Doc().UndoStack()->index(), steps + 1);
-        EXPECT_EQ(Preview()->ShownColours(), ColoursOf(expected, 6));
+        EXPECT_EQ(Preview()->ShownColors(), ColorsOf(expected, 6));
         Action("actUndo")->trigger();
         EXPECT_EQ(Bytes(), before);
     }
@@ -165,14 +158,14 @@ TEST_F(FixFind, CancelChangesNothingAndThePreviewShowsTheTableAgain)
     Select(2, 3);
     const QByteArray before = Bytes();
     OnNextModal([&](TdlgFix *dialog) {
-        EXPECT_NE(Preview()->ShownColours(), Doc().Hue(3).Colors);
+        EXPECT_NE(Preview()->ShownColors(), Doc().Hue(3).Colors);
         Child<QPushButton>(dialog, "btnCancel")->click();
     });
     Action("actReverse")->trigger();
     EXPECT_EQ(Bytes(), before);
     EXPECT_FALSE(window.Modified());
     EXPECT_EQ(Doc().UndoStack()->count(), 0);
-    EXPECT_EQ(Preview()->ShownColours(), Doc().Hue(3).Colors);
+    EXPECT_EQ(Preview()->ShownColors(), Doc().Hue(3).Colors);
 }
 
 // A fix that changes nothing says so and cannot be applied.
@@ -237,15 +230,15 @@ std::vector<qint64> NearestHues(const THueTable &table, Color15 target, int top)
 
 // The list holds the hues a brute-force search finds, best first; text that is no colour says so
 // under the field at once and keeps the list.
-TEST_F(FixFind, FindColourListsTheNearestHuesForTypedColours)
+TEST_F(FixFind, FindColorListsTheNearestHuesForTypedColors)
 {
     const THueTable table = TableOf(SoundHueFile(6, 11));
     Open(table);
-    EXPECT_TRUE(Action("actFindColour")->shortcuts().contains(QKeySequence("Ctrl+Shift+F")));
+    EXPECT_TRUE(Action("actFindColor")->shortcuts().contains(QKeySequence("Ctrl+Shift+F")));
     const struct
     {
         const char *text;
-        std::optional<Color15> colour;
+        std::optional<Color15> color;
     } cases[] = {
         {"#F80000", MakeColor15(31, 0, 0)},
         {"#1f3A80", MakeColor15(4, 7, 16)},
@@ -254,7 +247,7 @@ TEST_F(FixFind, FindColourListsTheNearestHuesForTypedColours)
         {"red", std::nullopt},
         {"#GG0000", std::nullopt},
     };
-    OnNextModal([&](TdlgFindColour *dialog) {
+    OnNextModal([&](TdlgFindColor *dialog) {
         auto *field = Child<QLineEdit>(dialog, "edtColour");
         auto *error = Child<QLabel>(dialog, "lblError");
         std::vector<qint64> listed;
@@ -262,9 +255,9 @@ TEST_F(FixFind, FindColourListsTheNearestHuesForTypedColours)
             SCOPED_TRACE(c.text);
             field->selectAll();
             TypeText(field, QString::fromLatin1(c.text));
-            if (c.colour) {
+            if (c.color) {
                 EXPECT_EQ(error->text(), "");
-                listed = NearestHues(table, *c.colour, TFindCommands::ListedHues);
+                listed = NearestHues(table, *c.color, TFindCommands::ListedHues);
             } else {
                 EXPECT_TRUE(error->text().contains(QString::fromLatin1(c.text)))
                     << error->text().toStdString();
@@ -273,14 +266,14 @@ TEST_F(FixFind, FindColourListsTheNearestHuesForTypedColours)
         }
         Child<QPushButton>(dialog, "btnClose")->click();
     });
-    Action("actFindColour")->trigger();
+    Action("actFindColor")->trigger();
 }
 
 TEST_F(FixFind, EnterOrADoubleClickInTheListGoesToTheHue)
 {
     Open(TableOf(SoundHueFile(6, 11)));
     Grid()->SetRow(0);
-    OnNextModal([&](TdlgFindColour *dialog) {
+    OnNextModal([&](TdlgFindColor *dialog) {
         QTest::keyClicks(Child<QLineEdit>(dialog, "edtColour"), "#40C080");
         THueMatchList *list = dialog->List();
         const std::vector<qint64> hues = list->Hues();
@@ -304,9 +297,9 @@ TEST_F(FixFind, EnterOrADoubleClickInTheListGoesToTheHue)
 TEST_F(FixFind, FindSimilarListsThePlantedNearTwinFirst)
 {
     THueTable table = TableOf(SoundHueFile(6, 11));
-    TRamp twin = ColoursOf(table, 3);
+    TRamp twin = ColorsOf(table, 3);
     twin[7] ^= 1;
-    SetColours(table, 41, twin);
+    SetColors(table, 41, twin);
     Open(table);
     Grid()->SetRow(3);
     OnNextModal([&](TdlgFindSimilar *dialog) {

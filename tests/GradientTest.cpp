@@ -21,13 +21,13 @@ struct SpreadCase
 
 std::vector<int> RedsAfterSpread(const SpreadCase &c)
 {
-    Color15 colours[32] = {};
-    colours[c.lo] = MakeColor15(c.from, 0, 0);
-    colours[c.hi] = MakeColor15(c.to, 0, 0);
-    SpreadColours(colours, c.lo, c.hi);
+    Color15 colors[32] = {};
+    colors[c.lo] = MakeColor15(c.from, 0, 0);
+    colors[c.hi] = MakeColor15(c.to, 0, 0);
+    SpreadColors(colors, c.lo, c.hi);
     std::vector<int> reds;
     for (int i = c.lo; i <= c.hi; ++i)
-        reds.push_back(SplitColor15(colours[i]).r);
+        reds.push_back(SplitColor15(colors[i]).r);
     return reds;
 }
 
@@ -51,25 +51,25 @@ TEST(Spread, RoundsEachSwatchHalfToEvenAfterTheStoredStep)
         EXPECT_EQ(RedsAfterSpread(c), c.reds) << c.what;
 }
 
-TEST(Spread, EndsKeepTheirColourButLoseBit15AndOutsideIsUntouched)
+TEST(Spread, EndsKeepTheirColorButLoseBit15AndOutsideIsUntouched)
 {
-    Color15 colours[32];
+    Color15 colors[32];
     for (int i = 0; i < 32; ++i)
-        colours[i] = Color15(0x8000 | MakeColor15(i, 31 - i, 7));
-    colours[3] = 0x8000 | MakeColor15(1, 2, 3);
-    colours[9] = 0x8000 | MakeColor15(25, 20, 15);
-    SpreadColours(colours, 3, 9);
-    EXPECT_EQ(colours[3], MakeColor15(1, 2, 3));
-    EXPECT_EQ(colours[9], MakeColor15(25, 20, 15));
-    EXPECT_EQ(colours[6], MakeColor15(13, 11, 9));
-    EXPECT_EQ(colours[2], 0x8000 | MakeColor15(2, 29, 7));
-    EXPECT_EQ(colours[10], 0x8000 | MakeColor15(10, 21, 7));
+        colors[i] = Color15(0x8000 | MakeColor15(i, 31 - i, 7));
+    colors[3] = 0x8000 | MakeColor15(1, 2, 3);
+    colors[9] = 0x8000 | MakeColor15(25, 20, 15);
+    SpreadColors(colors, 3, 9);
+    EXPECT_EQ(colors[3], MakeColor15(1, 2, 3));
+    EXPECT_EQ(colors[9], MakeColor15(25, 20, 15));
+    EXPECT_EQ(colors[6], MakeColor15(13, 11, 9));
+    EXPECT_EQ(colors[2], 0x8000 | MakeColor15(2, 29, 7));
+    EXPECT_EQ(colors[10], 0x8000 | MakeColor15(10, 21, 7));
 
     // Spreading the same run again changes nothing more.
     Color15 again[32];
-    std::copy(std::begin(colours), std::end(colours), again);
-    SpreadColours(again, 3, 9);
-    EXPECT_TRUE(std::equal(std::begin(colours), std::end(colours), again));
+    std::copy(std::begin(colors), std::end(colors), again);
+    SpreadColors(again, 3, 9);
+    EXPECT_TRUE(std::equal(std::begin(colors), std::end(colors), again));
 }
 
 // Every pair of channel values over every run length, against the sum taken in x86-64 extended
@@ -82,15 +82,15 @@ TEST(Spread, EqualsTheExtendedPrecisionSumForEveryChannelPairAndRun)
         for (int from = 0; from < 32; ++from) {
             for (int to = 0; to < 32; ++to) {
                 for (int hi = 1; hi < 32; ++hi) {
-                    Color15 colours[32] = {};
-                    colours[0] = MakeColor15(from, 0, 0);
-                    colours[hi] = MakeColor15(to, 0, 0);
-                    SpreadColours(colours, 0, hi);
+                    Color15 colors[32] = {};
+                    colors[0] = MakeColor15(from, 0, 0);
+                    colors[hi] = MakeColor15(to, 0, 0);
+                    SpreadColors(colors, 0, hi);
                     const double step = double(to - from) / hi;
                     for (int k = 0; k <= hi; ++k) {
                         const long double sum
                             = static_cast<long double>(from) + static_cast<long double>(k) * step;
-                        ASSERT_EQ(SplitColor15(colours[k]).r, int(std::nearbyint(sum)))
+                        ASSERT_EQ(SplitColor15(colors[k]).r, int(std::nearbyint(sum)))
                             << from << " to " << to << " over " << hi << ", swatch " << k;
                     }
                 }

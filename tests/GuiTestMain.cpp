@@ -1,5 +1,5 @@
 #include "GuiTestSupport.h"
-#include "huefile/FileAccess.h"
+#include "fileio/FileChecks.h"
 #include "platform/Application.h"
 
 #include <QFile>

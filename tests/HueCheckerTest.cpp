@@ -2,8 +2,10 @@
 
 #include "TestFiles.h"
 
+#include "analysis/HueChecker.h"
+#include "analysis/HueSearch.h"
+#include "analysis/RampFixes.h"
 #include "colour/OkLab.h"
-#include "huefile/HueChecker.h"
 
 #include <gtest/gtest.h>
 
@@ -27,25 +29,25 @@ TRamp Ramp(int seed)
     return ramp;
 }
 
-TRamp Flat(Color15 colour)
+TRamp Flat(Color15 color)
 {
     TRamp ramp {};
-    ramp.fill(colour);
+    ramp.fill(color);
     return ramp;
 }
 
-void Put(THueTable &table, qint64 hue, const TRamp &colours)
+void Put(THueTable &table, qint64 hue, const TRamp &colors)
 {
     for (int i = 0; i < ColorsPerHue; ++i)
-        table.Entry(hue).Colors[i] = colours[std::size_t(i)];
+        table.Entry(hue).Colors[i] = colors[std::size_t(i)];
 }
 
 TRamp Get(const THueTable &table, qint64 hue)
 {
-    TRamp colours {};
+    TRamp colors {};
     for (int i = 0; i < ColorsPerHue; ++i)
-        colours[std::size_t(i)] = table.Entry(hue).Colors[i];
-    return colours;
+        colors[std::size_t(i)] = table.Entry(hue).Colors[i];
+    return colors;
 }
 
 THueTable TableOfRamps(const std::vector<TRamp> &ramps)
@@ -154,31 +156,31 @@ TEST(HueChecker, StepsAndCopiesAreJudgedAsTheirDefinitionsSay)
     const auto chroma = [](const TOkLab &c) { return std::hypot(c.a, c.b); };
     for (int ramp = 0; ramp < 4000; ++ramp) {
         const int reach = 1 + ramp % 6;
-        TRamp colours {};
+        TRamp colors {};
         int r = int(engine() % 32), g = int(engine() % 32), b = int(engine() % 32);
-        for (Color15 &c : colours)
+        for (Color15 &c : colors)
             c = MakeColor15(r = level(r, reach), g = level(g, reach), b = level(b, reach));
-        const std::vector<TStepProblem> found = RampProblems(colours, AllProblemKinds);
-        const bool falling = OkLabOf(colours.back()).L < OkLabOf(colours.front()).L;
+        const std::vector<TStepProblem> found = RampProblems(colors, AllProblemKinds);
+        const bool falling = OkLabOf(colors.back()).L < OkLabOf(colors.front()).L;
         for (int i = 1; i < ColorsPerHue; ++i) {
-            const TOkLab &x = OkLabOf(colours[std::size_t(i - 1)]);
-            const TOkLab &y = OkLabOf(colours[std::size_t(i)]);
+            const TOkLab &x = OkLabOf(colors[std::size_t(i - 1)]);
+            const TOkLab &y = OkLabOf(colors[std::size_t(i)]);
             long double turn = std::abs(hueAngle(x) - hueAngle(y));
             turn = std::min(turn, 360 - turn);
-            const bool expected[] = {colours[std::size_t(i - 1)] == colours[std::size_t(i)],
+            const bool expected[] = {colors[std::size_t(i - 1)] == colors[std::size_t(i)],
                 (falling ? x.L - y.L : y.L - x.L) < -ReversedLightness,
                 OkLabDistance(x, y) > JumpDistance
                     || (chroma(x) > JumpChroma && chroma(y) > JumpChroma && turn > JumpTurnDegrees)};
             for (const Kind kind : {Kind::Collapsed, Kind::Reversed, Kind::Jump}) {
                 const bool flagged = std::any_of(found.begin(), found.end(),
                     [&](const TStepProblem &p) { return p.kind == kind && p.first < i && i <= p.last; });
-                if (!IsFlat(colours)) {
+                if (!IsFlat(colors)) {
                     EXPECT_EQ(flagged, expected[int(kind)])
                         << ProblemKindName(kind) << " ramp " << ramp << " step " << i;
                 }
             }
         }
-        TRamp other = colours;
+        TRamp other = colors;
         for (Color15 &c : other) {
             const auto [cr, cg, cb] = SplitColor15(c);
             c = MakeColor15(level(cr, 1), level(cg, 1), level(cb, 1));
@@ -186,12 +188,12 @@ TEST(HueChecker, StepsAndCopiesAreJudgedAsTheirDefinitionsSay)
         bool near = true;
         for (int i = 0; i < ColorsPerHue; ++i)
             near = near
-                && OkLabDistance(OkLabOf(colours[std::size_t(i)]), OkLabOf(other[std::size_t(i)]))
+                && OkLabDistance(OkLabOf(colors[std::size_t(i)]), OkLabOf(other[std::size_t(i)]))
                     <= NearCopyDistance;
-        EXPECT_EQ(CopyOf(colours, other),
-            colours == other ? TCopy::Exact
-                : near       ? TCopy::Near
-                             : TCopy::None)
+        EXPECT_EQ(CopyOf(colors, other),
+            colors == other ? TCopy::Exact
+                : near      ? TCopy::Near
+                            : TCopy::None)
             << ramp;
     }
 }
@@ -294,21 +296,21 @@ TEST(HueChecker, ARecheckAgreesWithAWholeCheck)
     std::mt19937 engine(5);
     for (int edit = 0; edit < 200; ++edit) {
         const qint64 hue = qint64(engine() % 64);
-        TRamp colours = Get(table, hue);
+        TRamp colors = Get(table, hue);
         switch (engine() % 4) {
         case 0:
-            colours[engine() % 32] = Color15(engine() & 0x7fff);
+            colors[engine() % 32] = Color15(engine() & 0x7fff);
             break;
         case 1:
-            colours = Ramp(int(engine() % 8));
+            colors = Ramp(int(engine() % 8));
             break;
         case 2:
-            colours = Flat(0);
+            colors = Flat(0);
             break;
         default:
-            colours[engine() % 32] ^= 1;
+            colors[engine() % 32] ^= 1;
         }
-        Put(table, hue, colours);
+        Put(table, hue, colors);
         checker.Recheck(table, hue, hue);
         ASSERT_EQ(checker.Problems(), Check(table)) << "edit " << edit << " of hue " << hue;
     }
@@ -397,7 +399,7 @@ TEST(HueFixes, ReverseTwiceIsTheRampAsItWas)
     }
 }
 
-TEST(HueFixes, FixHuesChangesOnlyTheChosenHuesColours)
+TEST(HueFixes, FixHuesChangesOnlyTheChosenHuesColors)
 {
     std::vector<TRamp> ramps = FixRamps();
     THueTable table = TableOfRamps(ramps);
@@ -433,32 +435,32 @@ THueTable RandomTable(int blocks, quint32 seed)
 } // namespace
 
 // The order is set against sorting every hue by its nearest colour, found by trying all.
-TEST(HueFind, FindColourOrderIsTheBruteForceOrder)
+TEST(HueSearch, FindColorOrderIsTheBruteForceOrder)
 {
     const THueTable table = RandomTable(25, 8);
     std::mt19937 engine(9);
     for (int trial = 0; trial < 20; ++trial) {
-        const Color15 colour = trial == 0 ? table.Entry(3).Colors[5] & 0x7fff : Color15(engine() & 0x7fff);
-        std::vector<TColourMatch> all;
+        const Color15 color = trial == 0 ? table.Entry(3).Colors[5] & 0x7fff : Color15(engine() & 0x7fff);
+        std::vector<TColorMatch> all;
         for (qint64 h = 0; h < table.HueCount(); ++h) {
-            TColourMatch best {h, -1, 1e9L};
+            TColorMatch best {h, -1, 1e9L};
             for (int i = 0; i < ColorsPerHue; ++i) {
-                const long double d = OkLabDistance(OkLabOf(table.Entry(h).Colors[i]), OkLabOf(colour));
+                const long double d = OkLabDistance(OkLabOf(table.Entry(h).Colors[i]), OkLabOf(color));
                 if (best.index < 0 || d < best.distance)
                     best = {h, i, d};
             }
             all.push_back(best);
         }
         std::stable_sort(all.begin(), all.end(),
-            [](const TColourMatch &x, const TColourMatch &y) { return x.distance < y.distance; });
+            [](const TColorMatch &x, const TColorMatch &y) { return x.distance < y.distance; });
         for (const int top : {1, 5, 200, 300}) {
-            const std::vector<TColourMatch> expected(all.begin(), all.begin() + std::min<int>(top, 200));
-            EXPECT_EQ(FindColour(table, colour, top), expected) << "trial " << trial << " top " << top;
+            const std::vector<TColorMatch> expected(all.begin(), all.begin() + std::min<int>(top, 200));
+            EXPECT_EQ(FindColor(table, color, top), expected) << "trial " << trial << " top " << top;
         }
     }
 }
 
-TEST(HueFind, FindSimilarOrderIsTheBruteForceOrder)
+TEST(HueSearch, FindSimilarOrderIsTheBruteForceOrder)
 {
     const THueTable table = RandomTable(25, 10);
     for (const qint64 hue : {qint64(0), qint64(3), qint64(199)}) {

@@ -1,10 +1,10 @@
 #include "TestFiles.h"
 
-#include "huefile/CountText.h"
+#include "analysis/HueSearch.h"
+#include "base/CountText.h"
+#include "base/Progress.h"
+#include "exchange/HueClipboard.h"
 #include "huefile/Cp1252.h"
-#include "huefile/HueClipboard.h"
-#include "huefile/HueFind.h"
-#include "huefile/Progress.h"
 
 #include <QLocale>
 
@@ -123,7 +123,7 @@ TEST(HueClipboard, RgbWordsAreQuantisedAsImportDoes)
     struct RgbCase
     {
         const char *word;
-        Color15 colour;
+        Color15 color;
     };
     // min(31, (v + 4) div 8) a channel; either case, with or without "#".
     const RgbCase cases[] = {
@@ -141,7 +141,7 @@ TEST(HueClipboard, RgbWordsAreQuantisedAsImportDoes)
         const QByteArray line = (QByteArray(c.word) + ' ').repeated(32) + "Picked";
         const TClipboardHues read = HuesFromText(line);
         ASSERT_EQ(read.Hues.size(), 1u) << c.word;
-        EXPECT_EQ(read.Hues[0].Colors[17], c.colour) << c.word;
+        EXPECT_EQ(read.Hues[0].Colors[17], c.color) << c.word;
         EXPECT_EQ(QByteArray(read.Hues[0].Name), "Picked") << c.word;
     }
 }
@@ -204,8 +204,8 @@ TEST(HueClipboard, ANameTheCodePageCannotHoldIsRefusedWithItsLineAndCharacter)
 TEST(HueClipboard, PastedNamesKeepTheTableBytesAfterTheirNul)
 {
     const THueTable table = Named(QList<QByteArray> {"Old", "Old"});
-    const QByteArray colours = QByteArray("0 ").repeated(31) + "0\t";
-    TClipboardHues read = HuesFromText(colours + "Ab\n" + colours + "Twenty characters !!");
+    const QByteArray colors = QByteArray("0 ").repeated(31) + "0\t";
+    TClipboardHues read = HuesFromText(colors + "Ab\n" + colors + "Twenty characters !!");
     KeepBytesAfterNames(read.Hues, table, 0);
     EXPECT_EQ(QByteArray(read.Hues[0].Name, 3), QByteArray("Ab\0", 3));
     EXPECT_EQ(QByteArray(read.Hues[0].Name + 3, 17), QByteArray(table.Entry(0).Name + 3, 17));
@@ -260,7 +260,7 @@ TEST(HueClipboard, CountsAreGroupedAndSingularForOne)
     QLocale::setDefault(before);
 }
 
-TEST(HueFind, IgnoresCaseInTheNamesCodePageAndWraps)
+TEST(HueSearch, IgnoresCaseInTheNamesCodePageAndWraps)
 {
     const THueTable table = Named({"Sunset", "sea & sky", "\xc9T\xc9",
         "\x8a"

@@ -1,6 +1,6 @@
 #include "TestFiles.h"
 
-#include "colour/TintError.h"
+#include "base/TintError.h"
 #include "huefile/HueTable.h"
 
 #include <QBuffer>
@@ -113,7 +113,7 @@ TEST(HueTable, GrowsAndShrinksAtTheEndKeepingTheBytesAfterIt)
 
 // A hue counts as used, and so as lost when it is dropped, unless its colour words are all zero and
 // its name is empty; bit 15 alone, or a name byte before its NUL, makes it used.
-TEST(HueTable, UsedHuesAreThoseWithAnyColourWordOrName)
+TEST(HueTable, UsedHuesAreThoseWithAnyColorWordOrName)
 {
     THueTable table = THueTable::Blank(1);
     EXPECT_EQ(table.UsedHues(0, 8), 0);
@@ -137,7 +137,7 @@ TEST(HueTable, HuesAreNumberedInFileOrder)
     EXPECT_EQ(offset(&table.Entry(15).Colors[31]), 708 + 620 + 62);
 }
 
-TEST(HueTable, ColoursAreLittleEndianWords)
+TEST(HueTable, ColorsAreLittleEndianWords)
 {
     QByteArray bytes(708, '\0');
     bytes[4 + 88 + 2] = char(0x34); // hue 1, colour 1

@@ -6,15 +6,15 @@
 #include "app/HueDocument.h"
 #include "app/Hues.h"
 #include "app/HuesGrid.h"
+#include "base/Progress.h"
+#include "base/TintError.h"
 #include "colour/Color15bit.h"
-#include "colour/TintError.h"
 #include "dialogs/ColorDlg.h"
 #include "dialogs/PreviewWnd.h"
 #include "dialogs/RampDlg.h"
 #include "dialogs/RangeDlg.h"
-#include "huefile/FileAccess.h"
-#include "huefile/PictureRamp.h"
-#include "huefile/Progress.h"
+#include "exchange/PictureRamp.h"
+#include "fileio/FileChecks.h"
 #include "platform/ErrorBox.h"
 #include "platform/ProgressRun.h"
 #include "widgets/DrawGrid.h"
@@ -1029,19 +1029,19 @@ TEST_F(MainWindow, ThePreviewFollowsTheCurrentHueAndTheRangeBuilder)
     auto *preview = Child<TfrmPreview>(&window, "frmPreview");
     ASSERT_TRUE(preview->isVisible());
     Grid(window)->SetRow(2);
-    EXPECT_EQ(preview->ShownColours().value()[5], Color15(2 * 32 + 5));
+    EXPECT_EQ(preview->ShownColors().value()[5], Color15(2 * 32 + 5));
 
     std::array<Color15, 32> working {};
     EditRow(window, 3, [&](TdlgRange *dialog) {
         DragAcrossStrip(dialog, 5, 205);
         Child<QPushButton>(dialog, "btnFill")->click();
         working = dialog->WorkingHue().Colors;
-        EXPECT_EQ(preview->ShownColours(), working);
+        EXPECT_EQ(preview->ShownColors(), working);
         Child<QPushButton>(dialog, "btnCancel")->click();
     });
     EXPECT_NE(working[10], Color15(3 * 32 + 10));
     // Cancelled: the preview shows the table's hue again, which never changed.
-    EXPECT_EQ(preview->ShownColours().value()[10], Color15(3 * 32 + 10));
+    EXPECT_EQ(preview->ShownColors().value()[10], Color15(3 * 32 + 10));
     EXPECT_FALSE(window.Modified());
 }
 
@@ -1059,12 +1059,12 @@ TEST_F(MainWindow, ThePreviewFollowsTheRampMakerAndItsRampIsOneUndoStep)
             SCOPED_TRACE(button);
             OnNextModal([&](TdlgRamp *maker) {
                 Child<QSlider>(maker, "sldShift")->setValue(90);
-                made = maker->Result().colours;
-                EXPECT_EQ(preview->ShownColours(), made);
+                made = maker->Result().colors;
+                EXPECT_EQ(preview->ShownColors(), made);
                 Child<QPushButton>(maker, button)->click();
             });
             Child<QPushButton>(dialog, "btnRamp")->click();
-            EXPECT_EQ(preview->ShownColours(), dialog->WorkingHue().Colors);
+            EXPECT_EQ(preview->ShownColors(), dialog->WorkingHue().Colors);
         }
         EXPECT_EQ(dialog->WorkingHue(), (THueValue {made, before.Name}));
         Child<QPushButton>(dialog, "btnOK")->click();
@@ -1076,7 +1076,7 @@ TEST_F(MainWindow, ThePreviewFollowsTheRampMakerAndItsRampIsOneUndoStep)
 
 // Colours taken into the Range Builder from elsewhere (a ramp sampled from a picture): the preview
 // shows them at once; OK stores them as one undo step, Cancel leaves the table as it was.
-TEST_F(MainWindow, ColoursTakenIntoTheRangeBuilderAreOneUndoStepOrNothing)
+TEST_F(MainWindow, ColorsTakenIntoTheRangeBuilderAreOneUndoStepOrNothing)
 {
     window.Files().OpenFile(MakeFile("a.mul", NumberedTable(1)));
     Action(window, "actPreview")->trigger();
@@ -1088,8 +1088,8 @@ TEST_F(MainWindow, ColoursTakenIntoTheRangeBuilderAreOneUndoStepOrNothing)
     for (const char *button : {"btnCancel", "btnOK"}) {
         SCOPED_TRACE(button);
         EditRow(window, 3, [&](TdlgRange *dialog) {
-            dialog->TakeWorkingColours(taken);
-            EXPECT_EQ(preview->ShownColours(), taken);
+            dialog->TakeWorkingColors(taken);
+            EXPECT_EQ(preview->ShownColors(), taken);
             Child<QPushButton>(dialog, button)->click();
         });
     }
@@ -1102,14 +1102,14 @@ TEST_F(MainWindow, ColoursTakenIntoTheRangeBuilderAreOneUndoStepOrNothing)
 // A line drawn over the preview's picture opens the Range Builder on the current hue with the line's
 // colours as its working colours; OK stores them as one undo step. A Shift line whose colours no
 // rising snap can follow says why, and changes nothing.
-TEST_F(MainWindow, ALineOverThePictureBecomesTheCurrentHuesWorkingColours)
+TEST_F(MainWindow, ALineOverThePictureBecomesTheCurrentHuesWorkingColors)
 {
     window.Files().OpenFile(MakeFile("a.mul", NumberedTable(1)));
     Action(window, "actPreview")->trigger();
     auto *preview = Child<TfrmPreview>(&window, "frmPreview");
     Grid(window)->SetRow(2);
     const THueValue before = window.Document()->Hue(2);
-    TSampledColours samples {};
+    TSampledColors samples {};
     TRamp expected {};
     for (int i = 0; i < ColorsPerHue; ++i) {
         expected[std::size_t(i)] = MakeColor15(i, i / 2, 31 - i);
@@ -1120,7 +1120,7 @@ TEST_F(MainWindow, ALineOverThePictureBecomesTheCurrentHuesWorkingColours)
         auto *dialog = qobject_cast<TdlgRange *>(modal);
         ASSERT_NE(dialog, nullptr);
         seen = true;
-        EXPECT_EQ(preview->ShownColours(), expected);
+        EXPECT_EQ(preview->ShownColors(), expected);
         Child<QPushButton>(dialog, "btnOK")->click();
     });
     emit preview->RampSampled(samples, false);
@@ -1129,7 +1129,7 @@ TEST_F(MainWindow, ALineOverThePictureBecomesTheCurrentHuesWorkingColours)
     Action(window, "actUndo")->trigger();
     EXPECT_EQ(window.Document()->Hue(2), before);
 
-    TSampledColours riseAndFall {};
+    TSampledColors riseAndFall {};
     for (int i = 0; i < ColorsPerHue; ++i)
         riseAndFall[std::size_t(i)] = Color15ToColor(MakeColor15(31 - std::abs(31 - 2 * i), 0, 0));
     QStringList texts;

@@ -11,27 +11,27 @@ using namespace tint;
 namespace {
 
 // The spread as a value, to compare whole ramps.
-TRamp SpreadCopy(TRamp colours, int lo, int hi)
+TRamp SpreadCopy(TRamp colors, int lo, int hi)
 {
-    SpreadInLightness(colours, lo, hi);
-    return colours;
+    SpreadInLightness(colors, lo, hi);
+    return colors;
 }
 
 using Swatches = std::array<Color15, ColorsPerHue>;
 
 Swatches Greys()
 {
-    Swatches colours {};
+    Swatches colors {};
     for (int i = 0; i < ColorsPerHue; ++i)
-        colours[std::size_t(i)] = MakeColor15(i, i, i);
-    return colours;
+        colors[std::size_t(i)] = MakeColor15(i, i, i);
+    return colors;
 }
 
-std::vector<RGB5> RunOf(const Swatches &colours, int lo, int hi)
+std::vector<RGB5> RunOf(const Swatches &colors, int lo, int hi)
 {
     std::vector<RGB5> run;
     for (int i = lo; i <= hi; ++i)
-        run.push_back(SplitColor15(colours[std::size_t(i)]));
+        run.push_back(SplitColor15(colors[std::size_t(i)]));
     return run;
 }
 
@@ -66,15 +66,15 @@ TEST(OkLab, PrimariesWhiteAndBlackGiveThePublishedValues)
     }
 }
 
-TEST(OkLab, EveryDisplayColourComesBackToItsOwnWord)
+TEST(OkLab, EveryDisplayColorComesBackToItsOwnWord)
 {
     // What the spread relies on for its ends: a run of two is each end mixed with nothing of the
     // other, so it must give every colour back as it was.
     for (int word = 0; word < 0x8000; ++word) {
-        Swatches colours {};
-        colours[0] = Color15(word);
-        colours[1] = Color15(0x7fff - word);
-        ASSERT_EQ(SpreadCopy(colours, 0, 1), colours) << word;
+        Swatches colors {};
+        colors[0] = Color15(word);
+        colors[1] = Color15(0x7fff - word);
+        ASSERT_EQ(SpreadCopy(colors, 0, 1), colors) << word;
     }
 }
 
@@ -110,12 +110,12 @@ TEST(OkLab, TheLightnessRunsTheWayOfItsEndsAndOnlyStepsAgainstThatAreReversals)
         {"equal ends, a dip after the first", false, {{0, grey(31)}}, TLightnessRun::EndsEqual, {1}},
     };
     for (const Case &c : cases) {
-        Swatches colours = Greys();
+        Swatches colors = Greys();
         if (c.falling)
-            std::reverse(colours.begin(), colours.end());
-        for (const auto &[index, colour] : c.changes)
-            colours[std::size_t(index)] = colour;
-        const TLightnessTrend trend = LightnessTrend(colours);
+            std::reverse(colors.begin(), colors.end());
+        for (const auto &[index, color] : c.changes)
+            colors[std::size_t(index)] = color;
+        const TLightnessTrend trend = LightnessTrend(colors);
         EXPECT_EQ(trend.run, c.run) << c.what;
         EXPECT_EQ(trend.reversals, c.reversals) << c.what;
     }
@@ -153,10 +153,10 @@ TEST(OkLab, SpreadInLightnessMixesTheEndsInOkLab)
         {"a run of two keeps both ends", {5, 6, 7}, {25, 26, 27}, 3, 4, {{5, 6, 7}, {25, 26, 27}}},
     };
     for (const Case &c : cases) {
-        Swatches colours = Greys();
-        colours[std::size_t(c.lo)] = MakeColor15(c.from.r, c.from.g, c.from.b);
-        colours[std::size_t(c.hi)] = MakeColor15(c.to.r, c.to.g, c.to.b);
-        EXPECT_EQ(RunOf(SpreadCopy(colours, c.lo, c.hi), c.lo, c.hi), c.run) << c.what;
+        Swatches colors = Greys();
+        colors[std::size_t(c.lo)] = MakeColor15(c.from.r, c.from.g, c.from.b);
+        colors[std::size_t(c.hi)] = MakeColor15(c.to.r, c.to.g, c.to.b);
+        EXPECT_EQ(RunOf(SpreadCopy(colors, c.lo, c.hi), c.lo, c.hi), c.run) << c.what;
     }
 }
 
@@ -179,10 +179,10 @@ TEST(OkLab, SpreadInLightnessMovesFromEndToEndWithoutTurningBack)
         {"a grey and a touch bluer", MakeColor15(10, 10, 10), MakeColor15(10, 10, 11), 0, 31, false},
     };
     for (const Case &c : cases) {
-        Swatches colours = Greys();
-        colours[std::size_t(c.lo)] = c.from;
-        colours[std::size_t(c.hi)] = c.to;
-        const Swatches spread = SpreadCopy(colours, c.lo, c.hi);
+        Swatches colors = Greys();
+        colors[std::size_t(c.lo)] = c.from;
+        colors[std::size_t(c.hi)] = c.to;
+        const Swatches spread = SpreadCopy(colors, c.lo, c.hi);
         EXPECT_EQ(spread[std::size_t(c.lo)], c.from) << c.what;
         EXPECT_EQ(spread[std::size_t(c.hi)], c.to) << c.what;
         const long double sign = OkLabOf(c.to).L > OkLabOf(c.from).L ? 1 : -1;
@@ -197,7 +197,7 @@ TEST(OkLab, SpreadInLightnessMovesFromEndToEndWithoutTurningBack)
     }
 }
 
-TEST(OkLab, TheTableOfStoredColoursHoldsEachDisplayColoursOkLab)
+TEST(OkLab, TheTableOfStoredColorsHoldsEachDisplayColorsOkLab)
 {
     for (int word = 0; word < 0x10000; ++word) {
         const TOkLab expected = DisplayToOkLab(Color15ToColor(Color15(word)));
@@ -210,15 +210,15 @@ TEST(OkLab, TheTableOfStoredColoursHoldsEachDisplayColoursOkLab)
 
 TEST(OkLab, SpreadInLightnessClearsBit15OnlyInTheRun)
 {
-    Swatches colours {};
+    Swatches colors {};
     for (int i = 0; i < ColorsPerHue; ++i)
-        colours[std::size_t(i)] = Color15(0x8000 | MakeColor15(i, 31 - i, 9));
-    const Swatches spread = SpreadCopy(colours, 4, 20);
+        colors[std::size_t(i)] = Color15(0x8000 | MakeColor15(i, 31 - i, 9));
+    const Swatches spread = SpreadCopy(colors, 4, 20);
     for (int i = 0; i < ColorsPerHue; ++i) {
         const bool inRun = i >= 4 && i <= 20;
         EXPECT_EQ(spread[std::size_t(i)] & 0x8000, inRun ? 0 : 0x8000) << i;
         if (!inRun || i == 4 || i == 20) {
-            EXPECT_EQ(spread[std::size_t(i)] & 0x7fff, colours[std::size_t(i)] & 0x7fff) << i;
+            EXPECT_EQ(spread[std::size_t(i)] & 0x7fff, colors[std::size_t(i)] & 0x7fff) << i;
         }
     }
     // The lightness of the run rises evenly enough that it never turns back.

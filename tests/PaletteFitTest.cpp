@@ -1,10 +1,10 @@
-#include "huefile/PaletteFit.h"
+#include "exchange/PaletteFit.h"
 #include "TestFiles.h"
+#include "base/Progress.h"
 #include "colour/Ramp.h"
+#include "exchange/PaletteExchange.h"
+#include "exchange/PaletteFormats.h"
 #include "huefile/HueTable.h"
-#include "huefile/PaletteExchange.h"
-#include "huefile/PaletteFormats.h"
-#include "huefile/Progress.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +18,10 @@ namespace {
 // Colours of every lightness in no order, so that stretch's runs both rise and fall between stops.
 std::vector<Color15> PaletteOf(int count)
 {
-    std::vector<Color15> colours;
+    std::vector<Color15> colors;
     for (int i = 0; i < count; ++i)
-        colours.push_back(MakeColor15((i * 7) % 32, (i * 13 + 5) % 32, (i * 19 + 11) % 32));
-    return colours;
+        colors.push_back(MakeColor15((i * 7) % 32, (i * 13 + 5) % 32, (i * 19 + 11) % 32));
+    return colors;
 }
 
 // What the table holds where place stops: a pattern no fit would make.
@@ -38,33 +38,33 @@ bool Between(long double x, long double a, long double b)
     return std::min(a, b) <= x && x <= std::max(a, b);
 }
 
-void ExpectRampsHoldTheirBases(const QList<TPaletteHue> &hues, const std::vector<Color15> &colours)
+void ExpectRampsHoldTheirBases(const QList<TPaletteHue> &hues, const std::vector<Color15> &colors)
 {
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        const TRampResult ramp = MakeRamp(colours[i], {});
-        EXPECT_EQ(hues[qsizetype(i)].Colors, ramp.colours) << "hue " << i;
-        EXPECT_EQ(hues[qsizetype(i)].Colors[std::size_t(ramp.baseIndex)], colours[i]) << "hue " << i;
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        const TRampResult ramp = MakeRamp(colors[i], {});
+        EXPECT_EQ(hues[qsizetype(i)].Colors, ramp.colors) << "hue " << i;
+        EXPECT_EQ(hues[qsizetype(i)].Colors[std::size_t(ramp.baseIndex)], colors[i]) << "hue " << i;
     }
 }
 
 // Every colour on its index; between two neighbours the lightness stays within theirs, as a spread
 // in OKLab from one to the other keeps it.
-void ExpectStretchedRuns(const QList<TPaletteHue> &hues, const std::vector<Color15> &colours)
+void ExpectStretchedRuns(const QList<TPaletteHue> &hues, const std::vector<Color15> &colors)
 {
-    const std::vector<int> runs = StretchRunLengths(qint64(colours.size()));
+    const std::vector<int> runs = StretchRunLengths(qint64(colors.size()));
     ASSERT_EQ(qsizetype(runs.size()), hues.size());
-    EXPECT_EQ(std::accumulate(runs.begin(), runs.end(), 0), int(colours.size()));
+    EXPECT_EQ(std::accumulate(runs.begin(), runs.end(), 0), int(colors.size()));
     EXPECT_LE(*std::max_element(runs.begin(), runs.end()) - *std::min_element(runs.begin(), runs.end()), 1);
     std::size_t next = 0;
     for (qsizetype h = 0; h < hues.size(); ++h) {
         const int n = runs[std::size_t(h)];
         const TRamp &hue = hues[h].Colors;
         if (n == 1) {
-            EXPECT_TRUE(std::all_of(hue.begin(), hue.end(), [&](Color15 c) { return c == colours[next]; }))
+            EXPECT_TRUE(std::all_of(hue.begin(), hue.end(), [&](Color15 c) { return c == colors[next]; }))
                 << "hue " << h;
         }
         for (int k = 0; k < n; ++k)
-            EXPECT_EQ(hue[std::size_t(StretchIndex(k, n))], colours[next + std::size_t(k)]) << "hue " << h;
+            EXPECT_EQ(hue[std::size_t(StretchIndex(k, n))], colors[next + std::size_t(k)]) << "hue " << h;
         for (int k = 0; n > 1 && k + 1 < n; ++k) {
             const int lo = StretchIndex(k, n);
             const int hi = StretchIndex(k + 1, n);
@@ -79,10 +79,10 @@ void ExpectStretchedRuns(const QList<TPaletteHue> &hues, const std::vector<Color
     }
 }
 
-void ExpectPlaced(const QList<TPaletteHue> &hues, const std::vector<Color15> &colours, const TRamp &kept)
+void ExpectPlaced(const QList<TPaletteHue> &hues, const std::vector<Color15> &colors, const TRamp &kept)
 {
     for (std::size_t i = 0; i < qsizetype(hues.size()) * std::size_t(ColorsPerHue); ++i) {
-        const Color15 expected = i < colours.size() ? colours[i] : kept[i % ColorsPerHue];
+        const Color15 expected = i < colors.size() ? colors[i] : kept[i % ColorsPerHue];
         EXPECT_EQ(hues[qsizetype(i / ColorsPerHue)].Colors[i % ColorsPerHue], expected) << "colour " << i;
     }
 }
@@ -90,35 +90,35 @@ void ExpectPlaced(const QList<TPaletteHue> &hues, const std::vector<Color15> &co
 struct FitCase
 {
     TPaletteFit fit;
-    int colours;
+    int colors;
     qint64 hues;
 };
 
 void PrintTo(const FitCase &c, std::ostream *out)
 {
-    *out << PaletteFitKey(c.fit).toStdString() << " of " << c.colours;
+    *out << PaletteFitKey(c.fit).toStdString() << " of " << c.colors;
 }
 
 using Fits = ::testing::TestWithParam<FitCase>;
 
-TEST_P(Fits, FillTheirHuesAndLandEveryColourExactly)
+TEST_P(Fits, FillTheirHuesAndLandEveryColorExactly)
 {
     const FitCase c = GetParam();
-    const std::vector<Color15> colours = PaletteOf(c.colours);
+    const std::vector<Color15> colors = PaletteOf(c.colors);
     const TRamp kept = KeptPattern();
     TProgress progress;
-    const QList<TPaletteHue> hues = FitPalette(c.fit, colours, kept, &progress);
-    EXPECT_EQ(FittedHueCount(c.fit, c.colours), c.hues);
+    const QList<TPaletteHue> hues = FitPalette(c.fit, colors, kept, &progress);
+    EXPECT_EQ(FittedHueCount(c.fit, c.colors), c.hues);
     ASSERT_EQ(hues.size(), c.hues);
     EXPECT_EQ(progress.Done, c.hues);
     EXPECT_TRUE(std::none_of(hues.begin(), hues.end(), [](const TPaletteHue &hue) { return hue.Name; }));
     if (c.fit == TPaletteFit::Ramps)
-        ExpectRampsHoldTheirBases(hues, colours);
+        ExpectRampsHoldTheirBases(hues, colors);
     else if (c.fit == TPaletteFit::Stretch)
-        ExpectStretchedRuns(hues, colours);
+        ExpectStretchedRuns(hues, colors);
     else
-        ExpectPlaced(hues, colours, kept);
-    const QList<TPaletteHue> preview = FitPreview(c.fit, colours, kept, 3);
+        ExpectPlaced(hues, colors, kept);
+    const QList<TPaletteHue> preview = FitPreview(c.fit, colors, kept, 3);
     EXPECT_EQ(preview, hues.first(std::min<qsizetype>(3, hues.size())));
 }
 
@@ -164,17 +164,17 @@ TEST(PaletteFit, CancelStopsBetweenHues)
 }
 
 // Loose colours come only to a caller that takes them, and only for a palette that is not whole hues.
-TEST(PaletteFit, LooseColoursComeBackUnplacedForFitting)
+TEST(PaletteFit, LooseColorsComeBackUnplacedForFitting)
 {
     QByteArray five = "GIMP Palette\n# Hue 0 named\n";
-    for (const Color15 colour : PaletteOf(5))
-        five += QByteArray::number(qRed(Color15ToColor(colour))) + ' '
-            + QByteArray::number(qGreen(Color15ToColor(colour))) + ' '
-            + QByteArray::number(qBlue(Color15ToColor(colour))) + '\n';
+    for (const Color15 color : PaletteOf(5))
+        five += QByteArray::number(qRed(Color15ToColor(color))) + ' '
+            + QByteArray::number(qGreen(Color15ToColor(color))) + ' '
+            + QByteArray::number(qBlue(Color15ToColor(color))) + '\n';
     const TPalettePlace loose {30, 32, true};
     const TPaletteImport import = ImportPalette(TPaletteFormat::Gpl, five, QStringLiteral("in"), loose);
     EXPECT_TRUE(import.Hues.isEmpty());
-    EXPECT_EQ(std::vector<Color15>(import.Colours.begin(), import.Colours.end()), PaletteOf(5));
+    EXPECT_EQ(std::vector<Color15>(import.Colors.begin(), import.Colors.end()), PaletteOf(5));
     EXPECT_EQ(ThrownMessage([&] { ImportPalette(TPaletteFormat::Gpl, five, QStringLiteral("in")); }),
         "in holds 5 colours, which is not a whole number of hues of 32; fit them as ramps, stretch or place");
 
@@ -193,7 +193,7 @@ TEST(PaletteFit, LooseColoursComeBackUnplacedForFitting)
     const QByteArray whole = "GIMP Palette\n" + QByteArray("1 2 3\n").repeated(64);
     const TPaletteImport hues = ImportPalette(TPaletteFormat::Gpl, whole, QStringLiteral("in"), {0, 8, true});
     EXPECT_EQ(hues.Hues.size(), 2);
-    EXPECT_TRUE(hues.Colours.isEmpty());
+    EXPECT_TRUE(hues.Colors.isEmpty());
 }
 
 TEST(PaletteFit, BlocksToHoldRoundsUpToWholeBlocks)

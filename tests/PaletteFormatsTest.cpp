@@ -1,10 +1,10 @@
 #include "TestFiles.h"
 
+#include "base/Progress.h"
+#include "exchange/PaletteExchange.h"
+#include "exchange/PaletteFormats.h"
+#include "exchange/PaletteImage.h"
 #include "huefile/HueTable.h"
-#include "huefile/PaletteExchange.h"
-#include "huefile/PaletteFormats.h"
-#include "huefile/PaletteImage.h"
-#include "huefile/Progress.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -140,7 +140,7 @@ TEST_P(PaletteRoundTrip, ExportThenImportGivesTheSameHues)
     const QByteArray bytes = ExportPalette(format, hues, 40, QStringLiteral("Sample"));
     const TPaletteImport back = ImportPalette(format, bytes, QStringLiteral("p"));
     EXPECT_EQ(back.Hues, AsImported(hues, format == TPaletteFormat::Gpl));
-    EXPECT_EQ(back.TransparentColours, 0);
+    EXPECT_EQ(back.TransparentColors, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PaletteRoundTrip,
@@ -315,7 +315,7 @@ TEST(PaletteImage, AnyPngThirtyTwoWideImportsRowByRow)
         "w.png is 33 pixels wide; a palette image is 32 pixels wide, one per colour");
 }
 
-TEST(PaletteImage, ThePaletteImageHasOnePixelPerColour)
+TEST(PaletteImage, ThePaletteImageHasOnePixelPerColor)
 {
     const QList<THueValue> hues = SampleHues(3);
     const QImage image = QImage::fromData(ExportPalette(TPaletteFormat::Png, hues, 0, {}), "png");
@@ -338,7 +338,7 @@ TEST(PaletteExchange, WritingRunByRunGivesTheSameFileAsOnePiece)
         Written(TPaletteFormat::Png, table, 0, 2), ExportPalette(TPaletteFormat::Png, SampleHues(2), 0, {}));
 }
 
-TEST(PaletteExchange, WriteHueValuesTouchesOnlyColoursAndNamesAndRefusesWhatDoesNotFit)
+TEST(PaletteExchange, WriteHueValuesTouchesOnlyColorsAndNamesAndRefusesWhatDoesNotFit)
 {
     const QByteArray original = RandomBytes(708 * 2, 9);
     THueTable table = TableOf(original);
@@ -422,7 +422,7 @@ void PrintTo(const AlphaPalette &c, std::ostream *out)
 }
 
 // 32 colour lines "8i 0 248", each followed by `alpha(i)` (nothing when it gives "") and then `end`.
-QByteArray ColourLines(const std::function<QByteArray(int)> &alpha, const QByteArray &end)
+QByteArray ColorLines(const std::function<QByteArray(int)> &alpha, const QByteArray &end)
 {
     QByteArray lines;
     for (int i = 0; i < 32; ++i) {
@@ -456,20 +456,20 @@ TEST_P(AlphaPalettes, AreReadWithTheirAlphaDropped)
     for (int i = 0; i < 32; ++i)
         EXPECT_EQ(import.Hues[0].Colors[std::size_t(i)], MakeColor15(i, 0, 31)) << i;
     EXPECT_EQ(import.Hues[0].Name, std::nullopt);
-    EXPECT_EQ(import.TransparentColours, c.transparent);
+    EXPECT_EQ(import.TransparentColors, c.transparent);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AlphaPalettes,
     ::testing::Values(AlphaPalette {"gpl RGBA", TPaletteFormat::Gpl,
                           "GIMP Palette\nName: Alpha\nColumns: 8\nChannels: RGBA\n#\n"
-                              + ColourLines(ClearEveryFourth, "\tUntitled\n"),
+                              + ColorLines(ClearEveryFourth, "\tUntitled\n"),
                           8},
         AlphaPalette {"gpl RGB whose labels are numbers", TPaletteFormat::Gpl,
-            "GIMP Palette\nChannels: RGB\n" + ColourLines([](int) { return "0"; }, "\n"), 0},
+            "GIMP Palette\nChannels: RGB\n" + ColorLines([](int) { return "0"; }, "\n"), 0},
         AlphaPalette {"pal with four numbers a line", TPaletteFormat::Pal,
-            "JASC-PAL\r\n0100\r\n32\r\n" + ColourLines(ClearEveryFourth, "\r\n"), 8},
+            "JASC-PAL\r\n0100\r\n32\r\n" + ColorLines(ClearEveryFourth, "\r\n"), 8},
         AlphaPalette {"pal with alpha on some lines", TPaletteFormat::Pal,
-            "JASC-PAL\n0100\n32\n" + ColourLines([](int i) { return i < 3 ? "0" : ""; }, "\n"), 3},
+            "JASC-PAL\n0100\n32\n" + ColorLines([](int i) { return i < 3 ? "0" : ""; }, "\n"), 3},
         AlphaPalette {"png with alpha", TPaletteFormat::Png, ImageWithAlpha(), 8}));
 
 INSTANTIATE_TEST_SUITE_P(Empty, BadPalettes,
@@ -524,7 +524,7 @@ TEST(PaletteImage, EveryKindOfPngImports)
                     << kind.what << " at " << x << ", " << y;
             }
         }
-        EXPECT_EQ(import.TransparentColours, transparent) << kind.what;
+        EXPECT_EQ(import.TransparentColors, transparent) << kind.what;
     }
 }
 
@@ -632,7 +632,7 @@ TEST(PaletteImage, ASixteenBitImageOfAMillionAndEightRowsImports)
     ASSERT_TRUE(WriteSixteenBitRgba(fixture, rows));
     const TPaletteImport import = ImportPalette(TPaletteFormat::Png, fixture.out, QStringLiteral("deep.png"));
     ASSERT_EQ(import.Hues.size(), rows);
-    EXPECT_EQ(import.TransparentColours, rows);
+    EXPECT_EQ(import.TransparentColors, rows);
     for (const qint64 y : {qint64(0), qint64(255), rows - 1}) {
         for (int x = 0; x < 32; ++x)
             EXPECT_EQ(import.Hues[y].Colors[std::size_t(x)], NearestColor15(8 * x, int(y % 256), 248))
@@ -661,7 +661,7 @@ TEST(PaletteExchange, TheImportSummarySaysWhatCameIn)
         import.Hues.resize(c.hues);
         for (qint64 h = 0; h < c.named; ++h)
             import.Hues[h].Name = QString();
-        import.TransparentColours = c.transparent;
+        import.TransparentColors = c.transparent;
         const QString expected = c.text.contains('%') ? c.text.arg(QLocale().toString(1280)) : c.text;
         EXPECT_EQ(ImportSummary(import, c.at), expected);
     }

@@ -1,7 +1,7 @@
 #include "TestFiles.h"
 
 #include "colour/PictureLevels.h"
-#include "huefile/PictureFile.h"
+#include "exchange/PictureFile.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,12 @@ using namespace tint::test;
 namespace {
 
 // 32 different colours, no two alike.
-TRamp Colours(int seed)
+TRamp Colors(int seed)
 {
-    TRamp colours {};
+    TRamp colors {};
     for (int i = 0; i < ColorsPerHue; ++i)
-        colours[std::size_t(i)] = MakeColor15(i, (i * 7 + seed) % 32, (31 - i + seed) % 32);
-    return colours;
+        colors[std::size_t(i)] = MakeColor15(i, (i * 7 + seed) % 32, (31 - i + seed) % 32);
+    return colors;
 }
 
 // The 32 greys 0, 8, ..., 248 from left to right, `width` pixels each, `height` rows.
@@ -31,27 +31,27 @@ QImage GreyRamp(int width, int height)
     return picture;
 }
 
-QImage Painted(const QImage &picture, const TRamp &colours)
+QImage Painted(const QImage &picture, const TRamp &colors)
 {
     const TShadeField field = PictureField(picture);
     QImage image(field.width, field.height, QImage::Format_ARGB32);
-    PaintField(field, ShadePalette(colours), image);
+    PaintField(field, ShadePalette(colors), image);
     return image;
 }
 
 } // namespace
 
-TEST(PictureLevels, TheThirtyTwoGreysShowTheHuesThirtyTwoColoursOneToOne)
+TEST(PictureLevels, TheThirtyTwoGreysShowTheHuesThirtyTwoColorsOneToOne)
 {
-    const TRamp colours = Colours(3);
+    const TRamp colors = Colors(3);
     // A small picture, and one large enough to be painted by two threads, with an odd row count.
     for (const QSize stripe : {QSize(3, 2), QSize(32, 1025)}) {
-        const QImage image = Painted(GreyRamp(stripe.width(), stripe.height()), colours);
+        const QImage image = Painted(GreyRamp(stripe.width(), stripe.height()), colors);
         ASSERT_EQ(image.size(), QSize(32 * stripe.width(), stripe.height()));
         int wrong = 0;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x)
-                wrong += image.pixel(x, y) != Color15ToColor(colours[std::size_t(x / stripe.width())]);
+                wrong += image.pixel(x, y) != Color15ToColor(colors[std::size_t(x / stripe.width())]);
         }
         EXPECT_EQ(wrong, 0) << stripe.width() << " x " << stripe.height();
     }
@@ -88,18 +88,18 @@ TEST(PictureLevels, ALevelIsTheLuminanceDivEightAndFaintPixelsShowTheBackground)
                 c.level)
                 << std::hex << c.pixel;
         }
-        const QRgb painted = Painted(picture, Colours(1)).pixel(0, 0);
-        EXPECT_EQ(painted, c.level < 0 ? 0 : Color15ToColor(Colours(1)[std::size_t(c.level)]));
+        const QRgb painted = Painted(picture, Colors(1)).pixel(0, 0);
+        EXPECT_EQ(painted, c.level < 0 ? 0 : Color15ToColor(Colors(1)[std::size_t(c.level)]));
     }
 }
 
-TEST(PictureLevels, APictureHasColourWhenAShownPixelIsNotGrey)
+TEST(PictureLevels, APictureHasColorWhenAShownPixelIsNotGrey)
 {
     const struct
     {
         const char *what;
         QRgb odd;
-        bool colour;
+        bool color;
     } cases[] = {
         {"all grey", qRgb(90, 90, 90), false},
         {"one red pixel", qRgb(91, 90, 90), true},
@@ -109,11 +109,11 @@ TEST(PictureLevels, APictureHasColourWhenAShownPixelIsNotGrey)
     for (const auto &c : cases) {
         QImage picture = GreyRamp(2, 3).convertToFormat(QImage::Format_ARGB32);
         picture.setPixel(40, 2, c.odd);
-        EXPECT_EQ(PictureHasColour(picture), c.colour) << c.what;
+        EXPECT_EQ(PictureHasColor(picture), c.color) << c.what;
     }
 }
 
-TEST(PictureLevels, ALineOverThirtyTwoStripesGivesTheirColours)
+TEST(PictureLevels, ALineOverThirtyTwoStripesGivesTheirColors)
 {
     // Flat vertical stripes 5 pixels wide in colours that are no greys, with a grey border row that
     // the 3 x 3 means must not reach.
@@ -168,8 +168,8 @@ TEST(PictureFile, ASheetPutsThePictureInEachHueSideBySideAndKeepsItsTransparency
 {
     QImage picture = GreyRamp(1, 2).convertToFormat(QImage::Format_ARGB32);
     picture.setPixel(5, 1, qRgba(40, 40, 40, 0));
-    const QList<THueValue> hues {{Colours(1), "a"}, {Colours(2), "b"}, {Colours(3), "c"}};
-    const QImage sheet = ColouredPicture(picture, hues);
+    const QList<THueValue> hues {{Colors(1), "a"}, {Colors(2), "b"}, {Colors(3), "c"}};
+    const QImage sheet = ColoredPicture(picture, hues);
     ASSERT_EQ(sheet.size(), QSize(96, 2));
     for (int h = 0; h < 3; ++h) {
         for (int x = 0; x < 32; ++x) {
@@ -178,9 +178,9 @@ TEST(PictureFile, ASheetPutsThePictureInEachHueSideBySideAndKeepsItsTransparency
         }
     }
     // Without a transparent pixel the sheet needs no alpha.
-    EXPECT_FALSE(ColouredPicture(GreyRamp(1, 1), hues).hasAlphaChannel());
+    EXPECT_FALSE(ColoredPicture(GreyRamp(1, 1), hues).hasAlphaChannel());
     EXPECT_EQ(
-        ThrownMessage([&] { ColouredPicture(picture, {}); }), "There are no hues to colour the picture with");
+        ThrownMessage([&] { ColoredPicture(picture, {}); }), "There are no hues to colour the picture with");
 }
 
 TEST(PictureFile, APictureIsReadInAnyFormatQtReadsOrRefusedWithTheReason)

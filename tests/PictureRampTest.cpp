@@ -1,8 +1,8 @@
-#include "huefile/PictureRamp.h"
+#include "exchange/PictureRamp.h"
+#include "base/TintError.h"
 #include "colour/OkLab.h"
 #include "colour/Ramp.h"
-#include "colour/TintError.h"
-#include "huefile/PaletteFormats.h"
+#include "exchange/PaletteFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +12,17 @@ using namespace tint;
 
 namespace {
 
-TSampledColours DisplayColoursOf(const TRamp &ramp)
+TSampledColors DisplayColorsOf(const TRamp &ramp)
 {
-    TSampledColours samples {};
+    TSampledColors samples {};
     std::transform(ramp.begin(), ramp.end(), samples.begin(), Color15ToColor);
     return samples;
 }
 
 // A straight line in 8-bit sRGB between two colours that are no 15-bit display colours.
-TSampledColours Gradient(QRgb from, QRgb to)
+TSampledColors Gradient(QRgb from, QRgb to)
 {
-    TSampledColours samples {};
+    TSampledColors samples {};
     const auto mix = [](int a, int b, int i) { return a + (b - a) * i / (ColorsPerHue - 1); };
     for (int i = 0; i < ColorsPerHue; ++i) {
         samples[std::size_t(i)] = qRgb(
@@ -37,7 +37,7 @@ TRamp Reversed(TRamp ramp)
     return ramp;
 }
 
-long double DistanceToSamples(const TRamp &ramp, const TSampledColours &samples)
+long double DistanceToSamples(const TRamp &ramp, const TSampledColors &samples)
 {
     long double total = 0;
     for (int i = 0; i < ColorsPerHue; ++i)
@@ -56,11 +56,11 @@ void ExpectLightnessRuns(const TRamp &ramp, bool rising)
 
 } // namespace
 
-TEST(PictureRamp, SamplesOfStoredColoursComeBackAsThoseColours)
+TEST(PictureRamp, SamplesOfStoredColorsComeBackAsThoseColors)
 {
     // A ramp the ramp maker made rises strictly, so the snap has a choice at no distance; the same
     // ramp drawn the other way round comes back the other way round.
-    const TRamp rising = MakeRamp(MakeColor15(22, 9, 4), {}).colours;
+    const TRamp rising = MakeRamp(MakeColor15(22, 9, 4), {}).colors;
     ExpectLightnessRuns(rising, true);
     TRamp unordered {};
     for (int i = 0; i < ColorsPerHue; ++i)
@@ -68,7 +68,7 @@ TEST(PictureRamp, SamplesOfStoredColoursComeBackAsThoseColours)
     struct Case
     {
         const char *what;
-        TRamp colours;
+        TRamp colors;
         bool snap;
     };
     const Case cases[] = {
@@ -79,12 +79,12 @@ TEST(PictureRamp, SamplesOfStoredColoursComeBackAsThoseColours)
         {"colours in no order, stretched", unordered, false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(RampFromSamples(DisplayColoursOf(c.colours), c.snap), c.colours) << c.what;
+        EXPECT_EQ(RampFromSamples(DisplayColorsOf(c.colors), c.snap), c.colors) << c.what;
 }
 
 TEST(PictureRamp, StretchQuantisesEachSampleAsImportDoes)
 {
-    const TSampledColours samples = Gradient(qRgb(3, 250, 77), qRgb(201, 6, 130));
+    const TSampledColors samples = Gradient(qRgb(3, 250, 77), qRgb(201, 6, 130));
     const TRamp ramp = RampFromSamples(samples, false);
     for (int i = 0; i < ColorsPerHue; ++i) {
         const QRgb s = samples[std::size_t(i)];
@@ -109,7 +109,7 @@ TEST(PictureRamp, TheSnapOfASmoothGradientRunsStrictlyWithTheLine)
     int compared = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const TSampledColours samples = Gradient(c.from, c.to);
+        const TSampledColors samples = Gradient(c.from, c.to);
         const TRamp snapped = RampFromSamples(samples, true);
         ExpectLightnessRuns(snapped, c.rising);
         EXPECT_TRUE(std::all_of(snapped.begin(), snapped.end(), [](Color15 w) { return (w & 0x8000) == 0; }));
@@ -131,7 +131,7 @@ TEST(PictureRamp, TheSnapOfASmoothGradientRunsStrictlyWithTheLine)
 TEST(PictureRamp, ASnapAlongAPathThatRisesAndFallsIsRefused)
 {
     // Black, up to white, and back to black: no choice near each sample keeps the lightness rising.
-    TSampledColours samples {};
+    TSampledColors samples {};
     for (int i = 0; i < ColorsPerHue; ++i) {
         const int v = 255 - std::abs(2 * i - 31) * 255 / 31;
         samples[std::size_t(i)] = qRgb(v, v, v);

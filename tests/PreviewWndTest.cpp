@@ -6,7 +6,7 @@
 #include "dialogs/ColorDlg.h"
 #include "dialogs/PreviewWnd.h"
 #include "dialogs/RangeDlg.h"
-#include "huefile/PaletteExchange.h"
+#include "exchange/PaletteExchange.h"
 #include "widgets/HuePreview.h"
 #include "widgets/LightnessPlot.h"
 
@@ -38,26 +38,26 @@ using Swatches = std::array<Color15, ColorsPerHue>;
 // 32 different colours, rising in lightness.
 Swatches Ramp()
 {
-    Swatches colours;
+    Swatches colors;
     for (int i = 0; i < ColorsPerHue; ++i)
-        colours[std::size_t(i)] = MakeColor15(i, i * 3 / 4, i / 2);
-    return colours;
+        colors[std::size_t(i)] = MakeColor15(i, i * 3 / 4, i / 2);
+    return colors;
 }
 
-std::set<QRgb> ColoursOf(const QImage &image)
+std::set<QRgb> ColorsOf(const QImage &image)
 {
-    std::set<QRgb> colours;
+    std::set<QRgb> colors;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x)
-            colours.insert(image.pixel(x, y) | 0xff000000);
+            colors.insert(image.pixel(x, y) | 0xff000000);
     }
-    return colours;
+    return colors;
 }
 
-std::set<QRgb> DisplayColours(const Swatches &colours)
+std::set<QRgb> DisplayColors(const Swatches &colors)
 {
     std::set<QRgb> display;
-    for (const Color15 c : colours)
+    for (const Color15 c : colors)
         display.insert(Color15ToColor(c));
     return display;
 }
@@ -92,10 +92,10 @@ protected:
 
 } // namespace
 
-TEST_F(Preview, EverySamplePixelIsTheHueColourOfItsShadeLevelAtEachZoomAndBackground)
+TEST_F(Preview, EverySamplePixelIsTheHueColorOfItsShadeLevelAtEachZoomAndBackground)
 {
-    const Swatches colours = Ramp();
-    const std::set<QRgb> hue = DisplayColours(colours);
+    const Swatches colors = Ramp();
+    const std::set<QRgb> hue = DisplayColors(colors);
     for (int b = 0; b < cmbBackground->count(); ++b) {
         for (int z = 0; z < cmbZoom->count(); ++z) {
             cmbBackground->setCurrentIndex(b);
@@ -115,7 +115,7 @@ TEST_F(Preview, EverySamplePixelIsTheHueColourOfItsShadeLevelAtEachZoomAndBackgr
                     for (int x = 0; x < rect.width(); ++x) {
                         const QRgb pixel = image.pixel(rect.left() + x, rect.top() + y);
                         const int level = field.Level(x / zoom, y / zoom);
-                        const bool right = level >= 0 ? pixel == Color15ToColor(colours[std::size_t(level)])
+                        const bool right = level >= 0 ? pixel == Color15ToColor(colors[std::size_t(level)])
                                                       : !hue.contains(pixel);
                         wrong += !right;
                     }
@@ -145,17 +145,17 @@ TEST_F(Preview, FollowsARangeBuilderDragAndSpreadBeforeOkAndLeavesTheTableAlone)
 
     const Swatches working = dialog.WorkingHue().Colors;
     ASSERT_NE(working, hue.Colors);
-    EXPECT_EQ(preview.ShownColours(), working);
-    const std::set<QRgb> shown = ColoursOf(Grab(plot));
-    for (const QRgb c : DisplayColours(working))
+    EXPECT_EQ(preview.ShownColors(), working);
+    const std::set<QRgb> shown = ColorsOf(Grab(plot));
+    for (const QRgb c : DisplayColors(working))
         EXPECT_TRUE(shown.contains(c)) << std::hex << c;
-    for (const QRgb c : DisplayColours(hue.Colors)) {
-        if (!DisplayColours(working).contains(c)) {
+    for (const QRgb c : DisplayColors(hue.Colors)) {
+        if (!DisplayColors(working).contains(c)) {
             EXPECT_FALSE(shown.contains(c)) << std::hex << c << " was spread away";
         }
     }
     // The ball shows the new colour of every level it uses.
-    const std::set<QRgb> sampled = ColoursOf(Grab(samples));
+    const std::set<QRgb> sampled = ColorsOf(Grab(samples));
     for (const qint8 level : samples->Field(THuePreview::Sphere).levels) {
         if (level >= 0) {
             ASSERT_TRUE(sampled.contains(Color15ToColor(working[std::size_t(level)]))) << int(level);
@@ -166,7 +166,7 @@ TEST_F(Preview, FollowsARangeBuilderDragAndSpreadBeforeOkAndLeavesTheTableAlone)
     EXPECT_EQ(QByteArray(table.Bytes(), qsizetype(table.ByteSize())), before);
 }
 
-TEST_F(Preview, ShowsTheColourSelectorsPickInPlaceOfOneSwatchUntilItIsDropped)
+TEST_F(Preview, ShowsTheColorSelectorsPickInPlaceOfOneSwatchUntilItIsDropped)
 {
     TdlgColorSelect selector;
     QObject::connect(&selector, &TdlgColorSelect::WorkingColorChanged, &preview,
@@ -175,14 +175,14 @@ TEST_F(Preview, ShowsTheColourSelectorsPickInPlaceOfOneSwatchUntilItIsDropped)
     selector.LoadColor(MakeColor15(31, 0, 0));
     Swatches picked = Ramp();
     picked[5] = MakeColor15(31, 0, 0);
-    EXPECT_EQ(preview.ShownColours(), picked);
-    EXPECT_TRUE(ColoursOf(Grab(samples)).contains(qRgb(248, 0, 0)));
+    EXPECT_EQ(preview.ShownColors(), picked);
+    EXPECT_TRUE(ColorsOf(Grab(samples)).contains(qRgb(248, 0, 0)));
     EXPECT_EQ(Status(), "lightness rises from 0 to 31 but falls at 6");
 
     WaitForTheFrame();
     preview.DropPickedColor();
-    EXPECT_EQ(preview.ShownColours(), Ramp());
-    EXPECT_FALSE(ColoursOf(Grab(samples)).contains(qRgb(248, 0, 0)));
+    EXPECT_EQ(preview.ShownColors(), Ramp());
+    EXPECT_FALSE(ColorsOf(Grab(samples)).contains(qRgb(248, 0, 0)));
     EXPECT_EQ(Status(), "lightness rises from 0 to 31");
 }
 
@@ -196,7 +196,7 @@ TEST_F(Preview, TheStatusBarSaysWhichWayTheLightnessRunsAndNamesOnlyItsReversals
     struct Case
     {
         const char *what;
-        Swatches colours;
+        Swatches colors;
         std::vector<std::pair<int, Color15>> changes;
         const char *status;
         std::vector<int> reversals;
@@ -212,29 +212,29 @@ TEST_F(Preview, TheStatusBarSaysWhichWayTheLightnessRunsAndNamesOnlyItsReversals
         {"one colour throughout", flat, {}, "lightness is the same from 0 to 31", {}},
     };
     for (const Case &c : cases) {
-        Swatches colours = c.colours;
-        for (const auto &[index, colour] : c.changes)
-            colours[std::size_t(index)] = colour;
+        Swatches colors = c.colors;
+        for (const auto &[index, color] : c.changes)
+            colors[std::size_t(index)] = color;
         WaitForTheFrame();
-        preview.SetHue({colours, "Dusk"});
+        preview.SetHue({colors, "Dusk"});
         EXPECT_EQ(Status(), c.status) << c.what;
-        EXPECT_EQ(plot->Trend(), LightnessTrend(colours)) << c.what;
+        EXPECT_EQ(plot->Trend(), LightnessTrend(colors)) << c.what;
         EXPECT_EQ(plot->Trend().reversals, c.reversals) << c.what;
         // The marks' red is on screen exactly when there is a reversal to mark.
-        EXPECT_EQ(ColoursOf(Grab(plot)).contains(qRgb(214, 39, 40)), !c.reversals.empty()) << c.what;
+        EXPECT_EQ(ColorsOf(Grab(plot)).contains(qRgb(214, 39, 40)), !c.reversals.empty()) << c.what;
     }
 }
 
 TEST(PreviewIndexLabels, NeverTouchAndNameTheFirstOfEveryRunOfReversals)
 {
     // Reversals at 11 to 14 in a rising ramp, and at 25 and 26.
-    Swatches colours = Ramp();
+    Swatches colors = Ramp();
     for (int i = 11; i <= 14; ++i)
-        colours[std::size_t(i)] = Ramp()[std::size_t(20 - i)];
-    colours[25] = Ramp()[23];
-    colours[26] = Ramp()[22];
+        colors[std::size_t(i)] = Ramp()[std::size_t(20 - i)];
+    colors[25] = Ramp()[23];
+    colors[26] = Ramp()[22];
     TLightnessPlot plot;
-    plot.SetColours(colours);
+    plot.SetColors(colors);
     ASSERT_EQ(plot.Trend().reversals, std::vector<int>({11, 12, 13, 14, 25, 26}));
     for (const QSize size : {plot.minimumSizeHint(), plot.sizeHint(), QSize(1200, 250)}) {
         plot.resize(size);
@@ -268,19 +268,19 @@ TEST(PreviewIndexLabels, NeverTouchAndNameTheFirstOfEveryRunOfReversals)
         })) << i;
 }
 
-TEST(PreviewWithoutAHue, ShowsNoColoursAndSaysSo)
+TEST(PreviewWithoutAHue, ShowsNoColorsAndSaysSo)
 {
     TfrmPreview preview;
     preview.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
-    EXPECT_FALSE(preview.ShownColours());
+    EXPECT_FALSE(preview.ShownColors());
     EXPECT_EQ(Child<QLabel>(&preview, "lblMonotonic")->text(), "No hue: open a hue file");
     EXPECT_EQ(preview.windowTitle(), "Preview");
     // No pixel of the samples or of the plot's ramp is a display colour, black included.
-    const auto displayColour
+    const auto displayColor
         = [](QRgb c) { return qRed(c) % 8 == 0 && qGreen(c) % 8 == 0 && qBlue(c) % 8 == 0; };
-    const std::set<QRgb> sampled = ColoursOf(Grab(Child(&preview, "imgSamples")));
-    EXPECT_TRUE(std::none_of(sampled.begin(), sampled.end(), displayColour));
+    const std::set<QRgb> sampled = ColorsOf(Grab(Child(&preview, "imgSamples")));
+    EXPECT_TRUE(std::none_of(sampled.begin(), sampled.end(), displayColor));
     auto *plot = Child<TLightnessPlot>(&preview, "imgLightness");
     EXPECT_TRUE(plot->Trend().reversals.empty());
     EXPECT_TRUE(plot->IndexLabels().empty());
@@ -294,7 +294,7 @@ TEST(PreviewWithoutAHue, IsWhatF4ShowsBeforeAFileIsOpen)
     Child<QAction>(&window, "actPreview")->trigger();
     auto *preview = window.findChild<TfrmPreview *>();
     ASSERT_NE(preview, nullptr);
-    EXPECT_FALSE(preview->ShownColours());
+    EXPECT_FALSE(preview->ShownColors());
     EXPECT_EQ(Child<QLabel>(preview, "lblMonotonic")->text(), "No hue: open a hue file");
 }
 
@@ -302,16 +302,16 @@ TEST_F(Preview, ChangesFromADragAreDrawnAtMostOncePerFrame)
 {
     WaitForTheFrame();
     PaintCounter counter(samples);
-    Swatches colours = Ramp();
+    Swatches colors = Ramp();
     QElapsedTimer clock;
     clock.start();
     // As a drag delivers them: a change every few milliseconds, more often than frames come.
     for (int k = 0; k < 20; ++k) {
-        colours[std::size_t(k)] = MakeColor15(k, 0, 0);
-        preview.SetHue({colours, "Dusk"});
+        colors[std::size_t(k)] = MakeColor15(k, 0, 0);
+        preview.SetHue({colors, "Dusk"});
         QTest::qWait(3);
     }
-    EXPECT_EQ(preview.ShownColours(), colours);
+    EXPECT_EQ(preview.ShownColors(), colors);
     // The last change is drawn when its frame is over.
     WaitForTheFrame();
     QCoreApplication::processEvents();
@@ -320,7 +320,7 @@ TEST_F(Preview, ChangesFromADragAreDrawnAtMostOncePerFrame)
     // frames. Counted before grabbing, since a grab paints too.
     EXPECT_GE(paints, 1);
     EXPECT_LE(paints, clock.elapsed() / 16 + 2);
-    EXPECT_TRUE(ColoursOf(Grab(samples)).contains(Color15ToColor(colours[19])));
+    EXPECT_TRUE(ColorsOf(Grab(samples)).contains(Color15ToColor(colors[19])));
 }
 
 TEST(PreviewSettings, PlaceSizeBackgroundAndZoomAreKeptForTheNextWindow)
@@ -349,7 +349,7 @@ namespace {
 
 // A picture of the 32 greys 0, 8, ..., 248, three pixels each, in rows of the greys and of grey
 // 8 i + 7, and a row whose pixels 0 and 50 are transparent; colour: pixel 40 of the last row is red.
-QImage GreyPicture(bool colour = false)
+QImage GreyPicture(bool color = false)
 {
     QImage picture(96, 3, QImage::Format_ARGB32);
     for (int x = 0; x < 96; ++x) {
@@ -358,7 +358,7 @@ QImage GreyPicture(bool colour = false)
         picture.setPixel(x, 1, qRgb(grey + 7, grey + 7, grey + 7));
         picture.setPixel(x, 2, x == 0 || x == 50 ? qRgba(grey, grey, grey, 0) : qRgb(grey, grey, grey));
     }
-    if (colour)
+    if (color)
         picture.setPixel(40, 2, qRgb(200, 60, 60));
     return picture;
 }
@@ -381,13 +381,13 @@ protected:
 
 } // namespace
 
-TEST_F(PreviewPicture, EveryPixelOfAPictureIsTheHueColourOfItsGreyLevelAtEachZoom)
+TEST_F(PreviewPicture, EveryPixelOfAPictureIsTheHueColorOfItsGreyLevelAtEachZoom)
 {
     preview.OpenPicture(Save(GreyPicture(), "grey.png"));
     ASSERT_TRUE(samples->HasPicture());
     EXPECT_FALSE(Child<QLabel>(&preview, "lblPictureNote")->isVisible());
-    const Swatches colours = Ramp();
-    const std::set<QRgb> hue = DisplayColours(colours);
+    const Swatches colors = Ramp();
+    const std::set<QRgb> hue = DisplayColors(colors);
     for (const int zoom : {1, 2, 4}) {
         cmbZoom->setCurrentIndex(cmbZoom->findData(zoom));
         const QImage image = Grab(samples);
@@ -401,7 +401,7 @@ TEST_F(PreviewPicture, EveryPixelOfAPictureIsTheHueColourOfItsGreyLevelAtEachZoo
                 const QRgb pixel = image.pixel(rect.left() + x, rect.top() + y);
                 const bool clear = py == 2 && (px == 0 || px == 50);
                 const bool right
-                    = clear ? !hue.contains(pixel) : pixel == Color15ToColor(colours[std::size_t(px / 3)]);
+                    = clear ? !hue.contains(pixel) : pixel == Color15ToColor(colors[std::size_t(px / 3)]);
                 wrong += !right;
             }
         }
@@ -415,21 +415,21 @@ TEST_F(PreviewPicture, EveryPixelOfAPictureIsTheHueColourOfItsGreyLevelAtEachZoo
     EXPECT_NEAR(double(fitted.width()) / fitted.height(), 32.0, 32.0 / fitted.height() * 2);
 }
 
-TEST_F(PreviewPicture, AHueChangePaintsThePictureAgainInTheNewColours)
+TEST_F(PreviewPicture, AHueChangePaintsThePictureAgainInTheNewColors)
 {
     preview.OpenPicture(Save(GreyPicture(), "grey.png"));
     WaitForTheFrame();
-    Swatches colours = Ramp();
-    colours[20] = MakeColor15(31, 0, 31);
-    preview.SetHue({colours, "Dusk"});
+    Swatches colors = Ramp();
+    colors[20] = MakeColor15(31, 0, 31);
+    preview.SetHue({colors, "Dusk"});
     WaitForTheFrame();
     const QImage image = Grab(samples);
     const QRect rect = samples->PictureRect();
     const int zoom = rect.width() / 96;
-    EXPECT_EQ(image.pixel(rect.left() + 61 * zoom, rect.top()), Color15ToColor(colours[20]));
+    EXPECT_EQ(image.pixel(rect.left() + 61 * zoom, rect.top()), Color15ToColor(colors[20]));
 }
 
-TEST_F(PreviewPicture, AColourPictureSaysItIsShownAsItsGreyLevels)
+TEST_F(PreviewPicture, AColorPictureSaysItIsShownAsItsGreyLevels)
 {
     preview.OpenPicture(Save(GreyPicture(true), "colour.png"));
     auto *note = Child<QLabel>(&preview, "lblPictureNote");
@@ -529,7 +529,7 @@ TEST_F(PreviewPicture, FitShowsAPixelOfAPictureOfOneColumn)
     EXPECT_EQ(Grab(samples).pixel(shown.center()), Color15ToColor(Ramp()[20]));
 }
 
-TEST_F(PreviewPicture, ALineDraggedOverStripesGivesTheirColoursAndWhetherShiftWasHeld)
+TEST_F(PreviewPicture, ALineDraggedOverStripesGivesTheirColorsAndWhetherShiftWasHeld)
 {
     // 32 flat stripes 4 pixels wide, 6 high.
     std::array<QRgb, 32> stripes {};
@@ -544,7 +544,7 @@ TEST_F(PreviewPicture, ALineDraggedOverStripesGivesTheirColoursAndWhetherShiftWa
     preview.OpenPicture(Save(picture, "stripes.png"));
     std::vector<std::pair<std::array<QRgb, 32>, bool>> sampled;
     QObject::connect(&preview, &TfrmPreview::RampSampled,
-        [&](const std::array<QRgb, 32> &colours, bool snap) { sampled.emplace_back(colours, snap); });
+        [&](const std::array<QRgb, 32> &colors, bool snap) { sampled.emplace_back(colors, snap); });
     for (const int zoom : {1, 2, 4}) {
         cmbZoom->setCurrentIndex(cmbZoom->findData(zoom));
         QCoreApplication::processEvents();

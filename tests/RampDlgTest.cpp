@@ -83,7 +83,7 @@ protected:
     {
         const QImage image = Grab(strip);
         for (int i = 0; i < ColorsPerHue; ++i) {
-            EXPECT_EQ(image.pixel(10 * i + 5, 20), Color15ToColor(ramp.colours[std::size_t(i)])) << i;
+            EXPECT_EQ(image.pixel(10 * i + 5, 20), Color15ToColor(ramp.colors[std::size_t(i)])) << i;
             const QRgb mark = syslook::WindowText(dialog.palette()).rgb();
             EXPECT_EQ(image.pixel(10 * i + 4, 2) == mark, i == ramp.baseIndex) << i;
         }
@@ -107,8 +107,8 @@ TEST_F(RampMaker, OpensWithTheDefaultSettingsAndTheirRamp)
 {
     EXPECT_EQ(Shown(), Controls {});
     const TRampResult expected = MakeRamp(Ember, TRampSettings {});
-    EXPECT_EQ(dialog.Result().colours, expected.colours);
-    EXPECT_EQ(dialog.Result().colours[std::size_t(expected.baseIndex)], Ember);
+    EXPECT_EQ(dialog.Result().colors, expected.colors);
+    EXPECT_EQ(dialog.Result().colors[std::size_t(expected.baseIndex)], Ember);
     ExpectStripShows(expected);
     EXPECT_EQ(Child<QLabel>(&dialog, "lblBaseWord")->text(), "6D84");
     EXPECT_TRUE(shared->text().isEmpty());
@@ -154,21 +154,21 @@ TEST_F(RampMaker, SlidersAndNumbersKeepInStepAndTheStripFollowsThem)
         EXPECT_EQ(dialog.Settings().light, settings.light);
         EXPECT_EQ(dialog.Settings().shift, settings.shift);
         const TRampResult expected = MakeRamp(Ember, settings);
-        EXPECT_EQ(dialog.Result().colours, expected.colours);
+        EXPECT_EQ(dialog.Result().colors, expected.colors);
         ExpectStripShows(expected);
     }
 }
 
 // Black between ends 0.01 apart leaves the 15-bit grid no room for 32 rising colours: the line under
 // the strip counts the steps that share a colour, and goes when the ends part again.
-TEST_F(RampMaker, SaysHowManyStepsShareAColour)
+TEST_F(RampMaker, SaysHowManyStepsShareAColor)
 {
     dialog.SetBase(0);
     darkSlider->setValue(0);
     lightSlider->setValue(1);
     const TRampResult narrow = MakeRamp(0, dialog.Settings());
     ASSERT_GT(narrow.sharedSteps, 1);
-    EXPECT_EQ(dialog.Result().colours, narrow.colours);
+    EXPECT_EQ(dialog.Result().colors, narrow.colors);
     EXPECT_EQ(shared->text(),
         QString("Too narrow for 32 colours: %1 steps share a colour").arg(narrow.sharedSteps));
     lightSlider->setValue(95);
@@ -177,7 +177,7 @@ TEST_F(RampMaker, SaysHowManyStepsShareAColour)
 
 // While the Colour Selector is open the ramp follows the colour shown there; Cancel goes back to
 // the base as it was, OK makes the picked colour the base.
-TEST_F(RampMaker, PickingTheBaseFollowsTheColourSelector)
+TEST_F(RampMaker, PickingTheBaseFollowsTheColorSelector)
 {
     Color15 sea = 0; // the selector's own colour nearest to the one loaded into it
     std::vector<TRamp> announced;
@@ -190,7 +190,7 @@ TEST_F(RampMaker, PickingTheBaseFollowsTheColourSelector)
             EXPECT_EQ(selector->ResultColor(), Ember);
             selector->LoadColor(MakeColor15(2, 14, 22));
             sea = selector->ResultColor();
-            EXPECT_EQ(dialog.Result().colours, MakeRamp(sea, TRampSettings {}).colours);
+            EXPECT_EQ(dialog.Result().colors, MakeRamp(sea, TRampSettings {}).colors);
             Child<QPushButton>(selector, button)->click();
         });
         Child<QPushButton>(&dialog, "btnPick")->click();
@@ -198,11 +198,11 @@ TEST_F(RampMaker, PickingTheBaseFollowsTheColourSelector)
         const Color15 base = ok ? sea : Ember;
         EXPECT_EQ(dialog.Base(), base);
         const TRampResult expected = MakeRamp(base, TRampSettings {});
-        EXPECT_EQ(dialog.Result().colours, expected.colours);
+        EXPECT_EQ(dialog.Result().colors, expected.colors);
         ExpectStripShows(expected);
         ASSERT_FALSE(announced.empty());
-        EXPECT_EQ(announced.front(), MakeRamp(sea, TRampSettings {}).colours);
-        EXPECT_EQ(announced.back(), expected.colours);
+        EXPECT_EQ(announced.front(), MakeRamp(sea, TRampSettings {}).colors);
+        EXPECT_EQ(announced.back(), expected.colors);
     }
     EXPECT_EQ(
         Child<QLabel>(&dialog, "lblBaseWord")->text(), QString("%1").arg(sea, 4, 16, QChar('0')).toUpper());
@@ -238,7 +238,7 @@ TEST(MakeRampFrom, ReturnsTheRampOnOkAndNothingOnCancel)
         EXPECT_TRUE(*seen);
         ASSERT_EQ(made.has_value(), c.result.has_value());
         if (made) {
-            EXPECT_EQ(*made, MakeRamp(Ember, *c.result).colours);
+            EXPECT_EQ(*made, MakeRamp(Ember, *c.result).colors);
         }
     }
 }

@@ -1,5 +1,5 @@
 #include "colour/Ramp.h"
-#include "colour/TintError.h"
+#include "base/TintError.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +28,12 @@ long double HueDistance(long double x, long double y)
 }
 
 // The steps whose lightness does not rise above the one before; -1 when one falls.
-int StepsNotRising(const TRamp &colours)
+int StepsNotRising(const TRamp &colors)
 {
     int shared = 0;
     for (int i = 1; i < ColorsPerHue; ++i) {
-        const long double before = OkLabOf(colours[std::size_t(i - 1)]).L;
-        const long double here = OkLabOf(colours[std::size_t(i)]).L;
+        const long double before = OkLabOf(colors[std::size_t(i - 1)]).L;
+        const long double here = OkLabOf(colors[std::size_t(i)]).L;
         if (here < before)
             return -1;
         shared += here == before;
@@ -76,11 +76,11 @@ TEST(Ramp, RisesFromTheDarkEndToTheLightWithTheBaseKeptAndTheHueTurned)
         const TOkLab base = OkLabOf(c.base);
         const TRampResult ramp = MakeRamp(c.base, settings);
         const std::size_t k = std::size_t(ramp.baseIndex);
-        EXPECT_EQ(ramp.colours[k], c.base & 0x7fff) << c.what;
-        EXPECT_EQ(StepsNotRising(ramp.colours), 0) << c.what;
+        EXPECT_EQ(ramp.colors[k], c.base & 0x7fff) << c.what;
+        EXPECT_EQ(StepsNotRising(ramp.colors), 0) << c.what;
         EXPECT_EQ(ramp.sharedSteps, 0) << c.what;
-        for (const Color15 colour : ramp.colours)
-            EXPECT_EQ(colour & 0x8000, 0) << c.what;
+        for (const Color15 color : ramp.colors)
+            EXPECT_EQ(color & 0x8000, 0) << c.what;
 
         // The ends lie at the asked lightness, or at the base's when it lies beyond; the ideal steps
         // between are even, and the base's step is the one nearest its lightness.
@@ -96,11 +96,11 @@ TEST(Ramp, RisesFromTheDarkEndToTheLightWithTheBaseKeptAndTheHueTurned)
                 EXPECT_NEAR(double(ideal.L), double(even), 1e-12) << c.what << " step " << i;
             }
             EXPECT_TRUE(InGamut(ideal)) << c.what << " step " << i;
-            total += OkLabDistance(OkLabOf(ramp.colours[std::size_t(i)]), ideal);
+            total += OkLabDistance(OkLabOf(ramp.colors[std::size_t(i)]), ideal);
         }
         EXPECT_NEAR(double(ramp.totalDistance), double(total), 1e-12) << c.what;
-        EXPECT_NEAR(double(OkLabOf(ramp.colours[0]).L), double(dark), 0.02) << c.what;
-        EXPECT_NEAR(double(OkLabOf(ramp.colours[31]).L), double(light), 0.02) << c.what;
+        EXPECT_NEAR(double(OkLabOf(ramp.colors[0]).L), double(dark), 0.02) << c.what;
+        EXPECT_NEAR(double(OkLabOf(ramp.colors[31]).L), double(light), 0.02) << c.what;
         EXPECT_EQ(ramp.ideal[k].L, base.L) << c.what;
 
         const bool grey = ChromaOf(base) < 1e-6L;
@@ -133,9 +133,9 @@ TEST(Ramp, ANarrowLightnessRangeSharesStepsAndSaysHowMany)
     const Color15 base = 0;
     const TRampResult ramp = MakeRamp(base, {0, 0.001L, 20});
     EXPECT_EQ(ramp.baseIndex, 0);
-    EXPECT_EQ(ramp.colours[std::size_t(ramp.baseIndex)], base);
+    EXPECT_EQ(ramp.colors[std::size_t(ramp.baseIndex)], base);
     EXPECT_GT(ramp.sharedSteps, 0);
-    EXPECT_EQ(StepsNotRising(ramp.colours), ramp.sharedSteps);
+    EXPECT_EQ(StepsNotRising(ramp.colors), ramp.sharedSteps);
 }
 
 TEST(Ramp, SettingsOutOfRangeAreRefused)
@@ -209,14 +209,14 @@ TEST(Ramp, TheSnapIsTheBestChoiceThatNeverFalls)
             if (i == steps)
                 break;
         }
-        const TSnappedColours snapped = SnapToCandidates(ideals, candidates);
+        const TSnappedColors snapped = SnapToCandidates(ideals, candidates);
         ASSERT_EQ(snapped.sharedSteps, bestShared) << trial;
         ASSERT_NEAR(double(snapped.totalDistance), double(bestTotal), 1e-12) << trial;
         long double total = 0;
         for (std::size_t i = 0; i < steps; ++i) {
             const auto &list = candidates[i];
-            EXPECT_NE(std::find(list.begin(), list.end(), snapped.colours[i]), list.end()) << trial;
-            total += OkLabDistance(OkLabOf(snapped.colours[i]), ideals[i]);
+            EXPECT_NE(std::find(list.begin(), list.end(), snapped.colors[i]), list.end()) << trial;
+            total += OkLabDistance(OkLabOf(snapped.colors[i]), ideals[i]);
         }
         EXPECT_NEAR(double(total), double(snapped.totalDistance), 1e-12) << trial;
     }

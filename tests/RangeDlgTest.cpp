@@ -34,10 +34,10 @@ using Swatches = std::array<Color15, ColorsPerHue>;
 
 Swatches Ramp()
 {
-    Swatches colours;
+    Swatches colors;
     for (int i = 0; i < 32; ++i)
-        colours[std::size_t(i)] = MakeColor15(i, 31 - i, (i * 7) % 32);
-    return colours;
+        colors[std::size_t(i)] = MakeColor15(i, 31 - i, (i * 7) % 32);
+    return colors;
 }
 
 class RangeBuilder : public ::testing::Test
@@ -87,7 +87,7 @@ protected:
         return {first, last};
     }
 
-    Swatches Colours() const { return dialog.WorkingHue().Colors; }
+    Swatches Colors() const { return dialog.WorkingHue().Colors; }
 
     // The pixels these tests look at are those of the design.
     const TApplicationFont designFont {DesignSizedFont()};
@@ -173,7 +173,7 @@ TEST_F(RangeBuilder, DraggingBackMarksTheRunFromBothEnds)
     EXPECT_EQ(HighlightBar(), std::make_pair(40, 109));
 
     btnFill->click();
-    const Swatches c = Colours();
+    const Swatches c = Colors();
     EXPECT_EQ(c[4], Ramp()[4]);
     EXPECT_EQ(c[10], Ramp()[10]);
     EXPECT_EQ(SplitColor15(c[7]).r, 7);
@@ -225,7 +225,7 @@ TEST_F(RangeBuilder, PaintsEachSwatchWithItsBevel)
 {
     const QImage image = Grab(strip);
     const int x = 30; // swatch 3
-    const QRgb colour = Color15ToColor(Ramp()[3]);
+    const QRgb color = Color15ToColor(Ramp()[3]);
     const QRgb black = qRgb(0, 0, 0);
     const QRgb white = qRgb(255, 255, 255);
     for (int px = x; px < x + 10; ++px)
@@ -237,10 +237,10 @@ TEST_F(RangeBuilder, PaintsEachSwatchWithItsBevel)
     for (int px = x + 2; px < x + 9; ++px)
         EXPECT_EQ(image.pixel(px, 11), white) << px;
     EXPECT_NE(image.pixel(x + 1, 11), white);
-    EXPECT_EQ(image.pixel(x + 1, 12), colour);
-    EXPECT_EQ(image.pixel(x + 5, 14), colour);
-    EXPECT_EQ(image.pixel(x + 9, 48), colour);
-    EXPECT_EQ(image.pixel(x, 14), colour);
+    EXPECT_EQ(image.pixel(x + 1, 12), color);
+    EXPECT_EQ(image.pixel(x + 5, 14), color);
+    EXPECT_EQ(image.pixel(x + 9, 48), color);
+    EXPECT_EQ(image.pixel(x, 14), color);
 }
 
 TEST_F(RangeBuilder, DoubleClickEditsTheSwatchThenTheSecondPressResetsTheRun)
@@ -260,8 +260,8 @@ TEST_F(RangeBuilder, DoubleClickEditsTheSwatchThenTheSecondPressResetsTheRun)
     });
     QTest::mouseDClick(strip, Qt::LeftButton, {}, QPoint(55, 30));
     EXPECT_TRUE(selectorSeen);
-    EXPECT_NE(Colours()[5], Ramp()[5]);
-    EXPECT_EQ(Colours()[4], Ramp()[4]);
+    EXPECT_NE(Colors()[5], Ramp()[5]);
+    EXPECT_EQ(Colors()[4], Ramp()[4]);
     EXPECT_EQ(dialog.Anchor(), 5);
     EXPECT_EQ(dialog.EndIndex(), 5);
     EXPECT_FALSE(btnFill->isEnabled());
@@ -456,7 +456,7 @@ class StripOpenKeys : public RangeBuilder, public ::testing::WithParamInterface<
 {
 };
 
-TEST_P(StripOpenKeys, OpenTheColourSelectorForTheAnchorAndKeepTheFocus)
+TEST_P(StripOpenKeys, OpenTheColorSelectorForTheAnchorAndKeepTheFocus)
 {
     FocusStrip();
     Press(65); // swatch 6
@@ -472,13 +472,13 @@ TEST_P(StripOpenKeys, OpenTheColourSelectorForTheAnchorAndKeepTheFocus)
     });
     QTest::keyClick(strip, GetParam().key, GetParam().modifiers);
     EXPECT_EQ(opened, Ramp()[6]);
-    EXPECT_NE(Colours()[6], Ramp()[6]);
+    EXPECT_NE(Colors()[6], Ramp()[6]);
     EXPECT_TRUE(dialog.isVisible()) << "the key did not press OK";
     EXPECT_EQ(dialog.Anchor(), 6);
     EXPECT_EQ(dialog.EndIndex(), 7);
     EXPECT_EQ(dialog.focusWidget(), strip);
     ASSERT_EQ(changes.size(), 1);
-    EXPECT_EQ(changes[0][0].value<THueValue>().Colors, Colours());
+    EXPECT_EQ(changes[0][0].value<THueValue>().Colors, Colors());
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, StripOpenKeys,
@@ -534,7 +534,7 @@ TEST_F(RangeBuilder, ShiftClickOrTheStripMenuSpreadsEvenlyInLightness)
     start[0] = MakeColor15(0, 0, 0);
     start[31] = MakeColor15(31, 31, 31);
     Swatches plain = start;
-    SpreadColours(plain.data(), 0, 31);
+    SpreadColors(plain.data(), 0, 31);
     Swatches even = start;
     SpreadInLightness(even, 0, 31);
     ASSERT_NE(plain, even);
@@ -564,7 +564,7 @@ TEST_F(RangeBuilder, ShiftClickOrTheStripMenuSpreadsEvenlyInLightness)
         Press(5);
         Move(315);
         c.spread();
-        EXPECT_EQ(Colours(), c.expected) << c.what;
+        EXPECT_EQ(Colors(), c.expected) << c.what;
         // The run stays marked, as after Spread.
         EXPECT_EQ(dialog.Anchor(), 0) << c.what;
         EXPECT_EQ(dialog.EndIndex(), 31) << c.what;
@@ -594,7 +594,7 @@ TEST_F(RangeBuilder, ARightPressOpensTheSpreadMenuOnTheMarkedRun)
     menu->hide();
     TRamp expected = Ramp();
     SpreadInLightness(expected, 4, 20);
-    EXPECT_EQ(Colours(), expected);
+    EXPECT_EQ(Colors(), expected);
 }
 
 // "Ramp..." opens the ramp maker on the anchor swatch, the strip's menu on the swatch under the
@@ -633,16 +633,16 @@ TEST_F(RangeBuilder, TheRampMakerStartsFromItsSwatchAndTheWorkingHueFollowsIt)
         OnNextModal([&](TdlgRamp *maker) {
             EXPECT_EQ(maker->Base(), Ramp()[std::size_t(c.base)]);
             ASSERT_EQ(changes.size(), 1) << "the ramp as it opens";
-            EXPECT_EQ(changes[0][0].value<THueValue>(), (THueValue {maker->Result().colours, "Sunset"}));
+            EXPECT_EQ(changes[0][0].value<THueValue>(), (THueValue {maker->Result().colors, "Sunset"}));
             Child<QSlider>(maker, "sldShift")->setValue(60);
-            shown = maker->Result().colours;
+            shown = maker->Result().colors;
             EXPECT_EQ(changes.last()[0].value<THueValue>(), (THueValue {shown, "Sunset"}));
-            EXPECT_EQ(Colours(), Ramp()) << "the working copy waits for OK";
+            EXPECT_EQ(Colors(), Ramp()) << "the working copy waits for OK";
             Child<QPushButton>(maker, c.button)->click();
         });
         c.open();
         const bool ok = std::string_view(c.button) == "btnOK";
-        EXPECT_EQ(shown, MakeRamp(Ramp()[std::size_t(c.base)], {0.15L, 0.95L, 60}).colours);
+        EXPECT_EQ(shown, MakeRamp(Ramp()[std::size_t(c.base)], {0.15L, 0.95L, 60}).colors);
         EXPECT_EQ(dialog.WorkingHue(), (THueValue {ok ? shown : Ramp(), "Sunset"}));
         ASSERT_FALSE(changes.isEmpty());
         EXPECT_EQ(changes.last()[0].value<THueValue>(), dialog.WorkingHue()) << "the preview's last word";
@@ -671,12 +671,12 @@ TEST_F(RangeBuilder, SpreadFillsBetweenTheStops)
         ctrlClick(275);
     };
     const auto spreadEach = [](auto spread, std::initializer_list<std::pair<int, int>> runs) {
-        TRamp colours = Ramp();
+        TRamp colors = Ramp();
         for (const auto &[lo, hi] : runs)
-            spread(colours, lo, hi);
-        return colours;
+            spread(colors, lo, hi);
+        return colors;
     };
-    const auto plain = [](TRamp &c, int lo, int hi) { SpreadColours(c.data(), lo, hi); };
+    const auto plain = [](TRamp &c, int lo, int hi) { SpreadColors(c.data(), lo, hi); };
     const auto even = [](TRamp &c, int lo, int hi) { SpreadInLightness(c, lo, hi); };
     struct Case
     {
@@ -712,7 +712,7 @@ TEST_F(RangeBuilder, SpreadFillsBetweenTheStops)
         EXPECT_EQ(stops, c.stops);
         ASSERT_TRUE(btnFill->isEnabled());
         QTest::mouseClick(btnFill, Qt::LeftButton, c.keys);
-        EXPECT_EQ(Colours(), c.expected);
+        EXPECT_EQ(Colors(), c.expected);
     }
 }
 
@@ -781,7 +781,7 @@ TEST(EditHueEntry, ReturnsTheEditedHueOnOkAndNothingOnCancel)
     }
 }
 
-TEST(EditHueEntry, TakenColoursAreAnEditThatOkKeepsAndCancelDrops)
+TEST(EditHueEntry, TakenColorsAreAnEditThatOkKeepsAndCancelDrops)
 {
     const THueValue start {Ramp(), "Sunset"};
     TRamp taken {};
@@ -796,11 +796,11 @@ TEST(EditHueEntry, TakenColoursAreAnEditThatOkKeepsAndCancelDrops)
             auto *dialog = qobject_cast<TdlgRange *>(modal);
             ASSERT_NE(dialog, nullptr);
             QSignalSpy changes(dialog, &TdlgRange::WorkingHueChanged);
-            dialog->TakeWorkingColours(taken);
+            dialog->TakeWorkingColors(taken);
             ASSERT_EQ(changes.size(), 1);
             EXPECT_EQ(changes[0][0].value<THueValue>(), (THueValue {stored, "Sunset"}));
             // The same colours again change nothing, and say so by silence.
-            dialog->TakeWorkingColours(stored);
+            dialog->TakeWorkingColors(stored);
             EXPECT_EQ(changes.size(), 1);
             Child<QPushButton>(dialog, button)->click();
         });

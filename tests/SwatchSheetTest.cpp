@@ -1,7 +1,7 @@
 #include "TestFiles.h"
 
-#include "huefile/PaletteExchange.h"
-#include "huefile/PaletteImage.h"
+#include "exchange/PaletteExchange.h"
+#include "exchange/PaletteImage.h"
 
 #include <QImage>
 

@@ -8,7 +8,7 @@
 #include "app/HueDocument.h"
 #include "app/Hues.h"
 #include "app/TableCommands.h"
-#include "huefile/HueClipboard.h"
+#include "exchange/HueClipboard.h"
 #include "widgets/DrawGrid.h"
 
 #include <QAction>

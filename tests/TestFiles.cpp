@@ -87,9 +87,9 @@ QByteArray NumberedTable(int blocks, quint16 extraBits)
     for (int h = 0; h < blocks * 8; ++h) {
         char *entry = bytes.data() + 708 * (h / 8) + 4 + 88 * (h % 8);
         for (int i = 0; i < 32; ++i) {
-            const quint16 colour = (quint16(h * 32 + i) & 0x7fff) | extraBits;
-            entry[2 * i] = char(colour & 0xff);
-            entry[2 * i + 1] = char(colour >> 8);
+            const quint16 color = (quint16(h * 32 + i) & 0x7fff) | extraBits;
+            entry[2 * i] = char(color & 0xff);
+            entry[2 * i + 1] = char(color >> 8);
         }
         const QByteArray name = "Hue " + QByteArray::number(h);
         std::memcpy(entry + 68, name.constData(), std::size_t(name.size() + 1));

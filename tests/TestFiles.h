@@ -1,6 +1,6 @@
 #pragma once
 
-#include "colour/TintError.h"
+#include "base/TintError.h"
 #include "huefile/HueTable.h"
 #include "huefile/HueValue.h"
 

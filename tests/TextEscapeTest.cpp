@@ -1,7 +1,7 @@
 // Text from files and names shown safely, and names that are not valid UTF-8 carried byte for byte.
 
-#include "huefile/TextEscape.h"
-#include "huefile/FileAccess.h"
+#include "base/TextEscape.h"
+#include "fileio/NativePath.h"
 
 #include <gtest/gtest.h>
 

@@ -37,7 +37,7 @@ TEST(DecomposeColor15, SplitsIntoHueIntensityAndSaturation)
 {
     struct Case
     {
-        Color15 colour;
+        Color15 color;
         int hue, intensity, saturation;
     };
     const Case cases[] = {
@@ -49,9 +49,9 @@ TEST(DecomposeColor15, SplitsIntoHueIntensityAndSaturation)
         {MakeColor15(0, 0, 1), 124, 1, 0},
     };
     for (const Case &c : cases) {
-        const THueIntSat s = DecomposeColor15(c.colour);
-        EXPECT_EQ(s.Hue, c.hue) << std::hex << c.colour;
-        EXPECT_EQ(s.Intensity, c.intensity) << std::hex << c.colour;
-        EXPECT_EQ(s.Saturation, c.saturation) << std::hex << c.colour;
+        const THueIntSat s = DecomposeColor15(c.color);
+        EXPECT_EQ(s.Hue, c.hue) << std::hex << c.color;
+        EXPECT_EQ(s.Intensity, c.intensity) << std::hex << c.color;
+        EXPECT_EQ(s.Saturation, c.saturation) << std::hex << c.color;
     }
 }

@@ -36,12 +36,12 @@ const Ramp Ramps[] = {
 
 void FillEntry(THueEntry &entry, const Ramp &ramp)
 {
-    Color15 colours[ColorsPerHue] = {};
-    colours[0] = ramp.from;
-    colours[ColorsPerHue - 1] = ramp.to;
-    SpreadColours(colours, 0, ColorsPerHue - 1);
+    Color15 colors[ColorsPerHue] = {};
+    colors[0] = ramp.from;
+    colors[ColorsPerHue - 1] = ramp.to;
+    SpreadColors(colors, 0, ColorsPerHue - 1);
     for (int i = 0; i < ColorsPerHue; ++i)
-        entry.Colors[i] = colours[i];
+        entry.Colors[i] = colors[i];
     WriteName(entry.Name, QString::fromLatin1(ramp.name));
 }
 

@@ -5,7 +5,7 @@
 #include "app/FileCommands.h"
 #include "app/HueDocument.h"
 #include "app/Hues.h"
-#include "colour/TintError.h"
+#include "base/TintError.h"
 #include "dialogs/ColorDlg.h"
 #include "dialogs/RangeDlg.h"
 #include "platform/Application.h"

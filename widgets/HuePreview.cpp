@@ -11,7 +11,7 @@ namespace {
 constexpr int Gap = 16;
 constexpr int CheckerSquare = 8;
 
-QColor BackgroundColour(TPreviewBackground background)
+QColor BackgroundColor(TPreviewBackground background)
 {
     switch (background) {
     case TPreviewBackground::Dark:
@@ -24,7 +24,7 @@ QColor BackgroundColour(TPreviewBackground background)
 }
 
 // The darker squares of the checkered background; the lighter ones are the light background.
-QColor CheckerColour()
+QColor CheckerColor()
 {
     return QColor(203, 203, 201);
 }
@@ -32,10 +32,10 @@ QColor CheckerColour()
 QImage CheckerTile()
 {
     QImage tile(2 * CheckerSquare, 2 * CheckerSquare, QImage::Format_RGB32);
-    tile.fill(BackgroundColour(TPreviewBackground::Light));
+    tile.fill(BackgroundColor(TPreviewBackground::Light));
     QPainter painter(&tile);
-    painter.fillRect(0, 0, CheckerSquare, CheckerSquare, CheckerColour());
-    painter.fillRect(CheckerSquare, CheckerSquare, CheckerSquare, CheckerSquare, CheckerColour());
+    painter.fillRect(0, 0, CheckerSquare, CheckerSquare, CheckerColor());
+    painter.fillRect(CheckerSquare, CheckerSquare, CheckerSquare, CheckerSquare, CheckerColor());
     return tile;
 }
 
@@ -48,11 +48,11 @@ THuePreview::THuePreview(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void THuePreview::SetColours(const std::optional<std::array<Color15, ColorsPerHue>> &colours)
+void THuePreview::SetColors(const std::optional<std::array<Color15, ColorsPerHue>> &colors)
 {
-    if (colours == m_colours && !m_samplesStale)
+    if (colors == m_colors && !m_samplesStale)
         return;
-    m_colours = colours;
+    m_colors = colors;
     m_samplesStale = true;
     update();
 }
@@ -139,7 +139,7 @@ void THuePreview::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     PaintBackground(painter);
-    if (!m_colours)
+    if (!m_colors)
         return;
     if (m_samplesStale)
         RenderSamples();
@@ -209,12 +209,12 @@ void THuePreview::PaintBackground(QPainter &painter) const
     if (m_background == TPreviewBackground::Checkered)
         painter.fillRect(rect(), QBrush(CheckerTile()));
     else
-        painter.fillRect(rect(), BackgroundColour(m_background));
+        painter.fillRect(rect(), BackgroundColor(m_background));
 }
 
 void THuePreview::RenderSamples()
 {
-    const TShadePalette palette = ShadePalette(*m_colours);
+    const TShadePalette palette = ShadePalette(*m_colors);
     const auto render = [&](const TShadeField &field, QImage &image) {
         if (image.isNull())
             image = QImage(field.width, field.height, QImage::Format_ARGB32_Premultiplied);

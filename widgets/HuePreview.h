@@ -43,7 +43,7 @@ public:
     explicit THuePreview(QWidget *parent = nullptr);
 
     // The hue's colours, or none for no hue: the background alone.
-    void SetColours(const std::optional<TRamp> &colours);
+    void SetColors(const std::optional<TRamp> &colors);
     // Zoom is 1, 2, 4 or FitZoom.
     void SetZoom(int zoom);
     int Zoom() const { return m_zoom; }
@@ -98,7 +98,7 @@ private:
     QImage m_picture;
     // The line being drawn, in this widget's coordinates, while the button is down.
     std::optional<QLineF> m_line;
-    std::optional<TRamp> m_colours;
+    std::optional<TRamp> m_colors;
     bool m_samplesStale = true;
     int m_zoom = 2;
     TPreviewBackground m_background = TPreviewBackground::Light;

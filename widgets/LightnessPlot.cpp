@@ -20,7 +20,7 @@ constexpr double LabelBand = 18;
 constexpr double BottomMargin = 14;
 constexpr double PointRadius = 3.5;
 
-QColor ReversalColour()
+QColor ReversalColor()
 {
     return QColor(214, 39, 40);
 }
@@ -34,11 +34,11 @@ TLightnessPlot::TLightnessPlot(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TLightnessPlot::SetColours(const std::optional<std::array<Color15, ColorsPerHue>> &colours)
+void TLightnessPlot::SetColors(const std::optional<std::array<Color15, ColorsPerHue>> &colors)
 {
-    m_colours = colours;
-    m_lightness = colours ? HueLightness(*colours) : decltype(m_lightness) {};
-    m_trend = colours ? LightnessTrend(*colours) : TLightnessTrend {};
+    m_colors = colors;
+    m_lightness = colors ? HueLightness(*colors) : decltype(m_lightness) {};
+    m_trend = colors ? LightnessTrend(*colors) : TLightnessTrend {};
     update();
 }
 
@@ -75,7 +75,7 @@ void TLightnessPlot::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.drawPixmap(0, 0, Grid());
-    if (!m_colours)
+    if (!m_colors)
         return;
     PaintRamp(painter);
     PaintIndexLabels(painter);
@@ -125,7 +125,7 @@ void TLightnessPlot::PaintRamp(QPainter &painter) const
         const int left = ramp.left() + int(column * i);
         const int right = ramp.left() + int(column * (i + 1));
         painter.fillRect(QRect(left, ramp.top(), right - left, ramp.height()),
-            QColor(Color15ToColor((*m_colours)[std::size_t(i)])));
+            QColor(Color15ToColor((*m_colors)[std::size_t(i)])));
     }
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(ramp.adjusted(-1, -1, 0, 0));
@@ -133,7 +133,7 @@ void TLightnessPlot::PaintRamp(QPainter &painter) const
 
 std::vector<TLightnessPlot::TIndexLabel> TLightnessPlot::IndexLabels() const
 {
-    if (!m_colours)
+    if (!m_colors)
         return {};
     const QFontMetricsF metrics(font());
     const double top = RampTop + RampHeight + 2;
@@ -161,7 +161,7 @@ std::vector<TLightnessPlot::TIndexLabel> TLightnessPlot::IndexLabels() const
 void TLightnessPlot::PaintIndexLabels(QPainter &painter) const
 {
     for (const TIndexLabel &label : IndexLabels()) {
-        painter.setPen(label.reversal ? ReversalColour() : palette().color(QPalette::Text));
+        painter.setPen(label.reversal ? ReversalColor() : palette().color(QPalette::Text));
         painter.drawText(label.rect, Qt::AlignCenter, QString::number(label.index));
     }
 }
@@ -187,19 +187,19 @@ void TLightnessPlot::PaintCurve(QPainter &painter) const
     const QColor text = palette().color(QPalette::Text);
     for (int i = 1; i < ColorsPerHue; ++i) {
         const bool reversal = IsReversal(i);
-        painter.setPen(QPen(reversal ? ReversalColour() : text, reversal ? 2.5 : 1.5));
+        painter.setPen(QPen(reversal ? ReversalColor() : text, reversal ? 2.5 : 1.5));
         painter.drawLine(PointOf(i - 1), PointOf(i));
     }
     for (int i = 0; i < ColorsPerHue; ++i) {
         const QPointF p = PointOf(i);
         painter.setPen(QPen(text, 1));
-        painter.setBrush(QColor(Color15ToColor((*m_colours)[std::size_t(i)])));
+        painter.setBrush(QColor(Color15ToColor((*m_colors)[std::size_t(i)])));
         painter.drawEllipse(p, PointRadius, PointRadius);
     }
     painter.setBrush(Qt::NoBrush);
     for (const int i : m_trend.reversals) {
         const QPointF p = PointOf(i);
-        painter.setPen(QPen(ReversalColour(), 2));
+        painter.setPen(QPen(ReversalColor(), 2));
         painter.drawEllipse(p, PointRadius + 3, PointRadius + 3);
         // A small triangle pointing down above the ring.
         QPainterPath mark;
@@ -207,7 +207,7 @@ void TLightnessPlot::PaintCurve(QPainter &painter) const
         mark.lineTo(p + QPointF(4, -14));
         mark.lineTo(p + QPointF(0, -9));
         mark.closeSubpath();
-        painter.fillPath(mark, ReversalColour());
+        painter.fillPath(mark, ReversalColor());
     }
 }
 

@@ -23,7 +23,7 @@ public:
     explicit TLightnessPlot(QWidget *parent = nullptr);
 
     // The hue's colours, or none for no hue: the scale alone.
-    void SetColours(const std::optional<TRamp> &colours);
+    void SetColors(const std::optional<TRamp> &colors);
     // Which way the lightness runs and where it turns against that; empty for no hue.
     const TLightnessTrend &Trend() const { return m_trend; }
 
@@ -62,7 +62,7 @@ private:
 
     bool IsReversal(int i) const;
 
-    std::optional<TRamp> m_colours;
+    std::optional<TRamp> m_colors;
     std::array<long double, ColorsPerHue> m_lightness {};
     TLightnessTrend m_trend;
     QPixmap m_grid;

@@ -3,8 +3,8 @@
 // for .gpl with every hue named as it was (control characters leave as '?', no name as an empty one).
 // Refused inputs must throw TintError, nothing else.
 
-#include "colour/TintError.h"
-#include "huefile/PaletteFormats.h"
+#include "base/TintError.h"
+#include "exchange/PaletteFormats.h"
 
 #include <cstdlib>
 
@@ -28,8 +28,8 @@ void CheckFormat(TTextPalette format, QByteArrayView input)
     }
     QList<THueValue> hues;
     for (const TPaletteHue &hue : imported) {
-        for (const Color15 colour : hue.Colors)
-            Check((colour & 0x8000) == 0);
+        for (const Color15 color : hue.Colors)
+            Check((color & 0x8000) == 0);
         Check(format == TTextPalette::Gpl || !hue.Name);
         hues.append(THueValue {hue.Colors, WithoutControls(hue.Name.value_or(QString()))});
     }

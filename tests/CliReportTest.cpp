@@ -1,0 +1,244 @@
+#include "TestFiles.h"
+
+#include "tools/cli/CliReport.h"
+
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+using namespace tint;
+using namespace tint::test;
+
+namespace {
+
+void SetBit15(QByteArray &bytes, qint64 hue, int color)
+{
+    bytes[EntryOffset(hue) + 2 * color + 1] = char(bytes[EntryOffset(hue) + 2 * color + 1] | 0x80);
+}
+
+void FillName(QByteArray &bytes, qint64 hue)
+{
+    std::memset(bytes.data() + EntryOffset(hue) + 68, 'x', 20);
+}
+
+void WriteNameBytes(QByteArray &bytes, qint64 hue, const QByteArray &name)
+{
+    std::memcpy(bytes.data() + EntryOffset(hue) + 68, name.constData(), std::size_t(name.size()));
+}
+
+THueFileInfo Inspect(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return InspectHueFile(buffer, QStringLiteral("f.mul"));
+}
+
+THueFileDiff Diff(const QByteArray &a, const QByteArray &b)
+{
+    QBuffer bufferA;
+    QBuffer bufferB;
+    bufferA.setData(a);
+    bufferB.setData(b);
+    bufferA.open(QIODevice::ReadOnly);
+    bufferB.open(QIODevice::ReadOnly);
+    return DiffHueFiles(bufferA, QStringLiteral("a.mul"), bufferB, QStringLiteral("b.mul"));
+}
+
+QJsonObject JsonOf(const QByteArray &json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+} // namespace
+
+TEST(CliReport, InfoCountsBlocksTrailingBytesBit15AndNamesWithoutNul)
+{
+    QByteArray bytes = SoundHueFile(3) + RandomBytes(100, 4);
+    for (const qint64 hue : {3, 4, 5, 9})
+        SetBit15(bytes, hue, int(hue));
+    FillName(bytes, 7);
+    FillName(bytes, 20);
+
+    const THueFileInfo info = Inspect(bytes);
+    EXPECT_EQ(info.bit15Hues, (std::vector<TRun> {{3, 5}, {9, 9}}));
+    EXPECT_EQ(info.namesWithoutNul, (std::vector<TRun> {{7, 7}, {20, 20}}));
+    EXPECT_EQ(InfoLines(info),
+        (QStringList {"file: f.mul", "bytes: 2224", "blocks: 3", "hues: 24",
+            "bytes after the last whole block: 100", "hues whose colours use bit 15: 4",
+            "names without a NUL: 2"}));
+    EXPECT_EQ(ProblemLines(info),
+        (QStringList {"100 bytes after the last whole block", "hues 3-5: colours use bit 15",
+            "hue 9: a colour uses bit 15", "hue 7: the name has no NUL", "hue 20: the name has no NUL"}));
+
+    const QJsonObject infoJson = JsonOf(InfoJson(info));
+    EXPECT_EQ(infoJson["hues"].toInteger(), 24);
+    EXPECT_EQ(infoJson["bytesAfterLastBlock"].toInteger(), 100);
+    EXPECT_EQ(infoJson["huesUsingBit15"].toInteger(), 4);
+    const QJsonObject checkJson = JsonOf(ProblemJson(info));
+    EXPECT_FALSE(checkJson["ok"].toBool());
+    const QJsonArray problems = checkJson["problems"].toArray();
+    ASSERT_EQ(problems.size(), 5);
+    EXPECT_EQ(problems[0]["bytes"].toInteger(), 100);
+    EXPECT_EQ(problems[1]["kind"].toString(), "bit-15");
+    EXPECT_EQ(problems[1]["hues"].toArray(), (QJsonArray {3, 5}));
+    EXPECT_EQ(problems[4]["text"].toString(), "hue 20: the name has no NUL");
+}
+
+TEST(CliReport, SoundFilesHaveNoProblems)
+{
+    for (const QByteArray &bytes : {QByteArray(), SoundHueFile(1), SoundHueFile(2)}) {
+        const THueFileInfo info = Inspect(bytes);
+        EXPECT_FALSE(info.HasProblems()) << bytes.size();
+        EXPECT_TRUE(ProblemLines(info).isEmpty());
+        EXPECT_TRUE(JsonOf(ProblemJson(info))["ok"].toBool());
+    }
+    EXPECT_EQ(
+        ProblemLines(Inspect(QByteArray(707, '\0'))), QStringList {"707 bytes after the last whole block"});
+}
+
+// The file is read a run of blocks at a time; hues on both sides of a run's end stay one run.
+TEST(CliReport, RunsReachAcrossReads)
+{
+    QByteArray bytes = SoundHueFile(1100);
+    for (const qint64 hue : {4095, 4096, 8799})
+        SetBit15(bytes, hue, 31);
+    FillName(bytes, 8799);
+    const THueFileInfo info = Inspect(bytes);
+    EXPECT_EQ(info.bit15Hues, (std::vector<TRun> {{4095, 4096}, {8799, 8799}}));
+    EXPECT_EQ(info.namesWithoutNul, (std::vector<TRun> {{8799, 8799}}));
+}
+
+TEST(CliReport, UnreadableFilesFail)
+{
+    ShrinkingDevice shrunk(708 * 3);
+    shrunk.setData(SoundHueFile(2));
+    shrunk.open(QIODevice::ReadOnly);
+    EXPECT_EQ(ThrownMessage([&] { InspectHueFile(shrunk, QStringLiteral("f")); }),
+        "Cannot read file f: it ended after 1416 of 2124 bytes");
+
+    ScratchDir dir;
+    const QString missing = dir.Path("missing.mul");
+    WriteAll(dir.Path("there.mul"), SoundHueFile(1));
+    const QString failure = "Cannot open file " + missing + ": No such file or directory";
+    EXPECT_EQ(ThrownMessage([&] { InspectHueFile(missing); }), failure);
+    EXPECT_EQ(ThrownMessage([&] { DiffHueFiles(dir.Path("there.mul"), missing); }), failure);
+}
+
+struct DiffCase
+{
+    const char *what;
+    std::function<void(QByteArray &)> change;
+    QStringList lines;
+};
+
+void PrintTo(const DiffCase &c, std::ostream *out)
+{
+    *out << c.what;
+}
+
+using HueDiff = ::testing::TestWithParam<DiffCase>;
+
+// Four blocks; hue 1 is named "Sunset" and the bytes after its NUL are random.
+TEST_P(HueDiff, ReportsWhatDiffers)
+{
+    const DiffCase c = GetParam();
+    QByteArray a = SoundHueFile(4);
+    WriteNameBytes(a, 1, QByteArray("Sunset", 7));
+    QByteArray b = a;
+    c.change(b);
+    const THueFileDiff diff = Diff(a, b);
+    EXPECT_EQ(DiffLines(diff), c.lines);
+    EXPECT_EQ(diff.Equal(), c.lines.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HueDiff,
+    ::testing::Values(DiffCase {"equal", [](QByteArray &) {}, {}},
+        DiffCase {"one colour",
+            [](QByteArray &b) { b[EntryOffset(9) + 6] = char(b[EntryOffset(9) + 6] ^ 1); },
+            {"hue 9: colours 3"}},
+        DiffCase {"runs of colours",
+            [](QByteArray &b) {
+                for (const int i : {0, 1, 2, 31})
+                    b[EntryOffset(9) + 2 * i] = char(b[EntryOffset(9) + 2 * i] ^ 4);
+            },
+            {"hue 9: colours 0-2, 31"}},
+        DiffCase {"bit 15 only", [](QByteArray &b) { SetBit15(b, 2, 5); }, {"hue 2: colours 5"}},
+        DiffCase {"a shorter name over a longer one",
+            [](QByteArray &b) { WriteNameBytes(b, 1, QByteArray("Red", 4)); },
+            {"hue 1: name \"Sunset\" -> \"Red\""}},
+        DiffCase {"name and colour",
+            [](QByteArray &b) {
+                WriteNameBytes(b, 1, QByteArray("Sunsets", 8));
+                b[EntryOffset(1) + 63] = char(b[EntryOffset(1) + 63] ^ 1);
+            },
+            {"hue 1: colours 31; name \"Sunset\" -> \"Sunsets\""}},
+        DiffCase {"a byte after the names' NUL",
+            [](QByteArray &b) { b[EntryOffset(1) + 68 + 15] = char(b[EntryOffset(1) + 68 + 15] ^ 1); },
+            {"byte 175"}},
+        DiffCase {"a block header", [](QByteArray &b) { b[709] = char(b[709] ^ 1); }, {"byte 709"}},
+        DiffCase {"the uninterpreted bytes", [](QByteArray &b) { std::memset(b.data() + 4 + 64, 0x5a, 4); },
+            {"bytes 68-71"}},
+        DiffCase {"the last name byte of a block and the next header",
+            [](QByteArray &b) {
+                b[707] = char(b[707] ^ 1);
+                b[708] = char(b[708] ^ 1);
+            },
+            {"bytes 707-708"}},
+        DiffCase {"one more block", [](QByteArray &b) { b += SoundHueFile(1, 9); },
+            {"length 2832 -> 3540 bytes", "hues 32-39 only in b.mul"}},
+        DiffCase {"one block fewer, and a colour",
+            [](QByteArray &b) {
+                b.chop(708);
+                SetBit15(b, 0, 0);
+            },
+            {"hue 0: colours 0", "length 2832 -> 2124 bytes", "hues 24-31 only in a.mul"}},
+        DiffCase {
+            "a byte after the last block", [](QByteArray &b) { b += 'x'; }, {"length 2832 -> 2833 bytes"}}));
+
+TEST(CliReport, BytesAfterTheLastBlockAreComparedWhenTheLengthsAgree)
+{
+    const QByteArray a = SoundHueFile(1) + "abc";
+    EXPECT_EQ(DiffLines(Diff(a, SoundHueFile(1) + "abd")), QStringList {"byte 710"});
+    EXPECT_TRUE(Diff(a, a).Equal());
+}
+
+// Both files are read side by side a run of blocks at a time; hue numbers and offsets must not slip.
+TEST(CliReport, DiffFindsDifferencesInLaterReads)
+{
+    const QByteArray a = SoundHueFile(1300);
+    QByteArray b = a;
+    SetBit15(b, 5000, 0);
+    b[708 * 1299 + 2] = 'h';
+    WriteNameBytes(b, 10399, QByteArray("Last", 5));
+    EXPECT_EQ(DiffLines(Diff(a, b)),
+        (QStringList {"hue 5000: colours 0", "hue 10399: name \"Ramp 10399\" -> \"Last\"", "byte 919694"}));
+}
+
+TEST(CliReport, DiffJsonListsColorsNamesAndRanges)
+{
+    QByteArray a = SoundHueFile(2);
+    QByteArray b = a + SoundHueFile(1, 8);
+    WriteNameBytes(b, 3, QByteArray("New", 4));
+    SetBit15(b, 4, 7);
+    b[0] = char(b[0] ^ 1);
+    const QJsonObject json = JsonOf(DiffJson(Diff(a, b)));
+    EXPECT_FALSE(json["equal"].toBool());
+    EXPECT_EQ(json["bytes"].toArray(), (QJsonArray {1416, 2124}));
+    const QJsonArray hues = json["hues"].toArray();
+    ASSERT_EQ(hues.size(), 2);
+    EXPECT_EQ(hues[0]["hue"].toInteger(), 3);
+    EXPECT_EQ(hues[0]["names"].toArray(), (QJsonArray {"Ramp 3", "New"}));
+    EXPECT_EQ(hues[1]["colours"].toArray(), QJsonArray {7});
+    EXPECT_FALSE(hues[1].toObject().contains("names"));
+    ASSERT_EQ(json["otherBytes"].toArray().size(), 1);
+    EXPECT_EQ(json["otherBytes"][0].toArray(), (QJsonArray {0, 0}));
+    EXPECT_EQ(json["onlyIn"]["hues"].toArray(), (QJsonArray {16, 23}));
+    EXPECT_EQ(json["onlyIn"]["file"].toString(), "b.mul");
+}

@@ -1,0 +1,604 @@
+#include "CliReport.h"
+
+#include "base/TextEscape.h"
+#include "base/TintError.h"
+#include "fileio/FileChecks.h"
+#include "huefile/HueRecords.h"
+#include "huefile/HueTable.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstring>
+#include <memory>
+
+namespace tint {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("HueReport", text);
+}
+
+constexpr qint64 NameOffset = offsetof(THueEntry, Name);
+constexpr qint64 UnknownOffset = offsetof(THueEntry, Unknown);
+constexpr qint64 EntriesOffset = offsetof(THueBlock, Entries);
+
+// Blocks read at a time: large reads, and a buffer that stays in the cache while it is scanned.
+constexpr qint64 BlocksPerRead = 512;
+
+// Reads a device's whole blocks a run at a time into one buffer, then the bytes after them.
+class TBlockReader
+{
+public:
+    TBlockReader(QIODevice &device, const QString &path)
+        : m_device(device)
+        , m_path(path)
+        , m_size(device.size())
+        , m_buffer(new char[std::size_t(BlocksPerRead * BlockSize)])
+    { }
+
+    qint64 Size() const { return m_size; }
+    qint64 Blocks() const { return m_size / BlockSize; }
+
+    // The next run of at most maxBlocks blocks; empty once every whole block was read.
+    QByteArrayView NextBlocks(qint64 maxBlocks = BlocksPerRead)
+    {
+        const qint64 count = std::min({maxBlocks, BlocksPerRead, Blocks() - m_blocksRead});
+        m_blocksRead += count;
+        return Read(count * BlockSize);
+    }
+    // The bytes after the last whole block, once every block was read.
+    QByteArray Tail() { return Read(m_size % BlockSize).toByteArray(); }
+
+private:
+    QByteArrayView Read(qint64 wanted)
+    {
+        ReadExactly(m_device, m_buffer.get(), wanted, m_path, m_read, m_size);
+        m_read += wanted;
+        return QByteArrayView(m_buffer.get(), wanted);
+    }
+
+    QIODevice &m_device;
+    QString m_path;
+    qint64 m_size;
+    std::unique_ptr<char[]> m_buffer;
+    qint64 m_blocksRead = 0;
+    qint64 m_read = 0;
+};
+
+// Adds one number to runs kept in ascending order, extending the last run when it is next to it.
+void AddToRuns(std::vector<TRun> &runs, qint64 n)
+{
+    if (!runs.empty() && runs.back().last + 1 == n)
+        runs.back().last = n;
+    else
+        runs.push_back({n, n});
+}
+
+qint64 RunTotal(const std::vector<TRun> &runs)
+{
+    qint64 total = 0;
+    for (const TRun &run : runs)
+        total += run.Count();
+    return total;
+}
+
+// The 32 colour words of an entry as eight 64-bit loads; bit 15 of any word shows in the mask.
+bool UsesBit15(const char *entry)
+{
+    quint64 all = 0;
+    for (int i = 0; i < 8; ++i) {
+        quint64 word;
+        std::memcpy(&word, entry + 8 * i, sizeof word);
+        all |= word;
+    }
+    return (all & 0x8000800080008000ull) != 0;
+}
+
+// Whether the 20-byte name field holds a NUL, tested a word at a time: a word w has a zero byte
+// exactly when (w - 0x01..01) & ~w & 0x80..80 is not zero.
+bool HasNul(const char *field)
+{
+    static_assert(NameLength == 20);
+    quint64 head;
+    quint64 middle;
+    quint32 tail;
+    std::memcpy(&head, field, 8);
+    std::memcpy(&middle, field + 8, 8);
+    std::memcpy(&tail, field + 16, 4);
+    constexpr quint64 ones = 0x0101010101010101ull;
+    constexpr quint64 highs = 0x8080808080808080ull;
+    const quint64 zeros = ((head - ones) & ~head) | ((middle - ones) & ~middle)
+        | (quint64((tail - quint32(ones)) & ~tail) & 0xffffffffull);
+    return (zeros & highs) != 0;
+}
+
+void InspectBlocks(QByteArrayView blocks, qint64 firstHue, THueFileInfo &info)
+{
+    qint64 hue = firstHue;
+    for (qsizetype b = 0; b < blocks.size(); b += BlockSize) {
+        for (int k = 0; k < HuesPerBlock; ++k, ++hue) {
+            const char *entry = blocks.data() + b + EntriesOffset + k * qint64(sizeof(THueEntry));
+            if (UsesBit15(entry))
+                AddToRuns(info.bit15Hues, hue);
+            if (!HasNul(entry + NameOffset))
+                AddToRuns(info.namesWithoutNul, hue);
+        }
+    }
+}
+
+QString RunText(const TRun &run)
+{
+    return run.first == run.last ? QString::number(run.first)
+                                 : QStringLiteral("%1-%2").arg(run.first).arg(run.last);
+}
+
+QString HueRunLine(const TRun &run, const char *one, const char *many)
+{
+    return run.first == run.last ? tr(one).arg(run.first) : tr(many).arg(run.first).arg(run.last);
+}
+
+QJsonArray RunJson(const TRun &run)
+{
+    return {run.first, run.last};
+}
+
+QJsonObject Problem(const char *kind, const QString &line)
+{
+    return {{"kind", QLatin1String(kind)}, {"text", line}};
+}
+
+QString Bit15Line(const TRun &run)
+{
+    return HueRunLine(run, "hue %1: a colour uses bit 15", "hues %1-%2: colours use bit 15");
+}
+
+QString NoNulLine(const TRun &run)
+{
+    return HueRunLine(run, "hue %1: the name has no NUL", "hues %1-%2: the names have no NUL");
+}
+
+// A colour word as four hexadecimal digits: "7C00".
+QString WordText(Color15 color)
+{
+    return QStringLiteral("%1").arg(color, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QString TailLine(const THueFileInfo &info)
+{
+    return tr("%1 bytes after the last whole block").arg(info.BytesAfterLastBlock());
+}
+
+QJsonObject HueProblemJson(const THueProblem &problem)
+{
+    QJsonArray indices;
+    for (int i = problem.first; i <= problem.last; ++i)
+        indices.append(i);
+    QJsonObject p = Problem(ProblemKindName(problem.kind), ProblemText(problem));
+    p.insert("hue", problem.hue);
+    p.insert("indices", indices);
+    if (problem.kind == TProblemKind::NearCopy) {
+        p.insert("other", problem.other);
+        p.insert("exact", problem.exact);
+    }
+    return p;
+}
+
+// Differing bytes of one range of both files, added as runs of file offsets.
+void CompareOtherBytes(const char *a, const char *b, qint64 length, qint64 offset, std::vector<TRun> &runs)
+{
+    for (qint64 i = 0; i < length; ++i) {
+        if (a[i] != b[i])
+            AddToRuns(runs, offset + i);
+    }
+}
+
+void DiffEntry(const char *a, const char *b, qint64 offset, qint64 hue, THueFileDiff &diff)
+{
+    THueDifference d;
+    d.hue = hue;
+    for (int i = 0; i < ColorsPerHue; ++i) {
+        if (std::memcmp(a + 2 * i, b + 2 * i, 2) != 0)
+            d.colors |= 1u << i;
+    }
+    CompareOtherBytes(a + UnknownOffset, b + UnknownOffset, 4, offset + UnknownOffset, diff.otherBytes);
+    const qint64 lengthA = NameBytes(a + NameOffset).size();
+    const qint64 lengthB = NameBytes(b + NameOffset).size();
+    d.namesDiffer
+        = lengthA != lengthB || std::memcmp(a + NameOffset, b + NameOffset, std::size_t(lengthA)) != 0;
+    // The name part ends after the longer name's NUL; what follows means nothing to either file.
+    const qint64 nameEnd = std::min<qint64>(NameLength, std::max(lengthA, lengthB) + 1);
+    const qint64 tail = NameOffset + nameEnd;
+    CompareOtherBytes(a + tail, b + tail, NameLength - nameEnd, offset + tail, diff.otherBytes);
+    if (d.namesDiffer) {
+        d.nameA = ReadName(a + NameOffset);
+        d.nameB = ReadName(b + NameOffset);
+    }
+    if (d.colors != 0 || d.namesDiffer)
+        diff.hues.append(d);
+}
+
+void DiffBlocks(QByteArrayView a, QByteArrayView b, qint64 offset, THueFileDiff &diff)
+{
+    if (a == b)
+        return;
+    for (qsizetype at = 0; at < a.size(); at += BlockSize) {
+        const char *blockA = a.data() + at;
+        const char *blockB = b.data() + at;
+        const qint64 blockOffset = offset + at;
+        if (std::memcmp(blockA, blockB, BlockSize) == 0)
+            continue;
+        CompareOtherBytes(blockA, blockB, EntriesOffset, blockOffset, diff.otherBytes);
+        for (int k = 0; k < HuesPerBlock; ++k) {
+            const qint64 entry = EntriesOffset + k * qint64(sizeof(THueEntry));
+            if (std::memcmp(blockA + entry, blockB + entry, sizeof(THueEntry)) != 0)
+                DiffEntry(blockA + entry, blockB + entry, blockOffset + entry,
+                    blockOffset / BlockSize * HuesPerBlock + k, diff);
+        }
+    }
+}
+
+// Colour indices from a mask: "0-3, 7".
+QString ColorListText(quint32 mask)
+{
+    QStringList parts;
+    for (int i = 0; i < ColorsPerHue; ++i) {
+        if (!(mask >> i & 1))
+            continue;
+        int last = i;
+        while (last + 1 < ColorsPerHue && (mask >> (last + 1) & 1))
+            ++last;
+        parts << RunText({i, last});
+        i = last;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+QString HueDifferenceLine(const THueDifference &d)
+{
+    QStringList what;
+    if (d.colors != 0)
+        what << tr("colours %1").arg(ColorListText(d.colors));
+    if (d.namesDiffer)
+        what << tr("name %1 -> %2").arg(QuotedName(d.nameA), QuotedName(d.nameB));
+    return tr("hue %1: %2").arg(d.hue).arg(what.join(QStringLiteral("; ")));
+}
+
+// As shown in lines and JSON alike.
+QString LongerPath(const THueFileDiff &diff)
+{
+    return EscapeControls(diff.bytesA > diff.bytesB ? diff.pathA : diff.pathB);
+}
+
+QJsonObject HueDifferenceJson(const THueDifference &d)
+{
+    QJsonArray colors;
+    for (int i = 0; i < ColorsPerHue; ++i) {
+        if (d.colors >> i & 1)
+            colors.append(i);
+    }
+    QJsonObject o {{"hue", d.hue}, {"colours", colors}};
+    if (d.namesDiffer)
+        o.insert("names", QJsonArray {d.nameA, d.nameB});
+    return o;
+}
+
+// Compact JSON on one line. The C0 controls are escaped by JSON itself; the C1 controls, which it
+// writes as they are and some terminals obey, are escaped too (in JSON they can only be in strings).
+QByteArray Json(const QJsonObject &o)
+{
+    const QByteArray raw = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    QByteArray json;
+    json.reserve(raw.size() + 1);
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const bool c1 = raw[i] == '\xC2' && i + 1 < raw.size() && quint8(raw[i + 1]) <= 0x9F;
+        if (c1)
+            json += "\\u00" + QByteArray::number(quint8(raw[++i]), 16);
+        else
+            json += raw[i];
+    }
+    return json + '\n';
+}
+
+} // namespace
+
+qint64 THueFileInfo::Hues() const
+{
+    return blocks * HuesPerBlock;
+}
+
+qint64 THueFileInfo::BytesAfterLastBlock() const
+{
+    return bytes % BlockSize;
+}
+
+bool THueFileInfo::HasProblems() const
+{
+    return BytesAfterLastBlock() != 0 || !bit15Hues.empty() || !namesWithoutNul.empty();
+}
+
+THueFileInfo InspectHueFile(const QString &path)
+{
+    QFile file;
+    OpenForReading(file, path);
+    return InspectHueFile(file, path);
+}
+
+THueFileInfo InspectHueFile(QIODevice &device, const QString &path)
+{
+    TBlockReader reader(device, path);
+    THueFileInfo info;
+    info.path = path;
+    info.bytes = reader.Size();
+    info.blocks = reader.Blocks();
+    qint64 hue = 0;
+    for (QByteArrayView run = reader.NextBlocks(); !run.isEmpty(); run = reader.NextBlocks()) {
+        InspectBlocks(run, hue, info);
+        hue += run.size() / BlockSize * HuesPerBlock;
+    }
+    return info;
+}
+
+QStringList InfoLines(const THueFileInfo &info)
+{
+    return {
+        tr("file: %1").arg(EscapeControls(info.path)),
+        tr("bytes: %1").arg(info.bytes),
+        tr("blocks: %1").arg(info.blocks),
+        tr("hues: %1").arg(info.Hues()),
+        tr("bytes after the last whole block: %1").arg(info.BytesAfterLastBlock()),
+        tr("hues whose colours use bit 15: %1").arg(RunTotal(info.bit15Hues)),
+        tr("names without a NUL: %1").arg(RunTotal(info.namesWithoutNul)),
+    };
+}
+
+QByteArray InfoJson(const THueFileInfo &info)
+{
+    return Json({
+        {"file", EscapeControls(info.path)},
+        {"bytes", info.bytes},
+        {"blocks", info.blocks},
+        {"hues", info.Hues()},
+        {"bytesAfterLastBlock", info.BytesAfterLastBlock()},
+        {"huesUsingBit15", RunTotal(info.bit15Hues)},
+        {"namesWithoutNul", RunTotal(info.namesWithoutNul)},
+    });
+}
+
+QStringList ProblemLines(const THueFileInfo &info)
+{
+    return CheckLines(info, {.ramps = 0}, {});
+}
+
+QByteArray ProblemJson(const THueFileInfo &info)
+{
+    return CheckJson(info, {.ramps = 0}, {});
+}
+
+THueFileInfo InspectHueTable(const THueTable &table, const QString &path)
+{
+    THueFileInfo info;
+    info.path = path;
+    info.bytes = table.FileSize();
+    info.blocks = table.BlockCount();
+    for (qint64 done = 0; done < table.BlockCount(); done += BlocksPerRead) {
+        const qint64 count = std::min(BlocksPerRead, table.BlockCount() - done);
+        InspectBlocks(
+            QByteArrayView(table.Bytes() + done * BlockSize, count * BlockSize), done * HuesPerBlock, info);
+    }
+    return info;
+}
+
+std::optional<TCheckKinds> CheckKindsOf(const QString &list)
+{
+    TCheckKinds kinds {false, false, false, 0};
+    for (const QString &name : list.split(QLatin1Char(','))) {
+        if (name == QLatin1String("bytes-after-last-block"))
+            kinds.bytesAfterLastBlock = true;
+        else if (name == QLatin1String("bit-15"))
+            kinds.bit15 = true;
+        else if (name == QLatin1String("name-without-nul"))
+            kinds.namesWithoutNul = true;
+        else if (const std::optional<TProblemKind> kind = ProblemKindOf(name))
+            kinds.ramps |= KindBit(*kind);
+        else
+            return std::nullopt;
+    }
+    return kinds;
+}
+
+QStringList CheckLines(
+    const THueFileInfo &info, const TCheckKinds &kinds, const std::vector<THueProblem> &problems)
+{
+    QStringList lines;
+    if (kinds.bytesAfterLastBlock && info.BytesAfterLastBlock() != 0)
+        lines << TailLine(info);
+    if (kinds.bit15) {
+        for (const TRun &run : info.bit15Hues)
+            lines << Bit15Line(run);
+    }
+    if (kinds.namesWithoutNul) {
+        for (const TRun &run : info.namesWithoutNul)
+            lines << NoNulLine(run);
+    }
+    for (const THueProblem &problem : problems)
+        lines << ProblemText(problem);
+    return lines;
+}
+
+QByteArray CheckJson(
+    const THueFileInfo &info, const TCheckKinds &kinds, const std::vector<THueProblem> &problems)
+{
+    QJsonArray list;
+    if (kinds.bytesAfterLastBlock && info.BytesAfterLastBlock() != 0) {
+        QJsonObject p = Problem("bytes-after-last-block", TailLine(info));
+        p.insert("bytes", info.BytesAfterLastBlock());
+        list.append(p);
+    }
+    if (kinds.bit15) {
+        for (const TRun &run : info.bit15Hues) {
+            QJsonObject p = Problem("bit-15", Bit15Line(run));
+            p.insert("hues", RunJson(run));
+            list.append(p);
+        }
+    }
+    if (kinds.namesWithoutNul) {
+        for (const TRun &run : info.namesWithoutNul) {
+            QJsonObject p = Problem("name-without-nul", NoNulLine(run));
+            p.insert("hues", RunJson(run));
+            list.append(p);
+        }
+    }
+    for (const THueProblem &problem : problems)
+        list.append(HueProblemJson(problem));
+    return Json({{"file", EscapeControls(info.path)}, {"ok", list.isEmpty()}, {"problems", list}});
+}
+
+QStringList ColorMatchLines(const std::vector<TColorMatch> &matches)
+{
+    QStringList lines;
+    for (const TColorMatch &m : matches)
+        lines << tr("hue %1: colour %2 at OKLab distance %3")
+                     .arg(m.hue)
+                     .arg(m.index)
+                     .arg(double(m.distance), 0, 'f', 4);
+    return lines;
+}
+
+QByteArray ColorMatchJson(Color15 color, const std::vector<TColorMatch> &matches)
+{
+    QJsonArray list;
+    for (const TColorMatch &m : matches)
+        list.append(QJsonObject {{"hue", m.hue}, {"index", m.index}, {"distance", double(m.distance)}});
+    return Json({{"colour", WordText(color)}, {"matches", list}});
+}
+
+QStringList SimilarHueLines(const std::vector<TSimilarHue> &similar)
+{
+    QStringList lines;
+    for (const TSimilarHue &s : similar)
+        lines << tr("hue %1: total OKLab distance %2 over the 32 colours")
+                     .arg(s.hue)
+                     .arg(double(s.distance), 0, 'f', 4);
+    return lines;
+}
+
+QByteArray SimilarHueJson(qint64 hue, const std::vector<TSimilarHue> &similar)
+{
+    QJsonArray list;
+    for (const TSimilarHue &s : similar)
+        list.append(QJsonObject {{"hue", s.hue}, {"distance", double(s.distance)}});
+    return Json({{"hue", hue}, {"measure", "sum"}, {"matches", list}});
+}
+
+bool THueFileDiff::Equal() const
+{
+    return bytesA == bytesB && hues.isEmpty() && otherBytes.empty();
+}
+
+THueFileDiff DiffHueFiles(const QString &pathA, const QString &pathB)
+{
+    QFile a;
+    QFile b;
+    OpenForReading(a, pathA);
+    OpenForReading(b, pathB);
+    return DiffHueFiles(a, pathA, b, pathB);
+}
+
+THueFileDiff DiffHueFiles(QIODevice &a, const QString &pathA, QIODevice &b, const QString &pathB)
+{
+    TBlockReader readerA(a, pathA);
+    TBlockReader readerB(b, pathB);
+    THueFileDiff diff;
+    diff.pathA = pathA;
+    diff.pathB = pathB;
+    diff.bytesA = readerA.Size();
+    diff.bytesB = readerB.Size();
+    const qint64 common = std::min(readerA.Blocks(), readerB.Blocks());
+    for (qint64 done = 0; done < common;) {
+        const QByteArrayView runA = readerA.NextBlocks(common - done);
+        const QByteArrayView runB = readerB.NextBlocks(common - done);
+        DiffBlocks(runA, runB, done * BlockSize, diff);
+        done += runA.size() / BlockSize;
+    }
+    if (diff.bytesA == diff.bytesB) {
+        const QByteArray tailA = readerA.Tail();
+        const QByteArray tailB = readerB.Tail();
+        CompareOtherBytes(
+            tailA.constData(), tailB.constData(), tailA.size(), common * BlockSize, diff.otherBytes);
+    }
+    const qint64 longer = std::max(readerA.Blocks(), readerB.Blocks());
+    diff.onlyInLonger = {common * HuesPerBlock, longer * HuesPerBlock - 1};
+    return diff;
+}
+
+QStringList DiffLines(const THueFileDiff &diff)
+{
+    QStringList lines;
+    for (const THueDifference &d : diff.hues)
+        lines << HueDifferenceLine(d);
+    for (const TRun &run : diff.otherBytes)
+        lines << (run.first == run.last ? tr("byte %1").arg(run.first) : tr("bytes %1").arg(RunText(run)));
+    if (diff.bytesA != diff.bytesB)
+        lines << tr("length %1 -> %2 bytes").arg(diff.bytesA).arg(diff.bytesB);
+    if (diff.onlyInLonger.Count() > 0) {
+        lines << HueRunLine(diff.onlyInLonger, "hue %1 only in %2", "hues %1-%2 only in %3")
+                     .arg(LongerPath(diff));
+    }
+    return lines;
+}
+
+QByteArray DiffJson(const THueFileDiff &diff)
+{
+    QJsonArray hues;
+    for (const THueDifference &d : diff.hues)
+        hues.append(HueDifferenceJson(d));
+    QJsonArray otherBytes;
+    for (const TRun &run : diff.otherBytes)
+        otherBytes.append(RunJson(run));
+    QJsonObject o {
+        {"a", EscapeControls(diff.pathA)},
+        {"b", EscapeControls(diff.pathB)},
+        {"equal", diff.Equal()},
+        {"bytes", QJsonArray {diff.bytesA, diff.bytesB}},
+        {"hues", hues},
+        {"otherBytes", otherBytes},
+    };
+    if (diff.onlyInLonger.Count() > 0)
+        o.insert("onlyIn", QJsonObject {{"file", LongerPath(diff)}, {"hues", RunJson(diff.onlyInLonger)}});
+    return Json(o);
+}
+
+QStringList RampLines(const TRampResult &ramp, qint64 hue)
+{
+    QStringList lines {tr("ramp written into hue %1, the base colour at index %2; total OKLab distance %3")
+                           .arg(hue)
+                           .arg(ramp.baseIndex)
+                           .arg(double(ramp.totalDistance), 0, 'f', 4)};
+    if (ramp.sharedSteps > 0)
+        lines << tr("the lightness range is too narrow for 32 colours: %1 steps share a colour")
+                     .arg(ramp.sharedSteps);
+    return lines;
+}
+
+QByteArray RampJson(const TRampResult &ramp, qint64 hue)
+{
+    QJsonArray ideal;
+    for (const TOkLab &c : ramp.ideal)
+        ideal.append(QJsonArray {double(c.L), double(c.a), double(c.b)});
+    QJsonArray colors;
+    for (const Color15 c : ramp.colors)
+        colors.append(WordText(c));
+    QJsonObject o {{"hue", hue}, {"base_index", ramp.baseIndex}, {"ideal", ideal}, {"colours", colors},
+        {"total_distance", double(ramp.totalDistance)}};
+    if (ramp.sharedSteps > 0)
+        o.insert("shared_steps", ramp.sharedSteps);
+    return Json(o);
+}
+
+} // namespace tint
