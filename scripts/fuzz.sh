@@ -20,7 +20,7 @@ done
 palettes=build-fuzz/palette-corpus
 rm -rf "$palettes" && mkdir -p "$palettes"
 for format in gpl pal hex; do
-    build-fuzz/tools/tintbench-cli export build-fuzz/demo.mul --format "$format" --hues 0-3 -o "$palettes/demo.$format"
+    build-fuzz/tools/cli/tintbench-cli export build-fuzz/demo.mul --format "$format" --hues 0-3 -o "$palettes/demo.$format"
 done
 
 cd build-fuzz
