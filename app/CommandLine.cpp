@@ -74,10 +74,15 @@ void TEditorCommandLine::AnswerHelpAndVersion(int &argc, char **argv)
     // Qt's own options are not known here, so a failed parse is left to Read.
     m_parser.parse(ArgumentsFromNative(argc, argv));
     const bool help = m_parser.isSet(QStringLiteral("help"));
-    if (!help && !m_parser.isSet(QStringLiteral("version")))
+    const bool helpAll = m_parser.isSet(QStringLiteral("help-all"));
+    if (!help && !helpAll && !m_parser.isSet(QStringLiteral("version")))
         return;
     // The usage names the program from a core application object, which needs no display.
     QCoreApplication application(argc, argv);
+    // Only process() shows the usage with Qt's own options, and it would first refuse those options
+    // (-platform, say) that this parser does not know: it is given the one option alone.
+    if (helpAll)
+        m_parser.process({QCoreApplication::applicationFilePath(), QStringLiteral("--help-all")});
     if (help)
         m_parser.showHelp(0);
     m_parser.showVersion();

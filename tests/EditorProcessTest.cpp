@@ -61,7 +61,8 @@ EditorResult RunEditor(const QStringList &arguments, const QProcessEnvironment &
 // own options ask for a platform that would need one.
 TEST(Editor, AnswersHelpAndVersionWithoutADisplay)
 {
-    const QList<QStringList> helps {{"--help"}, {"-h"}, {"-platform", "xcb", "--help"}};
+    const QList<QStringList> helps {{"--help"}, {"-h"}, {"-platform", "xcb", "--help"}, {"--help-all"},
+        {"-platform", "xcb", "--help-all"}};
     for (const QStringList &help : helps) {
         const EditorResult result = RunEditor(help, SessionWithoutDisplay());
         EXPECT_EQ(result.status, 0) << result.err.toStdString();
