@@ -13,10 +13,11 @@ namespace tint {
 
 namespace {
 
-QString tr(const char *text)
+// This file's texts are TPaletteFitText::tr("..."), where lupdate finds them and their context "PaletteFit".
+struct TPaletteFitText
 {
-    return QCoreApplication::translate("PaletteFit", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(PaletteFit)
+};
 
 struct TFitInfo
 {
@@ -120,7 +121,7 @@ std::optional<TPaletteFit> PaletteFitOfKey(const QString &key)
 
 QString PaletteFitName(TPaletteFit fit)
 {
-    return tr(InfoOf(fit).name);
+    return TPaletteFitText::tr(InfoOf(fit).name);
 }
 
 qint64 FittedHueCount(TPaletteFit fit, qint64 colors)
