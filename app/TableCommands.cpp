@@ -31,7 +31,7 @@ qint64 BlocksFor(qint64 hues)
 
 QString HuesText(qint64 hues)
 {
-    return CountText(hues, TTableCommands::tr("%1 hue"), TTableCommands::tr("%1 hues"));
+    return CountText(hues, TTableCommands::tr("%1 {hue|hues}", nullptr, CountForm(hues)));
 }
 
 // What a number of hues asked for comes to, in whole blocks, said under the number as it is typed.
@@ -74,7 +74,7 @@ QString TableSizeText(qint64 blocks)
 {
     return TTableCommands::tr("%1 in %2")
         .arg(HuesText(blocks * HuesPerBlock),
-            CountText(blocks, TTableCommands::tr("%1 block"), TTableCommands::tr("%1 blocks")));
+            CountText(blocks, TTableCommands::tr("%1 {block|blocks}", nullptr, CountForm(blocks))));
 }
 
 TTableCommands::TTableCommands(THueDocument &document, TDrawGrid &grid, TFileCommands &files, QWidget *window)
@@ -196,7 +196,7 @@ void TTableCommands::ClearSelection()
         return;
     m_doc.ClearHues(first, count,
         count == 1 ? tr("Clear Hue %1").arg(first)
-                   : CountText(count, tr("Clear %1 Hue"), tr("Clear %1 Hues")));
+                   : CountText(count, tr("Clear %1 {Hue|Hues}", nullptr, CountForm(count))));
 }
 
 } // namespace tint

@@ -269,8 +269,8 @@ bool ParseLine(QByteArrayView line, qint64 number, THueFields &hue)
     if (words != ColorsPerHue) {
         throw TintError(THueClipboardText::tr("Line %1 of the pasted text has %2, not %3")
                             .arg(number)
-                            .arg(CountText(words, THueClipboardText::tr("%1 colour"),
-                                THueClipboardText::tr("%1 colours")))
+                            .arg(CountText(words,
+                                THueClipboardText::tr("%1 {colour|colours}", nullptr, CountForm(words))))
                             .arg(ColorsPerHue));
     }
     if (bad)

@@ -205,10 +205,10 @@ QString ImportSummary(const TPaletteImport &import, qint64 at)
     const auto named = std::count_if(
         import.Hues.begin(), import.Hues.end(), [](const TPaletteHue &hue) { return hue.Name.has_value(); });
     const QString colorText
-        = CountText(colors, TPaletteExchangeText::tr("%1 colour"), TPaletteExchangeText::tr("%1 colours"));
+        = CountText(colors, TPaletteExchangeText::tr("%1 {colour|colours}", nullptr, CountForm(colors)));
     const QString nameText = named == 0
         ? TPaletteExchangeText::tr("no names")
-        : CountText(named, TPaletteExchangeText::tr("%1 name"), TPaletteExchangeText::tr("%1 names"));
+        : CountText(named, TPaletteExchangeText::tr("%1 {name|names}", nullptr, CountForm(named)));
     const QString place = hues == 1 ? TPaletteExchangeText::tr("hue %1").arg(at)
                                     : TPaletteExchangeText::tr("hues %1 to %2").arg(at).arg(at + hues - 1);
     QString summary = import.Fit
@@ -216,8 +216,9 @@ QString ImportSummary(const TPaletteImport &import, qint64 at)
         : TPaletteExchangeText::tr("%1 and %2 imported into %3").arg(colorText, nameText, place);
     const qint64 clear = import.TransparentColors;
     if (clear > 0)
-        summary += CountText(clear, TPaletteExchangeText::tr("; %1 colour was fully transparent"),
-            TPaletteExchangeText::tr("; %1 colours were fully transparent"));
+        summary += CountText(clear,
+            TPaletteExchangeText::tr(
+                "; %1 {colour was|colours were} fully transparent", nullptr, CountForm(clear)));
     return summary;
 }
 

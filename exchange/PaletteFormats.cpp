@@ -473,8 +473,8 @@ QString NoRoomError(const QString &path, qint64 hues, const TPalettePlace &place
     return TPaletteFormatsText::tr("%1 holds %2 hues, but only %3 from hue %4 to the end of the table")
         .arg(path)
         .arg(hues)
-        .arg(CountText(place.TableHues - place.At, TPaletteFormatsText::tr("%1 fits"),
-            TPaletteFormatsText::tr("%1 fit")))
+        .arg(CountText(place.TableHues - place.At,
+            TPaletteFormatsText::tr("%1 {fits|fit}", nullptr, CountForm(place.TableHues - place.At))))
         .arg(place.At);
 }
 
@@ -489,7 +489,7 @@ QString ColorCountError(const QString &path, qint64 colors)
     return TPaletteFormatsText::tr(
         "%1 holds %2, which is not a whole number of hues of 32; fit them as ramps, stretch or place")
         .arg(path,
-            CountText(colors, TPaletteFormatsText::tr("%1 colour"), TPaletteFormatsText::tr("%1 colours")));
+            CountText(colors, TPaletteFormatsText::tr("%1 {colour|colours}", nullptr, CountForm(colors))));
 }
 
 } // namespace tint

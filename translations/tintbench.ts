@@ -131,23 +131,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 colour</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 colours</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>no names</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 name</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 names</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -167,20 +151,30 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>; %1 colour was fully transparent</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>; %1 colours were fully transparent</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1 hues from hue %2 do not fit: the table has %3 hues</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1 (%2)</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 {colour|colours}</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 {name|names}</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>; %1 {colour was|colours were} fully transparent</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -229,24 +223,20 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 fits</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 fit</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1 holds %2, which is not a whole number of hues of 32; fit them as ramps, stretch or place</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>%1 colour</source>
-        <translation type="unfinished"></translation>
+    <message numerus="yes">
+        <source>%1 {fits|fit}</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
-    <message>
-        <source>%1 colours</source>
-        <translation type="unfinished"></translation>
+    <message numerus="yes">
+        <source>%1 {colour|colours}</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -814,20 +804,18 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 colour</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 colours</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The clipboard&apos;s hues are damaged: %1 bytes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The clipboard holds no hues</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 {colour|colours}</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1091,23 +1079,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 hue</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 hues</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Hue %1 copied</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 hue copied</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 hues copied</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1115,23 +1087,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Cut %1 Hue</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Cut %1 Hues</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Hue %1 cut</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 hue cut</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 hues cut</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1151,43 +1107,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Paste %1 Hue</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Paste %1 Hues</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 name cut to 20 characters</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 names cut to 20 characters</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 hue pasted</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 hues pasted</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Export</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Export every hue of the table, or hue %1 alone?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;All %1 Hue</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;All %1 Hues</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1269,30 +1193,68 @@ Append %3 at its end?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 block of 8 hues</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 blocks of 8 hues</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>&amp;Append</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 {hue|hues}</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 {hue|hues} copied</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cut %1 {Hue|Hues}</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 {hue|hues} cut</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Paste %1 {Hue|Hues}</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 {name|names} cut to 20 characters</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 {hue|hues} pasted</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>&amp;All %1 {Hue|Hues}</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 {block|blocks} of 8 hues</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
     <name>tint::TFileCommands</name>
     <message>
         <source>%1, the last made %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 step</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 steps</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1340,14 +1302,6 @@ Append %3 at its end?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>an untitled table of %1 hue</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>an untitled table of %1 hues</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The editor ended without saving %1 (%2).</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1389,14 +1343,6 @@ Append %3 at its end?</source>
     </message>
     <message>
         <source>%1 holds no whole hue block</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 byte after the last whole block is kept as it is</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 bytes after the last whole block are kept as they are</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1447,6 +1393,24 @@ Append %3 at its end?</source>
         <source>&amp;No</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>%1 {step|steps}</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>an untitled table of %1 {hue|hues}</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 {byte|bytes} after the last whole block {is|are} kept as {it is|they are}</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>tint::TFileRouter</name>
@@ -1496,14 +1460,6 @@ Append %3 at its end?</source>
 </context>
 <context>
     <name>tint::TFixCommands</name>
-    <message>
-        <source>%1 hue</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 hues</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message>
         <source>Make Lightness Even</source>
         <translation type="unfinished"></translation>
@@ -1573,14 +1529,6 @@ Append %3 at its end?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 Hue</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 Hues</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1: %2 changed</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1592,25 +1540,21 @@ Append %3 at its end?</source>
         <source>Working out the fix for %1...</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>%1 {hue|hues}</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 {Hue|Hues}</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>tint::THueDocument</name>
-    <message>
-        <source>Append %1 Hue</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Append %1 Hues</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Remove Last %1 Hue</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Remove Last %1 Hues</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message>
         <source>open %1</source>
         <translation type="unfinished"></translation>
@@ -1640,14 +1584,6 @@ Append %3 at its end?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 hue</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 hues</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Unsaved changes of %1 are not kept for recovery: another Tintbench window has it open</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1658,6 +1594,24 @@ Append %3 at its end?</source>
     <message>
         <source>Unsaved changes are not kept for recovery: %1</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Append %1 {Hue|Hues}</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Remove Last %1 {Hue|Hues}</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 {hue|hues}</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1759,23 +1713,7 @@ Append %3 at its end?</source>
 <context>
     <name>tint::TTableCommands</name>
     <message>
-        <source>%1 hue</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 hues</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1 in %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 block</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 blocks</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1846,13 +1784,23 @@ Append %3 at its end?</source>
         <source>Clear Hue %1</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>Clear %1 Hue</source>
-        <translation type="unfinished"></translation>
+    <message numerus="yes">
+        <source>%1 {hue|hues}</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
-    <message>
-        <source>Clear %1 Hues</source>
-        <translation type="unfinished"></translation>
+    <message numerus="yes">
+        <source>%1 {block|blocks}</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Clear %1 {Hue|Hues}</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1946,25 +1894,23 @@ Append %3 at its end?</source>
         <source>%1 holds %2, which is not a whole number of hues of 32. How should it become hues?</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>%1 colour</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 colours</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>fills %1 hue</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>fills %1 hues</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
+    <message numerus="yes">
         <source>and %1 more</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 {colour|colours}</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>fills %1 {hue|hues}</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2020,13 +1966,11 @@ Append %3 at its end?</source>
         <source>Too narrow for 32 colours: %1</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>%1 step shares a colour</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 steps share a colour</source>
-        <translation type="unfinished"></translation>
+    <message numerus="yes">
+        <source>%1 {step shares|steps share} a colour</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2273,14 +2217,6 @@ Append %3 at its end?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 problem</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 problems</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Problems</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2313,16 +2249,20 @@ Append %3 at its end?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 hue</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 hues</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The check was cancelled.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 {problem|problems}</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 {hue|hues}</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 </TS>
