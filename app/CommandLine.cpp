@@ -90,8 +90,7 @@ void TEditorCommandLine::AnswerHelpAndVersion(int &argc, char **argv)
 void TEditorCommandLine::Read(int argc, char **argv)
 {
     if (!m_parser.parse(ArgumentsFromNative(argc, argv))) {
-        PrintLine(
-            m_parser.errorText() + QLatin1Char(' ') + TEditorCommandLineText::tr("(try 'tintbench --help')"));
+        PrintLine(TEditorCommandLineText::tr("%1 (try 'tintbench --help')").arg(m_parser.errorText()));
         std::exit(UsageStatus);
     }
     if (m_parser.positionalArguments().size() > 1) {

@@ -211,15 +211,19 @@ QString ImportSummary(const TPaletteImport &import, qint64 at)
         : CountText(named, TPaletteExchangeText::tr("%1 {name|names}", nullptr, CountForm(named)));
     const QString place = hues == 1 ? TPaletteExchangeText::tr("hue %1").arg(at)
                                     : TPaletteExchangeText::tr("hues %1 to %2").arg(at).arg(at + hues - 1);
-    QString summary = import.Fit
-        ? TPaletteExchangeText::tr("%1 fitted into %2 (%3)").arg(colorText, place, PaletteFitKey(*import.Fit))
-        : TPaletteExchangeText::tr("%1 and %2 imported into %3").arg(colorText, nameText, place);
     const qint64 clear = import.TransparentColors;
-    if (clear > 0)
-        summary += CountText(clear,
-            TPaletteExchangeText::tr(
-                "; %1 {colour was|colours were} fully transparent", nullptr, CountForm(clear)));
-    return summary;
+    const QString clearText = CountText(clear,
+        TPaletteExchangeText::tr(
+            "%1 {colour was|colours were} fully transparent", nullptr, CountForm(clear)));
+    if (import.Fit) {
+        const QString fit = PaletteFitKey(*import.Fit);
+        return clear > 0
+            ? TPaletteExchangeText::tr("%1 fitted into %2 (%3); %4").arg(colorText, place, fit, clearText)
+            : TPaletteExchangeText::tr("%1 fitted into %2 (%3)").arg(colorText, place, fit);
+    }
+    return clear > 0 ? TPaletteExchangeText::tr("%1 and %2 imported into %3; %4")
+                           .arg(colorText, nameText, place, clearText)
+                     : TPaletteExchangeText::tr("%1 and %2 imported into %3").arg(colorText, nameText, place);
 }
 
 QList<THueValue> ReadHueValues(const THueTable &table, qint64 first, qint64 count)

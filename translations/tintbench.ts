@@ -171,10 +171,18 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>; %1 {colour was|colours were} fully transparent</source>
+        <source>%1 {colour was|colours were} fully transparent</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
+    </message>
+    <message>
+        <source>%1 fitted into %2 (%3); %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 and %2 imported into %3; %4</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -686,11 +694,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>(try &apos;tintbench --help&apos;)</source>
+        <source>one FILE at most (try &apos;tintbench --help&apos;)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>one FILE at most (try &apos;tintbench --help&apos;)</source>
+        <source>%1 (try &apos;tintbench --help&apos;)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1692,7 +1700,7 @@ Append %3 at its end?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source> · swatch %1 · %2 · %3</source>
+        <source>Hue %1 · swatch %2 · %3 · %4</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2020,23 +2028,17 @@ Append %3 at its end?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>To spread a range from one color to another, click the starting color </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>and drag the mouse to the ending color; then click Spread.  To </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>change a color, double click on it.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>A hue name holds at most %1 characters</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>&quot;%1&quot; cannot be stored in a hue name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>To spread a range from one color to another, click the starting color 
+and drag the mouse to the ending color; then click Spread.  To 
+change a color, double click on it.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2099,15 +2101,13 @@ Append %3 at its end?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Hues - </source>
+        <source>Hues - %1[*]</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Tintbench</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Written by the Tintbench developers</source>
+        <source>Tintbench
+Written by the Tintbench developers
+%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2206,7 +2206,15 @@ Append %3 at its end?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source> - hue %1</source>
+        <source>Preview - %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview - hue %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview - hue %1, %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2263,6 +2271,10 @@ Append %3 at its end?</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Checked %1: no problems found</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>
