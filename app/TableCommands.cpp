@@ -180,12 +180,15 @@ bool TTableCommands::ConfirmDropping(qint64 blocks)
     const qint64 first = blocks * HuesPerBlock;
     const qint64 dropped = m_doc.Table().HueCount() - first;
     const qint64 used = m_doc.Table().UsedHues(first, dropped);
-    const QString which = tr("Remove hues %1 to %2 from the end of the table?")
-                              .arg(QLocale().toString(first), QLocale().toString(first + dropped - 1));
-    const QString loss = used == 0 ? tr("That drops %1, all black and unnamed.").arg(HuesText(dropped))
-                                   : tr("That drops %1, %2 of them not black and unnamed.")
-                                         .arg(HuesText(dropped), QLocale().toString(used));
-    return ConfirmLoss(m_window, tr("Table Size"), which + QLatin1Char(' ') + loss, tr("&Remove"));
+    const QString from = QLocale().toString(first);
+    const QString to = QLocale().toString(first + dropped - 1);
+    const QString question = used == 0
+        ? tr("Remove hues %1 to %2 from the end of the table? That drops %3, all black and unnamed.")
+              .arg(from, to, HuesText(dropped))
+        : tr("Remove hues %1 to %2 from the end of the table? That drops %3, %4 of them not black and "
+             "unnamed.")
+              .arg(from, to, HuesText(dropped), QLocale().toString(used));
+    return ConfirmLoss(m_window, tr("Table Size"), question, tr("&Remove"));
 }
 
 void TTableCommands::ClearSelection()

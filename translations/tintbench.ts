@@ -1773,18 +1773,6 @@ Append %3 at its end?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Remove hues %1 to %2 from the end of the table?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>That drops %1, all black and unnamed.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>That drops %1, %2 of them not black and unnamed.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>&amp;Remove</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1809,6 +1797,14 @@ Append %3 at its end?</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Remove hues %1 to %2 from the end of the table? That drops %3, all black and unnamed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove hues %1 to %2 from the end of the table? That drops %3, %4 of them not black and unnamed.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
