@@ -119,9 +119,9 @@ void TFixCommands::FixSelection(TRampFix fix)
     m_doc.ReplaceHueFields(hues.first, std::move(result->fields),
         hues.Count() == 1
             ? tr("%1: Hue %2").arg(title).arg(hues.first)
-            : tr("%1: %2").arg(
-                title, CountText(hues.Count(), tr("%1 {Hue|Hues}", nullptr, CountForm(hues.Count())))));
-    emit StatusMessage(tr("%1: %2 changed").arg(title, HuesText(changed)));
+            : CountText(hues.Count(), tr("%2: %1 {Hue|Hues}", nullptr, CountForm(hues.Count()))).arg(title));
+    emit StatusMessage(
+        CountText(changed, tr("%2: %1 {hue|hues} changed", nullptr, CountForm(changed))).arg(title));
 }
 
 std::optional<TFixCommands::TWorkedOut> TFixCommands::Show(

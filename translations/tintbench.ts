@@ -1533,14 +1533,6 @@ Append %3 at its end?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1: %2 changed</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Not worked out: cancelled.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1555,7 +1547,13 @@ Append %3 at its end?</source>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 {Hue|Hues}</source>
+        <source>%2: %1 {Hue|Hues}</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%2: %1 {hue|hues} changed</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
