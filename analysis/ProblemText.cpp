@@ -6,7 +6,8 @@ namespace tint {
 
 namespace {
 
-// This file's texts are TProblemText::tr("..."), where lupdate finds them and their context "ProblemText".
+// lupdate reads this file's texts, TProblemText::tr("..."), with their context "ProblemText". The class is
+// named after the context, since lupdate takes classes of one name in different files for one class.
 struct TProblemText
 {
     Q_DECLARE_TR_FUNCTIONS(ProblemText)

@@ -18,8 +18,9 @@ namespace {
 
 constexpr int UsageStatus = 2;
 
-// This file's texts are TEditorCommandLineText::tr("..."), where lupdate finds them and their context
-// "TEditorCommandLine".
+// lupdate reads this file's texts, TEditorCommandLineText::tr("..."), with their context
+// "TEditorCommandLine". The class is named after the context, since lupdate takes classes of one name in
+// different files for one class.
 struct TEditorCommandLineText
 {
     Q_DECLARE_TR_FUNCTIONS(TEditorCommandLine)

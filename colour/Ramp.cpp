@@ -15,7 +15,8 @@ namespace tint {
 
 namespace {
 
-// This file's texts are TRampText::tr("..."), where lupdate finds them and their context "TRamp".
+// lupdate reads this file's texts, TRampText::tr("..."), with their context "TRamp". The class is named
+// after the context, since lupdate takes classes of one name in different files for one class.
 struct TRampText
 {
     Q_DECLARE_TR_FUNCTIONS(TRamp)

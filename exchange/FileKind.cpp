@@ -18,7 +18,8 @@ namespace tint {
 
 namespace {
 
-// This file's texts are TFileKindText::tr("..."), where lupdate finds them and their context "FileKind".
+// lupdate reads this file's texts, TFileKindText::tr("..."), with their context "FileKind". The class is
+// named after the context, since lupdate takes classes of one name in different files for one class.
 struct TFileKindText
 {
     Q_DECLARE_TR_FUNCTIONS(FileKind)

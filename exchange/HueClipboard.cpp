@@ -20,8 +20,8 @@ namespace tint {
 
 namespace {
 
-// This file's texts are THueClipboardText::tr("..."), where lupdate finds them and their context
-// "THueClipboard".
+// lupdate reads this file's texts, THueClipboardText::tr("..."), with their context "THueClipboard". The
+// class is named after the context, since lupdate takes classes of one name in different files for one class.
 struct THueClipboardText
 {
     Q_DECLARE_TR_FUNCTIONS(THueClipboard)

@@ -12,7 +12,8 @@ namespace tint {
 
 namespace {
 
-// This file's texts are THueRampText::tr("..."), where lupdate finds them and their context "HueRamp".
+// lupdate reads this file's texts, THueRampText::tr("..."), with their context "HueRamp". The class is named
+// after the context, since lupdate takes classes of one name in different files for one class.
 struct THueRampText
 {
     Q_DECLARE_TR_FUNCTIONS(HueRamp)

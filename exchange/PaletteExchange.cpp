@@ -21,8 +21,8 @@ namespace tint {
 
 namespace {
 
-// This file's texts are TPaletteExchangeText::tr("..."), where lupdate finds them and their context
-// "PaletteExchange".
+// lupdate reads this file's texts, TPaletteExchangeText::tr("..."), with their context "PaletteExchange". The
+// class is named after the context, since lupdate takes classes of one name in different files for one class.
 struct TPaletteExchangeText
 {
     Q_DECLARE_TR_FUNCTIONS(PaletteExchange)

@@ -13,7 +13,8 @@ namespace tint {
 
 namespace {
 
-// This file's texts are TPaletteFitText::tr("..."), where lupdate finds them and their context "PaletteFit".
+// lupdate reads this file's texts, TPaletteFitText::tr("..."), with their context "PaletteFit". The class is
+// named after the context, since lupdate takes classes of one name in different files for one class.
 struct TPaletteFitText
 {
     Q_DECLARE_TR_FUNCTIONS(PaletteFit)

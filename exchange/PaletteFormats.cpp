@@ -16,8 +16,8 @@ namespace tint {
 
 namespace {
 
-// This file's texts are TPaletteFormatsText::tr("..."), where lupdate finds them and their context
-// "PaletteFormats".
+// lupdate reads this file's texts, TPaletteFormatsText::tr("..."), with their context "PaletteFormats". The
+// class is named after the context, since lupdate takes classes of one name in different files for one class.
 struct TPaletteFormatsText
 {
     Q_DECLARE_TR_FUNCTIONS(PaletteFormats)

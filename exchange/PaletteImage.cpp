@@ -18,8 +18,8 @@ namespace tint {
 
 namespace {
 
-// This file's texts are TPaletteImageText::tr("..."), where lupdate finds them and their context
-// "PaletteImage".
+// lupdate reads this file's texts, TPaletteImageText::tr("..."), with their context "PaletteImage". The class
+// is named after the context, since lupdate takes classes of one name in different files for one class.
 struct TPaletteImageText
 {
     Q_DECLARE_TR_FUNCTIONS(PaletteImage)

@@ -18,8 +18,8 @@ namespace tint {
 
 namespace {
 
-// This file's texts are TPictureFileText::tr("..."), where lupdate finds them and their context
-// "PictureFile".
+// lupdate reads this file's texts, TPictureFileText::tr("..."), with their context "PictureFile". The class
+// is named after the context, since lupdate takes classes of one name in different files for one class.
 struct TPictureFileText
 {
     Q_DECLARE_TR_FUNCTIONS(PictureFile)

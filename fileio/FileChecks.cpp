@@ -51,7 +51,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// This file's texts are TFileAccessText::tr("..."), where lupdate finds them and their context "TFileAccess".
+// lupdate reads this file's texts, TFileAccessText::tr("..."), with their context "TFileAccess". The class is
+// named after the context, since lupdate takes classes of one name in different files for one class.
 struct TFileAccessText
 {
     Q_DECLARE_TR_FUNCTIONS(TFileAccess)

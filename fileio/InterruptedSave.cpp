@@ -31,8 +31,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// This file's texts are TInterruptedSaveText::tr("..."), where lupdate finds them and their context
-// "TInterruptedSave".
+// lupdate reads this file's texts, TInterruptedSaveText::tr("..."), with their context "TInterruptedSave".
+// The class is named after the context, since lupdate takes classes of one name in different files for one
+// class.
 struct TInterruptedSaveText
 {
     Q_DECLARE_TR_FUNCTIONS(TInterruptedSave)

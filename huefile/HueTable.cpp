@@ -20,7 +20,8 @@ namespace tint {
 
 namespace {
 
-// This file's texts are THueTableText::tr("..."), where lupdate finds them and their context "THueTable".
+// lupdate reads this file's texts, THueTableText::tr("..."), with their context "THueTable". The class is
+// named after the context, since lupdate takes classes of one name in different files for one class.
 struct THueTableText
 {
     Q_DECLARE_TR_FUNCTIONS(THueTable)
