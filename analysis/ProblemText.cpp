@@ -6,8 +6,8 @@ namespace tint {
 
 namespace {
 
-// lupdate reads this file's texts, TProblemText::tr("..."), with their context "ProblemText". The class is
-// named after the context, since lupdate takes classes of one name in different files for one class.
+// This file's texts, written TProblemText::tr("..."), where lupdate reads them with their context
+// "ProblemText".
 struct TProblemText
 {
     Q_DECLARE_TR_FUNCTIONS(ProblemText)

@@ -18,9 +18,8 @@ namespace {
 
 constexpr int UsageStatus = 2;
 
-// lupdate reads this file's texts, TEditorCommandLineText::tr("..."), with their context
-// "TEditorCommandLine". The class is named after the context, since lupdate takes classes of one name in
-// different files for one class.
+// This file's texts, written TEditorCommandLineText::tr("..."), where lupdate reads them with their context
+// "TEditorCommandLine".
 struct TEditorCommandLineText
 {
     Q_DECLARE_TR_FUNCTIONS(TEditorCommandLine)

@@ -15,8 +15,7 @@ namespace tint {
 
 namespace {
 
-// lupdate reads this file's texts, TRampText::tr("..."), with their context "TRamp". The class is named
-// after the context, since lupdate takes classes of one name in different files for one class.
+// This file's texts, written TRampText::tr("..."), where lupdate reads them with their context "TRamp".
 struct TRampText
 {
     Q_DECLARE_TR_FUNCTIONS(TRamp)

@@ -18,8 +18,8 @@ namespace tint {
 
 namespace {
 
-// lupdate reads this file's texts, TFileKindText::tr("..."), with their context "FileKind". The class is
-// named after the context, since lupdate takes classes of one name in different files for one class.
+// This file's texts, written TFileKindText::tr("..."), where lupdate reads them with their context
+// "FileKind".
 struct TFileKindText
 {
     Q_DECLARE_TR_FUNCTIONS(FileKind)

@@ -20,8 +20,8 @@ namespace tint {
 
 namespace {
 
-// lupdate reads this file's texts, THueClipboardText::tr("..."), with their context "THueClipboard". The
-// class is named after the context, since lupdate takes classes of one name in different files for one class.
+// This file's texts, written THueClipboardText::tr("..."), where lupdate reads them with their context
+// "THueClipboard".
 struct THueClipboardText
 {
     Q_DECLARE_TR_FUNCTIONS(THueClipboard)

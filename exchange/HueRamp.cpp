@@ -12,8 +12,7 @@ namespace tint {
 
 namespace {
 
-// lupdate reads this file's texts, THueRampText::tr("..."), with their context "HueRamp". The class is named
-// after the context, since lupdate takes classes of one name in different files for one class.
+// This file's texts, written THueRampText::tr("..."), where lupdate reads them with their context "HueRamp".
 struct THueRampText
 {
     Q_DECLARE_TR_FUNCTIONS(HueRamp)

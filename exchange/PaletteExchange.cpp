@@ -21,8 +21,8 @@ namespace tint {
 
 namespace {
 
-// lupdate reads this file's texts, TPaletteExchangeText::tr("..."), with their context "PaletteExchange". The
-// class is named after the context, since lupdate takes classes of one name in different files for one class.
+// This file's texts, written TPaletteExchangeText::tr("..."), where lupdate reads them with their context
+// "PaletteExchange".
 struct TPaletteExchangeText
 {
     Q_DECLARE_TR_FUNCTIONS(PaletteExchange)

@@ -13,8 +13,8 @@ namespace tint {
 
 namespace {
 
-// lupdate reads this file's texts, TPaletteFitText::tr("..."), with their context "PaletteFit". The class is
-// named after the context, since lupdate takes classes of one name in different files for one class.
+// This file's texts, written TPaletteFitText::tr("..."), where lupdate reads them with their context
+// "PaletteFit".
 struct TPaletteFitText
 {
     Q_DECLARE_TR_FUNCTIONS(PaletteFit)

@@ -16,8 +16,8 @@ namespace tint {
 
 namespace {
 
-// lupdate reads this file's texts, TPaletteFormatsText::tr("..."), with their context "PaletteFormats". The
-// class is named after the context, since lupdate takes classes of one name in different files for one class.
+// This file's texts, written TPaletteFormatsText::tr("..."), where lupdate reads them with their context
+// "PaletteFormats".
 struct TPaletteFormatsText
 {
     Q_DECLARE_TR_FUNCTIONS(PaletteFormats)

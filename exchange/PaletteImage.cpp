@@ -18,8 +18,8 @@ namespace tint {
 
 namespace {
 
-// lupdate reads this file's texts, TPaletteImageText::tr("..."), with their context "PaletteImage". The class
-// is named after the context, since lupdate takes classes of one name in different files for one class.
+// This file's texts, written TPaletteImageText::tr("..."), where lupdate reads them with their context
+// "PaletteImage".
 struct TPaletteImageText
 {
     Q_DECLARE_TR_FUNCTIONS(PaletteImage)

@@ -18,8 +18,8 @@ namespace tint {
 
 namespace {
 
-// lupdate reads this file's texts, TPictureFileText::tr("..."), with their context "PictureFile". The class
-// is named after the context, since lupdate takes classes of one name in different files for one class.
+// This file's texts, written TPictureFileText::tr("..."), where lupdate reads them with their context
+// "PictureFile".
 struct TPictureFileText
 {
     Q_DECLARE_TR_FUNCTIONS(PictureFile)

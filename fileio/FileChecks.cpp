@@ -51,8 +51,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// lupdate reads this file's texts, TFileAccessText::tr("..."), with their context "TFileAccess". The class is
-// named after the context, since lupdate takes classes of one name in different files for one class.
+// This file's texts, written TFileAccessText::tr("..."), where lupdate reads them with their context
+// "TFileAccess".
 struct TFileAccessText
 {
     Q_DECLARE_TR_FUNCTIONS(TFileAccess)

@@ -31,9 +31,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// lupdate reads this file's texts, TInterruptedSaveText::tr("..."), with their context "TInterruptedSave".
-// The class is named after the context, since lupdate takes classes of one name in different files for one
-// class.
+// This file's texts, written TInterruptedSaveText::tr("..."), where lupdate reads them with their context
+// "TInterruptedSave".
 struct TInterruptedSaveText
 {
     Q_DECLARE_TR_FUNCTIONS(TInterruptedSave)

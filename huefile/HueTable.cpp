@@ -20,8 +20,8 @@ namespace tint {
 
 namespace {
 
-// lupdate reads this file's texts, THueTableText::tr("..."), with their context "THueTable". The class is
-// named after the context, since lupdate takes classes of one name in different files for one class.
+// This file's texts, written THueTableText::tr("..."), where lupdate reads them with their context
+// "THueTable".
 struct THueTableText
 {
     Q_DECLARE_TR_FUNCTIONS(THueTable)
