@@ -6,10 +6,12 @@ namespace tint {
 
 namespace {
 
-QString tr(const char *text)
+// This file's texts, written TProblemText::tr("..."), where lupdate reads them with their context
+// "ProblemText".
+struct TProblemText
 {
-    return QCoreApplication::translate("ProblemText", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(ProblemText)
+};
 
 } // namespace
 
@@ -20,16 +22,18 @@ QString ProblemText(const THueProblem &problem)
         : QStringLiteral("%1-%2").arg(problem.first).arg(problem.last);
     switch (problem.kind) {
     case TProblemKind::Collapsed:
-        return tr("hue %1: colours %2 are one colour").arg(problem.hue).arg(colors);
+        return TProblemText::tr("hue %1: colours %2 are one colour").arg(problem.hue).arg(colors);
     case TProblemKind::Reversed:
-        return tr("hue %1: the lightness runs backwards over colours %2").arg(problem.hue).arg(colors);
+        return TProblemText::tr("hue %1: the lightness runs backwards over colours %2")
+            .arg(problem.hue)
+            .arg(colors);
     case TProblemKind::Jump:
-        return tr("hue %1: a jump over colours %2").arg(problem.hue).arg(colors);
+        return TProblemText::tr("hue %1: a jump over colours %2").arg(problem.hue).arg(colors);
     case TProblemKind::NearCopy:
         break;
     }
-    return (
-        problem.exact ? tr("hue %1 and hue %2 are exact copies") : tr("hue %1 and hue %2 are near-copies"))
+    return (problem.exact ? TProblemText::tr("hue %1 and hue %2 are exact copies")
+                          : TProblemText::tr("hue %1 and hue %2 are near-copies"))
         .arg(problem.hue)
         .arg(problem.other);
 }

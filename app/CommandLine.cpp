@@ -18,10 +18,12 @@ namespace {
 
 constexpr int UsageStatus = 2;
 
-QString tr(const char *text)
+// This file's texts, written TEditorCommandLineText::tr("..."), where lupdate reads them with their context
+// "TEditorCommandLine".
+struct TEditorCommandLineText
 {
-    return QCoreApplication::translate("TEditorCommandLine", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(TEditorCommandLine)
+};
 
 void PrintLine(const QString &line)
 {
@@ -30,7 +32,8 @@ void PrintLine(const QString &line)
 
 [[noreturn]] void ExitNoDisplay()
 {
-    PrintLine(tr("no display found; the editor needs a graphical session (X11 or Wayland, or Xvfb)"));
+    PrintLine(TEditorCommandLineText::tr(
+        "no display found; the editor needs a graphical session (X11 or Wayland, or Xvfb)"));
     std::_Exit(UsageStatus);
 }
 
@@ -57,14 +60,15 @@ bool PlatformChosen(int argc, char **argv)
 
 TEditorCommandLine::TEditorCommandLine()
 {
-    m_parser.setApplicationDescription(tr("Editor for hue files: tables of named 32-colour ramps."));
+    m_parser.setApplicationDescription(
+        TEditorCommandLineText::tr("Editor for hue files: tables of named 32-colour ramps."));
     // Qt's own options are words after one dash (-style, -stylesheet, -reverse); read as bundles of
     // letters they would hold -h or -v and answer with the usage or the version.
     m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     m_parser.addHelpOption();
     m_parser.addVersionOption();
-    m_parser.addPositionalArgument(
-        QStringLiteral("FILE"), tr("The hue file to open, as File, Open would."), QStringLiteral("[FILE]"));
+    m_parser.addPositionalArgument(QStringLiteral("FILE"),
+        TEditorCommandLineText::tr("The hue file to open, as File, Open would."), QStringLiteral("[FILE]"));
     m_quitAfterFirstPaint.setFlags(QCommandLineOption::HiddenFromHelp);
     m_parser.addOption(m_quitAfterFirstPaint);
 }
@@ -91,11 +95,11 @@ void TEditorCommandLine::AnswerHelpAndVersion(int &argc, char **argv)
 void TEditorCommandLine::Read(int argc, char **argv)
 {
     if (!m_parser.parse(ArgumentsFromNative(argc, argv))) {
-        PrintLine(m_parser.errorText() + QLatin1Char(' ') + tr("(try 'tintbench --help')"));
+        PrintLine(TEditorCommandLineText::tr("%1 (try 'tintbench --help')").arg(m_parser.errorText()));
         std::exit(UsageStatus);
     }
     if (m_parser.positionalArguments().size() > 1) {
-        PrintLine(tr("one FILE at most (try 'tintbench --help')"));
+        PrintLine(TEditorCommandLineText::tr("one FILE at most (try 'tintbench --help')"));
         std::exit(UsageStatus);
     }
 }

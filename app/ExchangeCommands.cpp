@@ -98,7 +98,8 @@ void TExchangeCommands::Copy()
         return;
     QByteArray exact;
     QByteArray text;
-    const QString label = tr("Copying %1...").arg(CountText(count, tr("%1 hue"), tr("%1 hues")));
+    const QString label
+        = tr("Copying %1...").arg(CountText(count, tr("%1 {hue|hues}", nullptr, CountForm(count))));
     RunClipboardWork(m_window, count, label, [&](TProgress &progress) {
         progress.Total = 2 * count;
         exact = HuesToPrivate(m_doc.Table(), first, count, &progress);
@@ -110,7 +111,7 @@ void TExchangeCommands::Copy()
     mime->setData(QStringLiteral("text/plain"), text);
     QGuiApplication::clipboard()->setMimeData(mime);
     emit StatusMessage(count == 1 ? tr("Hue %1 copied").arg(first)
-                                  : CountText(count, tr("%1 hue copied"), tr("%1 hues copied")));
+                                  : CountText(count, tr("%1 {hue|hues} copied", nullptr, CountForm(count))));
 }
 
 void TExchangeCommands::Cut()
@@ -121,9 +122,10 @@ void TExchangeCommands::Cut()
         return;
     Copy();
     m_doc.ClearHues(first, count,
-        count == 1 ? tr("Cut Hue %1").arg(first) : CountText(count, tr("Cut %1 Hue"), tr("Cut %1 Hues")));
-    emit StatusMessage(
-        count == 1 ? tr("Hue %1 cut").arg(first) : CountText(count, tr("%1 hue cut"), tr("%1 hues cut")));
+        count == 1 ? tr("Cut Hue %1").arg(first)
+                   : CountText(count, tr("Cut %1 {Hue|Hues}", nullptr, CountForm(count))));
+    emit StatusMessage(count == 1 ? tr("Hue %1 cut").arg(first)
+                                  : CountText(count, tr("%1 {hue|hues} cut", nullptr, CountForm(count))));
 }
 
 void TExchangeCommands::Paste()
@@ -150,10 +152,12 @@ void TExchangeCommands::Paste()
     if (!RoomOrGrowth(tr("The clipboard"), at, count))
         return;
     m_doc.ReplaceHueFields(at, std::move(pasted.Hues),
-        count == 1 ? tr("Paste Hue %1").arg(at) : CountText(count, tr("Paste %1 Hue"), tr("Paste %1 Hues")));
-    emit StatusMessage(pasted.NamesCut > 0 ? CountText(pasted.NamesCut, tr("%1 name cut to 20 characters"),
-                           tr("%1 names cut to 20 characters"))
-                                           : CountText(count, tr("%1 hue pasted"), tr("%1 hues pasted")));
+        count == 1 ? tr("Paste Hue %1").arg(at)
+                   : CountText(count, tr("Paste %1 {Hue|Hues}", nullptr, CountForm(count))));
+    emit StatusMessage(pasted.NamesCut > 0
+            ? CountText(pasted.NamesCut,
+                tr("%1 {name|names} cut to 20 characters", nullptr, CountForm(pasted.NamesCut)))
+            : CountText(count, tr("%1 {hue|hues} pasted", nullptr, CountForm(count))));
 }
 
 QString TExchangeCommands::ExchangeFolder() const
@@ -176,7 +180,8 @@ void TExchangeCommands::ExportCmd()
         QMessageBox ask(QMessageBox::Question, tr("Export"),
             tr("Export every hue of the table, or hue %1 alone?").arg(first));
         QPushButton *all
-            = ask.addButton(CountText(m_doc.Table().HueCount(), tr("&All %1 Hue"), tr("&All %1 Hues")),
+            = ask.addButton(CountText(m_doc.Table().HueCount(),
+                                tr("&All %1 {Hue|Hues}", nullptr, CountForm(m_doc.Table().HueCount()))),
                 QMessageBox::AcceptRole);
         QPushButton *one = ask.addButton(tr("Hue &%1").arg(first), QMessageBox::AcceptRole);
         ask.addButton(QMessageBox::Cancel);
@@ -239,7 +244,7 @@ void TExchangeCommands::ExportHues(const QString &path, TPaletteFormat format, q
                 way = SavePalette(path, format, m_doc.Table(), first, count, title, &progress);
             });
     });
-    const QString hues = CountText(count, tr("%1 hue"), tr("%1 hues"));
+    const QString hues = CountText(count, tr("%1 {hue|hues}", nullptr, CountForm(count)));
     const QString name = QFileInfo(path).fileName();
     emit StatusMessage(way == TSaveWay::InPlace
             ? tr("%1 exported to %2 (%3), saved in place").arg(hues, name, PaletteDescription(format))
@@ -308,7 +313,7 @@ bool TExchangeCommands::RoomOrGrowth(const QString &what, qint64 first, qint64 c
         throw TintError(tr("%1 needs hues up to %2, but a table holds at most %3")
                             .arg(what)
                             .arg(first + count - 1)
-                            .arg(CountText(MostHues, tr("%1 hue"), tr("%1 hues"))));
+                            .arg(CountText(MostHues, tr("%1 {hue|hues}", nullptr, CountForm(MostHues)))));
     const QLocale locale;
     const QString needs = count == 1
         ? tr("%1 needs hue %2").arg(what, locale.toString(first))
@@ -316,7 +321,7 @@ bool TExchangeCommands::RoomOrGrowth(const QString &what, qint64 first, qint64 c
     QMessageBox ask(QMessageBox::Question, tr("Append hues"),
         tr("%1; the table ends at hue %2.\nAppend %3 at its end?")
             .arg(needs, locale.toString(hues - 1),
-                CountText(blocks, tr("%1 block of 8 hues"), tr("%1 blocks of 8 hues"))));
+                CountText(blocks, tr("%1 {block|blocks} of 8 hues", nullptr, CountForm(blocks)))));
     QPushButton *append = ask.addButton(tr("&Append"), QMessageBox::AcceptRole);
     ask.addButton(QMessageBox::Cancel);
     ask.setDefaultButton(append);

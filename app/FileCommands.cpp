@@ -25,7 +25,8 @@ namespace {
 QString EditsText(const TJournalContents &journal)
 {
     return TFileCommands::tr("%1, the last made %2")
-        .arg(CountText(journal.StepCount(), TFileCommands::tr("%1 step"), TFileCommands::tr("%1 steps")),
+        .arg(CountText(journal.StepCount(),
+                 TFileCommands::tr("%1 {step|steps}", nullptr, CountForm(journal.StepCount()))),
             QLocale().toString(journal.LastEdit, QLocale::ShortFormat));
 }
 
@@ -181,7 +182,8 @@ void TFileCommands::OfferUntitledRecovery()
         return;
     }
     const QString hues = CountText(journal->Origin.BlankBlocks * HuesPerBlock,
-        tr("an untitled table of %1 hue"), tr("an untitled table of %1 hues"));
+        tr("an untitled table of %1 {hue|hues}", nullptr,
+            CountForm(journal->Origin.BlankBlocks * HuesPerBlock)));
     const TRecoveryAnswer answer
         = AskRecovery(tr("The editor ended without saving %1 (%2).").arg(hues, EditsText(*journal)),
             tr("&Recover unsaved changes"));
@@ -254,8 +256,9 @@ void TFileCommands::ShowLoadNotice(bool changedWhileRead)
     else if (m_doc.Table().BlockCount() == 0)
         notice = tr("%1 holds no whole hue block").arg(name);
     else if (tail > 0)
-        notice = CountText(tail, tr("%1 byte after the last whole block is kept as it is"),
-            tr("%1 bytes after the last whole block are kept as they are"));
+        notice = CountText(tail,
+            tr("%1 {byte|bytes} after the last whole block {is|are} kept as {it is|they are}", nullptr,
+                CountForm(tail)));
     emit StatusMessage(notice);
 }
 

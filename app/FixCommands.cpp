@@ -26,7 +26,7 @@ constexpr qint64 FixChunk = 64;
 
 QString HuesText(qint64 hues)
 {
-    return CountText(hues, TFixCommands::tr("%1 hue"), TFixCommands::tr("%1 hues"));
+    return CountText(hues, TFixCommands::tr("%1 {hue|hues}", nullptr, CountForm(hues)));
 }
 
 // The fix's name; with the hue it takes from, for Match Lightness, as its undo step says it.
@@ -117,9 +117,11 @@ void TFixCommands::FixSelection(TRampFix fix)
     const QString title = FixTitle(fix, dialog.Reference());
     const qint64 changed = result->changed;
     m_doc.ReplaceHueFields(hues.first, std::move(result->fields),
-        hues.Count() == 1 ? tr("%1: Hue %2").arg(title).arg(hues.first)
-                          : tr("%1: %2").arg(title, CountText(hues.Count(), tr("%1 Hue"), tr("%1 Hues"))));
-    emit StatusMessage(tr("%1: %2 changed").arg(title, HuesText(changed)));
+        hues.Count() == 1
+            ? tr("%1: Hue %2").arg(title).arg(hues.first)
+            : CountText(hues.Count(), tr("%2: %1 {Hue|Hues}", nullptr, CountForm(hues.Count()))).arg(title));
+    emit StatusMessage(
+        CountText(changed, tr("%2: %1 {hue|hues} changed", nullptr, CountForm(changed))).arg(title));
 }
 
 std::optional<TFixCommands::TWorkedOut> TFixCommands::Show(

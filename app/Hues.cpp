@@ -265,7 +265,7 @@ bool TfrmHues::Loaded() const
 void TfrmHues::UpdateCaption()
 {
     // "[*]" is where Qt shows the modified mark: "Hues - NAME*".
-    setWindowTitle(tr("Hues - ") + m_doc->DisplayName() + QStringLiteral("[*]"));
+    setWindowTitle(tr("Hues - %1[*]").arg(m_doc->DisplayName()));
 }
 
 bool TfrmHues::FlushJournal()
@@ -297,8 +297,7 @@ void TfrmHues::dropEvent(QDropEvent *event)
 void TfrmHues::AboutCmd()
 {
     QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
-        tr("Tintbench") + QLatin1Char('\n') + tr("Written by the Tintbench developers") + QLatin1Char('\n')
-            + QStringLiteral(TINT_HOMEPAGE_URL),
+        tr("Tintbench\nWritten by the Tintbench developers\n%1").arg(QStringLiteral(TINT_HOMEPAGE_URL)),
         QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     box.exec();

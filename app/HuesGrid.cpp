@@ -275,16 +275,16 @@ void THuesGrid::HuesGridCellHovered(int col, qint64 row)
         emit CellDescribed({});
         return;
     }
-    QString text = tr("Hue %1").arg(RowNumberText(row));
-    if (col >= FirstSwatchCol) {
-        const int swatch = col - FirstSwatchCol;
-        const Color15 word = m_doc.Table().Entry(row).Colors[swatch];
-        text += tr(" \u00b7 swatch %1 \u00b7 %2 \u00b7 %3")
-                    .arg(swatch)
-                    .arg(QString::asprintf("%04X", unsigned(word)))
-                    .arg(QColor(Color15ToColor(word)).name().toUpper());
+    if (col < FirstSwatchCol) {
+        emit CellDescribed(tr("Hue %1").arg(RowNumberText(row)));
+        return;
     }
-    emit CellDescribed(text);
+    const int swatch = col - FirstSwatchCol;
+    const Color15 word = m_doc.Table().Entry(row).Colors[swatch];
+    emit CellDescribed(
+        tr("Hue %1 \u00b7 swatch %2 \u00b7 %3 \u00b7 %4")
+            .arg(RowNumberText(row), QString::number(swatch), QString::asprintf("%04X", unsigned(word)),
+                QColor(Color15ToColor(word)).name().toUpper()));
 }
 
 QString THuesGrid::ToolTipText(int col, qint64 row) const

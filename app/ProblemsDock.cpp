@@ -32,8 +32,9 @@ constexpr qint64 RecheckAtOnce = 4096;
 
 QString ProblemsText(qint64 count)
 {
-    return count == 0 ? TfrmProblems::tr("No problems found")
-                      : CountText(count, TfrmProblems::tr("%1 problem"), TfrmProblems::tr("%1 problems"));
+    return count == 0
+        ? TfrmProblems::tr("No problems found")
+        : CountText(count, TfrmProblems::tr("%1 {problem|problems}", nullptr, CountForm(count)));
 }
 
 } // namespace
@@ -227,9 +228,13 @@ void TfrmProblems::CheckWhole()
     }
     m_checker = std::move(checker);
     ShowResults();
-    emit StatusMessage(tr("Checked %1: %2")
-                           .arg(CountText(table.HueCount(), tr("%1 hue"), tr("%1 hues")),
-                               ProblemsText(qint64(m_list->Problems().size())).toLower()));
+    const QString hues
+        = CountText(table.HueCount(), tr("%1 {hue|hues}", nullptr, CountForm(table.HueCount())));
+    const qint64 problems = qint64(m_list->Problems().size());
+    emit StatusMessage(problems == 0
+            ? tr("Checked %1: no problems found").arg(hues)
+            : tr("Checked %1: %2")
+                  .arg(hues, CountText(problems, tr("%1 {problem|problems}", nullptr, CountForm(problems)))));
 }
 
 // The dock and the status bar both say so, so that neither goes on showing a count of results that

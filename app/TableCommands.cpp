@@ -31,7 +31,7 @@ qint64 BlocksFor(qint64 hues)
 
 QString HuesText(qint64 hues)
 {
-    return CountText(hues, TTableCommands::tr("%1 hue"), TTableCommands::tr("%1 hues"));
+    return CountText(hues, TTableCommands::tr("%1 {hue|hues}", nullptr, CountForm(hues)));
 }
 
 // What a number of hues asked for comes to, in whole blocks, said under the number as it is typed.
@@ -74,7 +74,7 @@ QString TableSizeText(qint64 blocks)
 {
     return TTableCommands::tr("%1 in %2")
         .arg(HuesText(blocks * HuesPerBlock),
-            CountText(blocks, TTableCommands::tr("%1 block"), TTableCommands::tr("%1 blocks")));
+            CountText(blocks, TTableCommands::tr("%1 {block|blocks}", nullptr, CountForm(blocks))));
 }
 
 TTableCommands::TTableCommands(THueDocument &document, TDrawGrid &grid, TFileCommands &files, QWidget *window)
@@ -180,12 +180,15 @@ bool TTableCommands::ConfirmDropping(qint64 blocks)
     const qint64 first = blocks * HuesPerBlock;
     const qint64 dropped = m_doc.Table().HueCount() - first;
     const qint64 used = m_doc.Table().UsedHues(first, dropped);
-    const QString which = tr("Remove hues %1 to %2 from the end of the table?")
-                              .arg(QLocale().toString(first), QLocale().toString(first + dropped - 1));
-    const QString loss = used == 0 ? tr("That drops %1, all black and unnamed.").arg(HuesText(dropped))
-                                   : tr("That drops %1, %2 of them not black and unnamed.")
-                                         .arg(HuesText(dropped), QLocale().toString(used));
-    return ConfirmLoss(m_window, tr("Table Size"), which + QLatin1Char(' ') + loss, tr("&Remove"));
+    const QString from = QLocale().toString(first);
+    const QString to = QLocale().toString(first + dropped - 1);
+    const QString question = used == 0
+        ? tr("Remove hues %1 to %2 from the end of the table? That drops %3, all black and unnamed.")
+              .arg(from, to, HuesText(dropped))
+        : tr("Remove hues %1 to %2 from the end of the table? That drops %3, %4 of them not black and "
+             "unnamed.")
+              .arg(from, to, HuesText(dropped), QLocale().toString(used));
+    return ConfirmLoss(m_window, tr("Table Size"), question, tr("&Remove"));
 }
 
 void TTableCommands::ClearSelection()
@@ -196,7 +199,7 @@ void TTableCommands::ClearSelection()
         return;
     m_doc.ClearHues(first, count,
         count == 1 ? tr("Clear Hue %1").arg(first)
-                   : CountText(count, tr("Clear %1 Hue"), tr("Clear %1 Hues")));
+                   : CountText(count, tr("Clear %1 {Hue|Hues}", nullptr, CountForm(count))));
 }
 
 } // namespace tint

@@ -10,9 +10,10 @@
 
 namespace tint {
 
-// How far a load or save running on another thread has come, and the user's wish to stop it. The
-// worker writes Done and Total and reads Cancel between chunks; the GUI thread reads the counts and
-// sets Cancel. A cancelled operation throws TintCancelled and leaves nothing half done.
+// How far long work running on another thread has come (a load or save, an import or export, a copy
+// to the clipboard, a search, a check or a fix), and the user's wish to stop it. The worker writes
+// Done and Total and reads Cancel between pieces; the GUI thread reads the counts and sets Cancel. A
+// cancelled job throws TintCancelled and leaves nothing half done.
 struct TProgress
 {
     std::atomic<qint64> Done {0};

@@ -24,8 +24,9 @@ private:
     QString m_message;
 };
 
-// Raised when the user cancels a long load or save. It unwinds the command like an error, so that
-// nothing is half done, but the error box passes over it: the user asked for it.
+// Raised when the user cancels long work: a load or save, an import or export, a copy to the
+// clipboard, a search, a check or a fix. It unwinds the command like an error, so that nothing is
+// half done, but the error box passes over it: the user asked for it.
 class TintCancelled : public std::exception
 {
 public:

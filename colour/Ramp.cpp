@@ -15,10 +15,11 @@ namespace tint {
 
 namespace {
 
-QString tr(const char *text)
+// This file's texts, written TRampText::tr("..."), where lupdate reads them with their context "TRamp".
+struct TRampText
 {
-    return QCoreApplication::translate("TRamp", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(TRamp)
+};
 
 constexpr long double LightHue = 70; // degrees in OKLCH: the warm hue the light end turns toward
 constexpr long double DarkHue = 265; // the cool hue the dark end turns toward
@@ -207,18 +208,18 @@ void CheckRampSettings(const TRampSettings &settings)
 {
     const auto inUnit = [](long double L) { return L >= 0 && L <= 1; };
     if (!inUnit(settings.dark))
-        throw TintError(
-            tr("The dark end's lightness %1 is not within 0 to 1").arg(SettingText(settings.dark)));
+        throw TintError(TRampText::tr("The dark end's lightness %1 is not within 0 to 1")
+                            .arg(SettingText(settings.dark)));
     if (!inUnit(settings.light))
-        throw TintError(
-            tr("The light end's lightness %1 is not within 0 to 1").arg(SettingText(settings.light)));
+        throw TintError(TRampText::tr("The light end's lightness %1 is not within 0 to 1")
+                            .arg(SettingText(settings.light)));
     if (settings.dark >= settings.light)
-        throw TintError(tr("The dark end's lightness %1 is not below the light end's %2")
+        throw TintError(TRampText::tr("The dark end's lightness %1 is not below the light end's %2")
                             .arg(SettingText(settings.dark))
                             .arg(SettingText(settings.light)));
     if (!(settings.shift >= 0 && settings.shift <= 180))
-        throw TintError(
-            tr("The hue shift %1 is not within 0 to 180 degrees").arg(SettingText(settings.shift)));
+        throw TintError(TRampText::tr("The hue shift %1 is not within 0 to 180 degrees")
+                            .arg(SettingText(settings.shift)));
 }
 
 TRampIdeal IdealRamp(Color15 base, const TRampSettings &settings)
@@ -273,7 +274,7 @@ TSnappedColors SnapToCandidates(
     const auto byPath = [](const TNode &x, const TNode &y) { return Better(x.path, y.path); };
     const auto last = std::min_element(steps.back().begin(), steps.back().end(), byPath);
     if (last == steps.back().end() || !last->path.reachable)
-        throw TintError(tr("No choice of colours keeps the lightness from falling"));
+        throw TintError(TRampText::tr("No choice of colours keeps the lightness from falling"));
     snapped.totalDistance = last->path.total;
     snapped.sharedSteps = last->path.shared;
     snapped.colors.resize(steps.size());

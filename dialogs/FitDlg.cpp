@@ -52,7 +52,9 @@ TdlgFit::TdlgFit(const QString &palette, std::span<const Color15> colors, const 
     auto *intro
         = new QLabel(tr("%1 holds %2, which is not a whole number of hues of 32. How should it "
                         "become hues?")
-                         .arg(palette, CountText(qint64(colors.size()), tr("%1 colour"), tr("%1 colours"))));
+                         .arg(palette,
+                             CountText(qint64(colors.size()),
+                                 tr("%1 {colour|colours}", nullptr, CountForm(qint64(colors.size()))))));
     intro->setWordWrap(true);
     layout->addWidget(intro);
     layout->addLayout(m_grid);
@@ -74,7 +76,7 @@ void TdlgFit::AddChoice(TPaletteFit fit, std::span<const Color15> colors, const 
     choice->setObjectName(QStringLiteral("opt") + key);
     m_choices->addButton(choice, int(fit));
     const qint64 hues = FittedHueCount(fit, qint64(colors.size()));
-    auto *fills = new QLabel(CountText(hues, tr("fills %1 hue"), tr("fills %1 hues")));
+    auto *fills = new QLabel(CountText(hues, tr("fills %1 {hue|hues}", nullptr, CountForm(hues))));
     fills->setObjectName(QStringLiteral("lblFills") + key);
     auto *strips = new QLabel;
     strips->setObjectName(QStringLiteral("imgStrips") + key);
@@ -84,7 +86,8 @@ void TdlgFit::AddChoice(TPaletteFit fit, std::span<const Color15> colors, const 
     m_grid->addWidget(fills, row, 1, Qt::AlignTop);
     m_grid->addWidget(strips, row + 1, 0, 1, 2);
     if (hues > ShownHues) {
-        auto *more = new QLabel(CountText(hues - ShownHues, tr("and %1 more"), tr("and %1 more")));
+        auto *more = new QLabel(
+            CountText(hues - ShownHues, tr("and %1 more", nullptr, CountForm(hues - ShownHues))));
         more->setObjectName(QStringLiteral("lblMore") + key);
         m_grid->addWidget(more, row + 2, 0, 1, 2);
     }

@@ -317,12 +317,12 @@ QString TfrmPreview::TrendText(const TLightnessTrend &trend)
 
 void TfrmPreview::UpdateCaption()
 {
-    QString caption = tr("Preview");
-    if (m_hueNumber >= 0)
-        caption += tr(" - hue %1").arg(m_hueNumber);
-    if (m_hue && !m_hue->Name.isEmpty())
-        caption += (m_hueNumber >= 0 ? QStringLiteral(", ") : QStringLiteral(" - ")) + m_hue->Name;
-    setWindowTitle(caption);
+    const QString name = m_hue ? m_hue->Name : QString();
+    if (m_hueNumber < 0)
+        setWindowTitle(name.isEmpty() ? tr("Preview") : tr("Preview - %1").arg(name));
+    else
+        setWindowTitle(name.isEmpty() ? tr("Preview - hue %1").arg(m_hueNumber)
+                                      : tr("Preview - hue %1, %2").arg(QString::number(m_hueNumber), name));
 }
 
 void TfrmPreview::cmbBackgroundChange(int index)

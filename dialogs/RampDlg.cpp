@@ -266,11 +266,11 @@ void TdlgRamp::ShowRampOf(Color15 base)
 {
     const TRamp before = m_result.colors;
     m_result = MakeRamp(base, Settings());
-    m_lblShared->setText(m_result.sharedSteps == 0
-            ? QString()
-            : tr("Too narrow for 32 colours: %1")
-                  .arg(CountText(
-                      m_result.sharedSteps, tr("%1 step shares a colour"), tr("%1 steps share a colour"))));
+    m_lblShared->setText(m_result.sharedSteps == 0 ? QString()
+                                                   : tr("Too narrow for 32 colours: %1")
+                                                         .arg(CountText(m_result.sharedSteps,
+                                                             tr("%1 {step shares|steps share} a colour",
+                                                                 nullptr, CountForm(m_result.sharedSteps)))));
     m_imgRamp->update();
     if (m_result.colors != before)
         emit RampChanged(m_result.colors);

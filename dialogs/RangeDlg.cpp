@@ -222,9 +222,9 @@ void TdlgRange::BuildMemo()
     m_memo1->document()->setDocumentMargin(0);
     m_memo1->setBackgroundRole(QPalette::Window);
     m_memo1->viewport()->setBackgroundRole(QPalette::Window);
-    m_memo1->setPlainText(tr("To spread a range from one color to another, click the starting color ")
-        + QLatin1Char('\n') + tr("and drag the mouse to the ending color; then click Spread.  To ")
-        + QLatin1Char('\n') + tr("change a color, double click on it."));
+    m_memo1->setPlainText(tr("To spread a range from one color to another, click the starting color \n"
+                             "and drag the mouse to the ending color; then click Spread.  To \n"
+                             "change a color, double click on it."));
 }
 
 // Lays the dialog out for the font it shows: the design grows with a font larger than the design

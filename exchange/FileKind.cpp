@@ -18,10 +18,12 @@ namespace tint {
 
 namespace {
 
-QString tr(const char *text)
+// This file's texts, written TFileKindText::tr("..."), where lupdate reads them with their context
+// "FileKind".
+struct TFileKindText
 {
-    return QCoreApplication::translate("FileKind", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(FileKind)
+};
 
 // Enough for every signature and for a few lines of a hex list.
 constexpr qint64 HeadBytes = 512;
@@ -60,19 +62,19 @@ QString PictureSignature(const THead &head)
 {
     const QByteArrayView b(head.bytes);
     if (b.startsWith("\x89PNG\r\n\x1a\n"))
-        return tr("a PNG picture");
+        return TFileKindText::tr("a PNG picture");
     if (b.startsWith("\xff\xd8\xff"))
-        return tr("a JPEG picture");
+        return TFileKindText::tr("a JPEG picture");
     if (b.startsWith("GIF87a") || b.startsWith("GIF89a"))
-        return tr("a GIF picture");
+        return TFileKindText::tr("a GIF picture");
     if (b.size() >= 6 && b.startsWith("BM") && qFromLittleEndian<quint32>(b.data() + 2) == head.fileSize)
-        return tr("a BMP picture");
+        return TFileKindText::tr("a BMP picture");
     if (b.startsWith(QByteArrayView("II*\0", 4)) || b.startsWith(QByteArrayView("MM\0*", 4)))
-        return tr("a TIFF picture");
+        return TFileKindText::tr("a TIFF picture");
     if (b.size() >= 12 && b.startsWith("RIFF") && b.sliced(8, 4) == "WEBP")
-        return tr("a WebP picture");
+        return TFileKindText::tr("a WebP picture");
     if (b.size() >= 3 && b[0] == 'P' && b[1] >= '1' && b[1] <= '6' && QChar::isSpace(uchar(b[2])))
-        return tr("a PNM picture");
+        return TFileKindText::tr("a PNM picture");
     return {};
 }
 
@@ -112,7 +114,7 @@ std::optional<TPaletteFormat> PaletteSignature(const THead &head)
 
 TRecognisedFile PaletteFile(TPaletteFormat format)
 {
-    return {TFileKind::Palette, tr("a %1").arg(PaletteDescription(format))};
+    return {TFileKind::Palette, TFileKindText::tr("a %1").arg(PaletteDescription(format))};
 }
 
 // What the name says when the bytes do not: a text palette's suffix, or a picture format's.
@@ -122,7 +124,7 @@ std::optional<TRecognisedFile> KindOfSuffix(const QString &path)
     if (palette && *palette != TPaletteFormat::Png)
         return PaletteFile(*palette);
     if (QImageReader::supportedImageFormats().contains(QFileInfo(path).suffix().toLower().toLatin1()))
-        return TRecognisedFile {TFileKind::Picture, tr("a picture")};
+        return TRecognisedFile {TFileKind::Picture, TFileKindText::tr("a picture")};
     return std::nullopt;
 }
 
@@ -148,8 +150,8 @@ TRecognisedFile RecogniseFile(const QString &path)
 QString NotAHueFileMessage(const QString &path, const TRecognisedFile &file)
 {
     if (file.Kind == TFileKind::Unknown)
-        return tr("Cannot open %1: it is not a hue file, a palette or a picture").arg(path);
-    return tr("%1 is %2, not a hue file").arg(path, file.What);
+        return TFileKindText::tr("Cannot open %1: it is not a hue file, a palette or a picture").arg(path);
+    return TFileKindText::tr("%1 is %2, not a hue file").arg(path, file.What);
 }
 
 } // namespace tint

@@ -20,10 +20,12 @@ namespace tint {
 
 namespace {
 
-QString tr(const char *text)
+// This file's texts, written THueClipboardText::tr("..."), where lupdate reads them with their context
+// "THueClipboard".
+struct THueClipboardText
 {
-    return QCoreApplication::translate("THueClipboard", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(THueClipboard)
+};
 
 constexpr quint16 ColorBits = 0x7fff;
 
@@ -146,14 +148,15 @@ std::optional<Color15> ColorOf(QByteArrayView word, bool rgb)
 
 QString NotAColor(qint64 line, QByteArrayView word, bool rgb)
 {
-    const char *text = rgb ? "Line %1 of the pasted text: \"%2\" is not a #RRGGBB colour"
-                           : "Line %1 of the pasted text: \"%2\" is not a colour word";
-    return tr(text).arg(line).arg(Shown(word));
+    const QString text = rgb
+        ? THueClipboardText::tr("Line %1 of the pasted text: \"%2\" is not a #RRGGBB colour")
+        : THueClipboardText::tr("Line %1 of the pasted text: \"%2\" is not a colour word");
+    return text.arg(line).arg(Shown(word));
 }
 
 QString CannotHold(qint64 line, char32_t c)
 {
-    return tr("Line %1 of the pasted text: a hue name cannot hold \"%2\" (U+%3)")
+    return THueClipboardText::tr("Line %1 of the pasted text: a hue name cannot hold \"%2\" (U+%3)")
         .arg(QString::number(line), QString::fromUcs4(&c, 1),
             QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0')));
 }
@@ -164,7 +167,8 @@ QString NotText(qint64 line, const QString &text, qsizetype first)
     qsizetype end = first;
     while (end < text.size() && IsRawByteAt(text, end))
         ++end;
-    return tr("Line %1 of the pasted text: a hue name cannot hold the bytes \"%2\", which are not UTF-8 text")
+    return THueClipboardText::tr(
+        "Line %1 of the pasted text: a hue name cannot hold the bytes \"%2\", which are not UTF-8 text")
         .arg(QString::number(line), EscapeControls(QStringView(text).sliced(first, end - first)));
 }
 
@@ -263,9 +267,10 @@ bool ParseLine(QByteArrayView line, qint64 number, THueFields &hue)
         ++words;
     }
     if (words != ColorsPerHue) {
-        throw TintError(tr("Line %1 of the pasted text has %2, not %3")
+        throw TintError(THueClipboardText::tr("Line %1 of the pasted text has %2, not %3")
                             .arg(number)
-                            .arg(CountText(words, tr("%1 colour"), tr("%1 colours")))
+                            .arg(CountText(words,
+                                THueClipboardText::tr("%1 {colour|colours}", nullptr, CountForm(words))))
                             .arg(ColorsPerHue));
     }
     if (bad)
@@ -320,7 +325,8 @@ QByteArray HuesToText(const THueTable &table, qint64 first, qint64 count, TProgr
 TClipboardHues HuesFromPrivate(const QByteArray &bytes, TProgress *progress)
 {
     if (bytes.isEmpty() || bytes.size() % qsizetype(sizeof(THueFields)) != 0)
-        throw TintError(tr("The clipboard's hues are damaged: %1 bytes").arg(bytes.size()));
+        throw TintError(
+            THueClipboardText::tr("The clipboard's hues are damaged: %1 bytes").arg(bytes.size()));
     TClipboardHues read;
     const std::size_t count = std::size_t(bytes.size()) / sizeof(THueFields);
     read.Hues.reserve(count);
@@ -364,7 +370,7 @@ TClipboardHues HuesFromText(QByteArrayView utf8, TProgress *progress)
     }
     EndPiece(progress, p - pieceStart);
     if (read.Hues.empty())
-        throw TintError(tr("The clipboard holds no hues"));
+        throw TintError(THueClipboardText::tr("The clipboard holds no hues"));
     return read;
 }
 

@@ -12,18 +12,20 @@ namespace tint {
 
 namespace {
 
-QString tr(const char *text)
+// This file's texts, written THueRampText::tr("..."), where lupdate reads them with their context "HueRamp".
+struct THueRampText
 {
-    return QCoreApplication::translate("HueRamp", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(HueRamp)
+};
 
 void CheckName(const QString &name)
 {
     const QByteArray bytes = EncodeCp1252(name);
     if (DecodeCp1252(bytes) != name)
-        throw TintError(tr("\"%1\" cannot be stored in a hue name").arg(name));
+        throw TintError(THueRampText::tr("\"%1\" cannot be stored in a hue name").arg(name));
     if (bytes.size() > NameLength)
-        throw TintError(tr("A hue name holds at most %1 characters: \"%2\"").arg(NameLength).arg(name));
+        throw TintError(
+            THueRampText::tr("A hue name holds at most %1 characters: \"%2\"").arg(NameLength).arg(name));
 }
 
 } // namespace
@@ -36,10 +38,11 @@ TRampResult MakeRampInHueFile(const QString &hueFile, const TRampRequest &reques
     THueTable table;
     table.Load(hueFile);
     if (table.HueCount() == 0)
-        throw TintError(
-            tr("Hue %1 is past the end of %2, which holds no hues").arg(request.hue).arg(hueFile));
+        throw TintError(THueRampText::tr("Hue %1 is past the end of %2, which holds no hues")
+                            .arg(request.hue)
+                            .arg(hueFile));
     if (request.hue >= table.HueCount()) {
-        throw TintError(tr("Hue %1 is past the end of %2, whose %3 hues are 0-%4")
+        throw TintError(THueRampText::tr("Hue %1 is past the end of %2, whose %3 hues are 0-%4")
                             .arg(request.hue)
                             .arg(hueFile)
                             .arg(table.HueCount())

@@ -21,10 +21,12 @@ namespace tint {
 
 namespace {
 
-QString tr(const char *text)
+// This file's texts, written TPaletteExchangeText::tr("..."), where lupdate reads them with their context
+// "PaletteExchange".
+struct TPaletteExchangeText
 {
-    return QCoreApplication::translate("PaletteExchange", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(PaletteExchange)
+};
 
 constexpr std::array<TPaletteFormatInfo, 5> Formats = {{
     {TPaletteFormat::Gpl, "gpl", "gpl", QT_TRANSLATE_NOOP("PaletteExchange", "GIMP palette"), true},
@@ -51,8 +53,9 @@ bool IsText(TPaletteFormat format)
 
 void WriteToFile(QIODevice &device, const QString &path, QByteArrayView bytes)
 {
-    WriteAll(device, bytes,
-        [&](qint64, const QString &reason) { return tr("Cannot write file %1: %2").arg(path, reason); });
+    WriteAll(device, bytes, [&](qint64, const QString &reason) {
+        return TPaletteExchangeText::tr("Cannot write file %1: %2").arg(path, reason);
+    });
 }
 
 // A palette image run by run, as the text formats are written, so that no second copy of a large
@@ -91,7 +94,7 @@ QByteArray ReadWhole(const QString &path, TProgress *progress)
         Advance(progress, piece.size());
     }
     if (file.error() != QFileDevice::NoError)
-        throw TintError(tr("Cannot read file %1: %2").arg(path, file.errorString()));
+        throw TintError(TPaletteExchangeText::tr("Cannot read file %1: %2").arg(path, file.errorString()));
     return bytes;
 }
 
@@ -147,7 +150,7 @@ std::optional<TPaletteFormat> ImportFormatOfPath(const QString &path)
 
 QString PaletteDescription(TPaletteFormat format)
 {
-    return tr(PaletteFormatInfo(format).description);
+    return TPaletteExchangeText::tr(PaletteFormatInfo(format).description);
 }
 
 QString PaletteFilter(TPaletteFormat format)
@@ -176,7 +179,8 @@ TPaletteImport ImportPalette(TPaletteFormat format, QByteArrayView bytes, const 
     case TPaletteFormat::Png:
         return ImportPaletteImage(bytes, path, place, progress);
     case TPaletteFormat::Sheet:
-        throw TintError(tr("A swatch sheet cannot be imported; import its palette image instead"));
+        throw TintError(
+            TPaletteExchangeText::tr("A swatch sheet cannot be imported; import its palette image instead"));
     default:
         return ImportTextPalette(TextPaletteOf(format), bytes, path, place, progress);
     }
@@ -186,8 +190,9 @@ TPaletteImport ReadPaletteFile(const QString &path, const TPalettePlace &place, 
 {
     const std::optional<TPaletteFormat> format = ImportFormatOfPath(path);
     if (!format)
-        throw TintError(
-            tr("Cannot tell the format of %1: it ends neither in .gpl, .pal, .hex nor .png").arg(path));
+        throw TintError(TPaletteExchangeText::tr(
+            "Cannot tell the format of %1: it ends neither in .gpl, .pal, .hex nor .png")
+                            .arg(path));
     TPaletteImport import = ImportPalette(*format, ReadWhole(path, progress), path, place, progress);
     CheckCancel(progress);
     return import;
@@ -199,17 +204,26 @@ QString ImportSummary(const TPaletteImport &import, qint64 at)
     const qint64 colors = import.Fit ? import.Colors.size() : hues * ColorsPerHue;
     const auto named = std::count_if(
         import.Hues.begin(), import.Hues.end(), [](const TPaletteHue &hue) { return hue.Name.has_value(); });
-    const QString colorText = CountText(colors, tr("%1 colour"), tr("%1 colours"));
-    const QString nameText = named == 0 ? tr("no names") : CountText(named, tr("%1 name"), tr("%1 names"));
-    const QString place = hues == 1 ? tr("hue %1").arg(at) : tr("hues %1 to %2").arg(at).arg(at + hues - 1);
-    QString summary = import.Fit
-        ? tr("%1 fitted into %2 (%3)").arg(colorText, place, PaletteFitKey(*import.Fit))
-        : tr("%1 and %2 imported into %3").arg(colorText, nameText, place);
+    const QString colorText
+        = CountText(colors, TPaletteExchangeText::tr("%1 {colour|colours}", nullptr, CountForm(colors)));
+    const QString nameText = named == 0
+        ? TPaletteExchangeText::tr("no names")
+        : CountText(named, TPaletteExchangeText::tr("%1 {name|names}", nullptr, CountForm(named)));
+    const QString place = hues == 1 ? TPaletteExchangeText::tr("hue %1").arg(at)
+                                    : TPaletteExchangeText::tr("hues %1 to %2").arg(at).arg(at + hues - 1);
     const qint64 clear = import.TransparentColors;
-    if (clear > 0)
-        summary += CountText(
-            clear, tr("; %1 colour was fully transparent"), tr("; %1 colours were fully transparent"));
-    return summary;
+    const QString clearText = CountText(clear,
+        TPaletteExchangeText::tr(
+            "%1 {colour was|colours were} fully transparent", nullptr, CountForm(clear)));
+    if (import.Fit) {
+        const QString fit = PaletteFitKey(*import.Fit);
+        return clear > 0
+            ? TPaletteExchangeText::tr("%1 fitted into %2 (%3); %4").arg(colorText, place, fit, clearText)
+            : TPaletteExchangeText::tr("%1 fitted into %2 (%3)").arg(colorText, place, fit);
+    }
+    return clear > 0 ? TPaletteExchangeText::tr("%1 and %2 imported into %3; %4")
+                           .arg(colorText, nameText, place, clearText)
+                     : TPaletteExchangeText::tr("%1 and %2 imported into %3").arg(colorText, nameText, place);
 }
 
 QList<THueValue> ReadHueValues(const THueTable &table, qint64 first, qint64 count)
@@ -224,7 +238,7 @@ void WriteHueValues(THueTable &table, qint64 at, std::span<const TPaletteHue> hu
 {
     const auto count = qint64(hues.size());
     if (at < 0 || at > table.HueCount() || count > table.HueCount() - at) {
-        throw TintError(tr("%1 hues from hue %2 do not fit: the table has %3 hues")
+        throw TintError(TPaletteExchangeText::tr("%1 hues from hue %2 do not fit: the table has %3 hues")
                             .arg(count)
                             .arg(at)
                             .arg(table.HueCount()));
@@ -295,7 +309,7 @@ void FitImport(TPaletteImport &import, TPaletteFit fit, const THueTable &table, 
     const TPalettePlace &place, TProgress *progress)
 {
     const qint64 hues = FittedHueCount(fit, import.Colors.size());
-    CheckRoom(tr("%1 (%2)").arg(path, PaletteFitKey(fit)), hues, place);
+    CheckRoom(TPaletteExchangeText::tr("%1 (%2)").arg(path, PaletteFitKey(fit)), hues, place);
     import.Hues = FitPalette(fit, import.Colors, KeptColors(table, place.At + hues - 1), progress);
     import.Fit = fit;
 }

@@ -13,10 +13,12 @@ namespace tint {
 
 namespace {
 
-QString tr(const char *text)
+// This file's texts, written TPaletteFitText::tr("..."), where lupdate reads them with their context
+// "PaletteFit".
+struct TPaletteFitText
 {
-    return QCoreApplication::translate("PaletteFit", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(PaletteFit)
+};
 
 struct TFitInfo
 {
@@ -120,7 +122,7 @@ std::optional<TPaletteFit> PaletteFitOfKey(const QString &key)
 
 QString PaletteFitName(TPaletteFit fit)
 {
-    return tr(InfoOf(fit).name);
+    return TPaletteFitText::tr(InfoOf(fit).name);
 }
 
 qint64 FittedHueCount(TPaletteFit fit, qint64 colors)

@@ -16,10 +16,12 @@ namespace tint {
 
 namespace {
 
-QString tr(const char *text)
+// This file's texts, written TPaletteFormatsText::tr("..."), where lupdate reads them with their context
+// "PaletteFormats".
+struct TPaletteFormatsText
 {
-    return QCoreApplication::translate("PaletteFormats", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(PaletteFormats)
+};
 
 // The decimal and the two hexadecimal digits of each display channel 8 x c, worked out at compile time.
 struct TChannelText
@@ -232,12 +234,18 @@ std::optional<QString> HueComment(QByteArrayView line)
 QString LineError(const QString &path, const TLines &lines, QByteArrayView line)
 {
     const QString shown = EscapeControls(QString::fromUtf8(line.first(std::min<qsizetype>(line.size(), 60))));
-    return tr("%1, line %2: not a colour: \"%3\"").arg(path).arg(lines.Number()).arg(shown);
+    return TPaletteFormatsText::tr("%1, line %2: not a colour: \"%3\"")
+        .arg(path)
+        .arg(lines.Number())
+        .arg(shown);
 }
 
 QString HeaderError(const QString &path, const TLines &lines, const char *expected)
 {
-    return tr("%1, line %2: expected \"%3\"").arg(path).arg(lines.Number()).arg(QLatin1String(expected));
+    return TPaletteFormatsText::tr("%1, line %2: expected \"%3\"")
+        .arg(path)
+        .arg(lines.Number())
+        .arg(QLatin1String(expected));
 }
 
 // Gathers colours into hues of 32, each named by the comment that came just before it, if any.
@@ -259,7 +267,7 @@ public:
     TPaletteImport Finish(const QString &path, const TPalettePlace &place)
     {
         if (m_colors == 0)
-            throw TintError(tr("%1 holds no colours").arg(path));
+            throw TintError(TPaletteFormatsText::tr("%1 holds no colours").arg(path));
         if (!AtHueStart() && place.LooseColors)
             return LooseImport();
         if (!AtHueStart())
@@ -353,7 +361,8 @@ TPaletteImport ImportPal(
     bool counted = lines.Next(line);
     const qint64 declared = counted ? line.trimmed().toLongLong(&counted) : 0;
     if (!counted || declared < 0)
-        throw TintError(tr("%1, line %2: expected the colour count").arg(path).arg(lines.Number()));
+        throw TintError(
+            TPaletteFormatsText::tr("%1, line %2: expected the colour count").arg(path).arg(lines.Number()));
     THueCollector hues;
     while (lines.Next(line)) {
         if (line.trimmed().isEmpty())
@@ -364,7 +373,7 @@ TPaletteImport ImportPal(
         hues.Add(*color);
     }
     if (hues.ColorCount() != declared) {
-        throw TintError(tr("%1, line 3: the count says %2 colours but the file holds %3")
+        throw TintError(TPaletteFormatsText::tr("%1, line 3: the count says %2 colours but the file holds %3")
                             .arg(path)
                             .arg(declared)
                             .arg(hues.ColorCount()));
@@ -455,16 +464,17 @@ QString WithoutControls(const QString &text)
 QString NoRoomError(const QString &path, qint64 hues, const TPalettePlace &place)
 {
     if (place.At >= place.TableHues) {
-        return tr("%1 holds %2 hues, but the table ends before hue %3: it has %4 hues")
+        return TPaletteFormatsText::tr("%1 holds %2 hues, but the table ends before hue %3: it has %4 hues")
             .arg(path)
             .arg(hues)
             .arg(place.At)
             .arg(place.TableHues);
     }
-    return tr("%1 holds %2 hues, but only %3 from hue %4 to the end of the table")
+    return TPaletteFormatsText::tr("%1 holds %2 hues, but only %3 from hue %4 to the end of the table")
         .arg(path)
         .arg(hues)
-        .arg(CountText(place.TableHues - place.At, tr("%1 fits"), tr("%1 fit")))
+        .arg(CountText(place.TableHues - place.At,
+            TPaletteFormatsText::tr("%1 {fits|fit}", nullptr, CountForm(place.TableHues - place.At))))
         .arg(place.At);
 }
 
@@ -476,8 +486,10 @@ void CheckRoom(const QString &path, qint64 hues, const TPalettePlace &place)
 
 QString ColorCountError(const QString &path, qint64 colors)
 {
-    return tr("%1 holds %2, which is not a whole number of hues of 32; fit them as ramps, stretch or place")
-        .arg(path, CountText(colors, tr("%1 colour"), tr("%1 colours")));
+    return TPaletteFormatsText::tr(
+        "%1 holds %2, which is not a whole number of hues of 32; fit them as ramps, stretch or place")
+        .arg(path,
+            CountText(colors, TPaletteFormatsText::tr("%1 {colour|colours}", nullptr, CountForm(colors))));
 }
 
 } // namespace tint

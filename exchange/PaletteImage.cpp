@@ -18,10 +18,12 @@ namespace tint {
 
 namespace {
 
-QString tr(const char *text)
+// This file's texts, written TPaletteImageText::tr("..."), where lupdate reads them with their context
+// "PaletteImage".
+struct TPaletteImageText
 {
-    return QCoreApplication::translate("PaletteImage", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(PaletteImage)
+};
 
 constexpr int SheetNumberWidth = 80;
 constexpr int SheetNameWidth = 140;
@@ -34,7 +36,7 @@ constexpr qsizetype RowsPerStep = 4096;
 void RefuseEmpty(std::span<const THueValue> hues)
 {
     if (hues.empty())
-        throw TintError(tr("There are no hues to export"));
+        throw TintError(TPaletteImageText::tr("There are no hues to export"));
 }
 
 // What the PNG library reports through its callbacks. Its errors end in a long jump back to the call
@@ -104,9 +106,10 @@ public:
         , m_state(m_failure)
     {
         if (!m_state.info)
-            throw TintError(tr("Not enough memory to make a PNG image"));
+            throw TintError(TPaletteImageText::tr("Not enough memory to make a PNG image"));
         if (height < 1 || height > PngMaxRows)
-            throw TintError(tr("A PNG image holds 1 to %1 rows, not %2").arg(PngMaxRows).arg(height));
+            throw TintError(
+                TPaletteImageText::tr("A PNG image holds 1 to %1 rows, not %2").arg(PngMaxRows).arg(height));
         png_set_write_fn(m_state.png, this, &TPngEncoder::Write, nullptr);
         // The library stops at a million rows unless told that the image needs more.
         png_set_user_limits(m_state.png, png_uint_32(width), png_uint_32(height));
@@ -153,7 +156,7 @@ private:
             return;
         if (m_failure.sinkError)
             std::rethrow_exception(m_failure.sinkError);
-        throw TintError(tr("Cannot make the PNG image: %1").arg(m_failure.reason));
+        throw TintError(TPaletteImageText::tr("Cannot make the PNG image: %1").arg(m_failure.reason));
     }
 
     TPngSink m_sink;
@@ -230,7 +233,7 @@ public:
         , m_state(m_source.failure)
     {
         if (!m_state.info)
-            throw TintError(tr("Not enough memory to read %1").arg(path));
+            throw TintError(TPaletteImageText::tr("Not enough memory to read %1").arg(path));
         m_source.rest = bytes;
         m_source.size = bytes.size();
         png_set_read_fn(m_state.png, &m_source, ReadFromSource);
@@ -257,7 +260,8 @@ public:
         auto update = [&] { png_read_update_info(m_state.png, m_state.info); };
         Run(update);
         if (png_get_rowbytes(m_state.png, m_state.info) != ColorsPerHue * RgbaBytes)
-            throw TintError(tr("%1 is damaged: its pixels are not of a known kind").arg(m_path));
+            throw TintError(
+                TPaletteImageText::tr("%1 is damaged: its pixels are not of a known kind").arg(m_path));
         if (passes > 1)
             ReadInterlaced(import);
         else
@@ -325,8 +329,8 @@ private:
         if (RunPngStep(m_state.png, step))
             return;
         if (m_source.failure.endedEarly)
-            throw TintError(tr("%1 ends early: the PNG image is cut short").arg(m_path));
-        throw TintError(tr("%1 is damaged: %2").arg(m_path, m_source.failure.reason));
+            throw TintError(TPaletteImageText::tr("%1 ends early: the PNG image is cut short").arg(m_path));
+        throw TintError(TPaletteImageText::tr("%1 is damaged: %2").arg(m_path, m_source.failure.reason));
     }
 
     QString m_path;
@@ -350,9 +354,11 @@ struct TPaletteImageWriter::TState
 TPaletteImageWriter::TPaletteImageWriter(qint64 hueCount, TPngSink sink)
 {
     if (hueCount == 0)
-        throw TintError(tr("There are no hues to export"));
+        throw TintError(TPaletteImageText::tr("There are no hues to export"));
     if (hueCount > PngMaxRows) {
-        throw TintError(tr("A palette image holds at most %1 hues, not %2").arg(PngMaxRows).arg(hueCount));
+        throw TintError(TPaletteImageText::tr("A palette image holds at most %1 hues, not %2")
+                            .arg(PngMaxRows)
+                            .arg(hueCount));
     }
     m_state = std::make_unique<TState>(hueCount, std::move(sink));
 }
@@ -385,13 +391,14 @@ TPaletteImport ImportPaletteImage(
 {
     const std::size_t signature = std::min<std::size_t>(8, std::size_t(bytes.size()));
     if (signature == 0 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, signature) != 0)
-        throw TintError(tr("%1 is not a PNG image").arg(path));
+        throw TintError(TPaletteImageText::tr("%1 is not a PNG image").arg(path));
     TPngDecoder decoder(bytes, path, progress);
     const QSize size = decoder.ReadHeader();
     if (size.width() != ColorsPerHue) {
-        throw TintError(tr("%1 is %2 pixels wide; a palette image is 32 pixels wide, one per colour")
-                            .arg(path)
-                            .arg(size.width()));
+        throw TintError(
+            TPaletteImageText::tr("%1 is %2 pixels wide; a palette image is 32 pixels wide, one per colour")
+                .arg(path)
+                .arg(size.width()));
     }
     CheckRoom(path, size.height(), place);
     TPaletteImport import;
@@ -404,8 +411,9 @@ QByteArray ExportSwatchSheet(std::span<const THueValue> hues, qint64 firstHue, T
 {
     RefuseEmpty(hues);
     if (hues.size() > SheetMaxHues) {
-        throw TintError(
-            tr("A swatch sheet shows at most %1 hues, not %2").arg(SheetMaxHues).arg(hues.size()));
+        throw TintError(TPaletteImageText::tr("A swatch sheet shows at most %1 hues, not %2")
+                            .arg(SheetMaxHues)
+                            .arg(hues.size()));
     }
     const int width = SheetNumberWidth + SheetNameWidth + ColorsPerHue * SheetSwatchSize;
     QImage image(width, int(hues.size()) * SheetSwatchSize, QImage::Format_RGB32);

@@ -18,10 +18,12 @@ namespace tint {
 
 namespace {
 
-QString tr(const char *text)
+// This file's texts, written TPictureFileText::tr("..."), where lupdate reads them with their context
+// "PictureFile".
+struct TPictureFileText
 {
-    return QCoreApplication::translate("PictureFile", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(PictureFile)
+};
 
 // The widest image QImage holds: its lines of 32-bit pixels are counted in an int of bytes.
 constexpr qint64 MostImageWidth = 0x7fffffff / 4;
@@ -44,7 +46,7 @@ bool IsRaster(const QByteArray &format)
 
 QString Failure(const QString &path, const QString &reason)
 {
-    return tr("Cannot read picture %1: %2").arg(path, reason);
+    return TPictureFileText::tr("Cannot read picture %1: %2").arg(path, reason);
 }
 
 // The most bytes of decoded pixels read, as every decoder is held to: Qt's own allocation limit, which
@@ -65,8 +67,8 @@ void AdmitPictureFile(const QString &path, qint64 size)
 {
     const qint64 most = MostPictureBytes();
     if (most > 0 && size > most)
-        throw TintError(
-            Failure(path, tr("the file is %1; at most %2 are read").arg(ByteText(size), ByteText(most))));
+        throw TintError(Failure(path,
+            TPictureFileText::tr("the file is %1; at most %2 are read").arg(ByteText(size), ByteText(most))));
 }
 
 // A picture whose pixels, 4 bytes each as they are worked on, would be more than the limit.
@@ -76,7 +78,7 @@ void AdmitPictureSize(const QString &path, QSize size)
     const qint64 bytes = qint64(size.width()) * qint64(size.height()) * 4;
     if (most > 0 && bytes > most)
         throw TintError(Failure(path,
-            tr("the picture is %1 x %2 pixels; at most %3 megapixels (%4) are read")
+            TPictureFileText::tr("the picture is %1 x %2 pixels; at most %3 megapixels (%4) are read")
                 .arg(QLocale().toString(size.width()), QLocale().toString(size.height()),
                     QLocale().toString(most / 4 / 1000000), ByteText(most))));
 }
@@ -96,8 +98,10 @@ QImage ReadPicture(const QString &path)
         throw TintError(Failure(path, reader.errorString()));
     if (!IsRaster(format))
         throw TintError(Failure(path,
-            tr("it is a vector drawing (%1), and only raster pictures are read, such as PNG, JPEG, GIF, BMP, "
-               "TIFF, WebP and PPM")
+            TPictureFileText::tr(
+                "it is a vector drawing (%1), and only raster pictures are read, such as PNG, JPEG, "
+                "GIF, BMP, "
+                "TIFF, WebP and PPM")
                 .arg(QString::fromLatin1(format.toUpper()))));
     // Decoders that tell the size beforehand are stopped before they allocate; the rest are held to
     // the same limit by Qt's own allocation check.
@@ -119,22 +123,22 @@ QList<QByteArray> PictureFormats()
 QImage ColoredPicture(const QImage &picture, std::span<const THueValue> hues)
 {
     if (hues.empty())
-        throw TintError(tr("There are no hues to colour the picture with"));
+        throw TintError(TPictureFileText::tr("There are no hues to colour the picture with"));
     const qint64 width = qint64(picture.width()) * qint64(hues.size());
     if (width > MostImageWidth)
-        throw TintError(
-            tr("A sheet of %1 hues of a picture %2 pixels wide would be %3 pixels wide, more than "
-               "the %4 one picture can be")
-                .arg(hues.size())
-                .arg(picture.width())
-                .arg(width)
-                .arg(MostImageWidth));
+        throw TintError(TPictureFileText::tr(
+            "A sheet of %1 hues of a picture %2 pixels wide would be %3 pixels wide, more than "
+            "the %4 one picture can be")
+                            .arg(hues.size())
+                            .arg(picture.width())
+                            .arg(width)
+                            .arg(MostImageWidth));
     const TShadeField field = PictureField(picture);
     const bool transparent
         = std::find(field.levels.begin(), field.levels.end(), qint8(-1)) != field.levels.end();
     QImage sheet(int(width), picture.height(), transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (sheet.isNull())
-        throw TintError(tr("A sheet of %1 x %2 pixels is too large for the memory there is")
+        throw TintError(TPictureFileText::tr("A sheet of %1 x %2 pixels is too large for the memory there is")
                             .arg(width)
                             .arg(picture.height()));
     for (std::size_t h = 0; h < hues.size(); ++h)
@@ -146,7 +150,8 @@ void SavePicturePng(const QImage &image, const QString &path)
 {
     const QString failure = CreateFailure(path);
     if (std::max(image.width(), image.height()) > MostPngSide)
-        throw TintError(tr("%1: a PNG picture is at most %2 pixels wide and high, and this one is %3 x %4")
+        throw TintError(TPictureFileText::tr(
+            "%1: a PNG picture is at most %2 pixels wide and high, and this one is %3 x %4")
                             .arg(failure, QLocale().toString(MostPngSide), QLocale().toString(image.width()),
                                 QLocale().toString(image.height())));
     QByteArray png;
@@ -154,12 +159,12 @@ void SavePicturePng(const QImage &image, const QString &path)
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
     if (!writer.write(image))
-        throw TintError(tr("%1: %2").arg(failure, writer.errorString()));
+        throw TintError(TPictureFileText::tr("%1: %2").arg(failure, writer.errorString()));
     TReplacingFile file(SaveTargetOf(path, failure), failure);
     file.Save(
         [&](QIODevice &device) {
             WriteAll(device, png, [&](qint64, const QString &reason) {
-                return tr("Cannot write file %1: %2").arg(path, reason);
+                return TPictureFileText::tr("Cannot write file %1: %2").arg(path, reason);
             });
         },
         png.size());

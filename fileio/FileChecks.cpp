@@ -51,10 +51,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString tr(const char *text)
+// This file's texts, written TFileAccessText::tr("..."), where lupdate reads them with their context
+// "TFileAccess".
+struct TFileAccessText
 {
-    return QCoreApplication::translate("TFileAccess", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(TFileAccess)
+};
 
 // A file dialog hands over a name that is not valid text with U+FFFD in place of its bytes: unless
 // a file truly has that name, it stands for another one, which neither a read nor a write may take.
@@ -65,8 +67,9 @@ void RequireNameThatIsThere(const fs::path &native, const QString &path, const Q
     std::error_code code;
     if (fs::symlink_status(native, code).type() == fs::file_type::not_found)
         Fail(failure,
-            tr("no file has this name: its U+FFFD stands in for bytes that are not valid text, "
-               "so the name cannot reach the file; rename the file"));
+            TFileAccessText::tr(
+                "no file has this name: its U+FFFD stands in for bytes that are not valid text, "
+                "so the name cannot reach the file; rename the file"));
 }
 
 // A link that points nowhere yet: its target, relative to the link's folder; "" for anything else.
@@ -96,8 +99,8 @@ void RequireRegularType(fs::file_type type, const QString &failure)
     if (type == fs::file_type::regular)
         return;
     if (type == fs::file_type::directory)
-        Fail(failure, tr("it is a folder"));
-    Fail(failure, tr("it is not a regular file"));
+        Fail(failure, TFileAccessText::tr("it is a folder"));
+    Fail(failure, TFileAccessText::tr("it is not a regular file"));
 }
 
 #ifdef Q_OS_LINUX
@@ -117,8 +120,8 @@ QString WriteFailureReason(const QIODevice &device, int code)
 #endif
         ;
     if (full)
-        return tr("the disk may be full: %1").arg(reason);
-    return reason.isEmpty() ? tr("unknown error") : reason;
+        return TFileAccessText::tr("the disk may be full: %1").arg(reason);
+    return reason.isEmpty() ? TFileAccessText::tr("unknown error") : reason;
 }
 
 } // namespace
@@ -137,8 +140,8 @@ void RequireSizeWithinLimit(const QString &path, qint64 size)
     if (size < 0 || ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY
         || rlim_t(size) <= limit.rlim_cur)
         return;
-    throw TintError(
-        tr("Cannot save %1: %2").arg(path, ReasonOf(std::make_error_code(std::errc::file_too_large))));
+    throw TintError(TFileAccessText::tr("Cannot save %1: %2")
+                        .arg(path, ReasonOf(std::make_error_code(std::errc::file_too_large))));
 #else
     Q_UNUSED(path)
     Q_UNUSED(size)
@@ -150,9 +153,9 @@ void ReadExactly(QIODevice &device, char *data, qint64 size, const QString &path
     for (qint64 read = 0; read < size;) {
         const qint64 n = device.read(data + read, size - read);
         if (n < 0)
-            throw TintError(tr("Cannot read file %1: %2").arg(path, device.errorString()));
+            throw TintError(TFileAccessText::tr("Cannot read file %1: %2").arg(path, device.errorString()));
         if (n == 0) {
-            throw TintError(tr("Cannot read file %1: it ended after %2 of %3 bytes")
+            throw TintError(TFileAccessText::tr("Cannot read file %1: it ended after %2 of %3 bytes")
                                 .arg(path)
                                 .arg(moved + read)
                                 .arg(wanted));
@@ -176,7 +179,7 @@ void WriteAll(QIODevice &device, QByteArrayView bytes,
 
 QString CreateFailure(const QString &path)
 {
-    return tr("Cannot create file %1").arg(path);
+    return TFileAccessText::tr("Cannot create file %1").arg(path);
 }
 
 void RequireRegularFile(const QString &path, const QString &failure)
@@ -192,7 +195,7 @@ void RequireRegularFile(const QString &path, const QString &failure)
 
 void OpenForReading(QFile &file, const QString &path)
 {
-    const QString failure = tr("Cannot open file %1").arg(path);
+    const QString failure = TFileAccessText::tr("Cannot open file %1").arg(path);
     RequireRegularFile(path, failure);
 #ifdef Q_OS_UNIX
     // By descriptor, since Qt's own name encoding would lose the bytes that are not text. Should the
@@ -204,7 +207,7 @@ void OpenForReading(QFile &file, const QString &path)
     struct stat opened;
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
         ::close(fd);
-        Fail(failure, tr("it is not a regular file"));
+        Fail(failure, TFileAccessText::tr("it is not a regular file"));
     }
     if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -233,7 +236,7 @@ void RequireOtherFile(const QString &output, const QString &input, const QString
 {
     std::error_code code; // a missing output, or input, is another file
     if (fs::equivalent(FsPath(output), FsPath(input), code))
-        Fail(failure, tr("it is the same file as %1, which it would replace").arg(input));
+        Fail(failure, TFileAccessText::tr("it is the same file as %1, which it would replace").arg(input));
 }
 
 QStringList PrivateCacheFolders()
@@ -259,9 +262,9 @@ QString NotOwnFolderReason(const QString &folder, struct stat &info)
     if (::lstat(NativePath(folder).constData(), &info) != 0)
         return ErrnoReason();
     if (!S_ISDIR(info.st_mode))
-        return tr("%1 is not a folder").arg(QDir::toNativeSeparators(folder));
+        return TFileAccessText::tr("%1 is not a folder").arg(QDir::toNativeSeparators(folder));
     if (info.st_uid != ::geteuid())
-        return tr("%1 belongs to another user").arg(QDir::toNativeSeparators(folder));
+        return TFileAccessText::tr("%1 belongs to another user").arg(QDir::toNativeSeparators(folder));
     return {};
 }
 #endif
@@ -282,10 +285,12 @@ bool IsPrivateFolder(const QString &folder, QString *reason)
     if (const QString why = NotOwnFolderReason(folder, info); !why.isEmpty())
         return Refuse(reason, why);
     if ((info.st_mode & 077) != 0)
-        return Refuse(reason, tr("%1 may be written by others").arg(QDir::toNativeSeparators(folder)));
+        return Refuse(
+            reason, TFileAccessText::tr("%1 may be written by others").arg(QDir::toNativeSeparators(folder)));
 #else
     if (!QFileInfo(folder).isDir())
-        return Refuse(reason, tr("%1 is not a folder").arg(QDir::toNativeSeparators(folder)));
+        return Refuse(
+            reason, TFileAccessText::tr("%1 is not a folder").arg(QDir::toNativeSeparators(folder)));
 #endif
     return true;
 }
@@ -293,7 +298,7 @@ bool IsPrivateFolder(const QString &folder, QString *reason)
 bool MakePrivateFolder(const QString &folder, QString *reason)
 {
     if (!QDir().mkpath(folder))
-        return Refuse(reason, tr("%1 cannot be made").arg(QDir::toNativeSeparators(folder)));
+        return Refuse(reason, TFileAccessText::tr("%1 cannot be made").arg(QDir::toNativeSeparators(folder)));
 #ifdef Q_OS_UNIX
     // Owner and type first: a folder of another user's, or a link, must not be made private to us.
     struct stat info;

@@ -31,10 +31,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString tr(const char *text)
+// This file's texts, written TInterruptedSaveText::tr("..."), where lupdate reads them with their context
+// "TInterruptedSave".
+struct TInterruptedSaveText
 {
-    return QCoreApplication::translate("TInterruptedSave", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(TInterruptedSave)
+};
 
 QString HashName(const QByteArray &bytes)
 {
@@ -258,7 +260,8 @@ TSaveSlot SaveSlotFor(const QString &target, const QString &failure)
         if (MakePrivateFolder(folder, &reason))
             return SlotIn(folder, target);
     }
-    Fail(failure, tr("no folder for a copy of the old file can be made: %1").arg(reason));
+    Fail(failure,
+        TInterruptedSaveText::tr("no folder for a copy of the old file can be made: %1").arg(reason));
 }
 
 TSlotLock LockSaveSlot(const TSaveSlot &slot, const QString &failure)
@@ -268,15 +271,19 @@ TSlotLock LockSaveSlot(const TSaveSlot &slot, const QString &failure)
     for (;;) {
         const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (fd < 0)
-            Fail(failure, tr("no lock for the copy of the old file can be made: %1").arg(ErrnoReason()));
+            Fail(failure,
+                TInterruptedSaveText::tr("no lock for the copy of the old file can be made: %1")
+                    .arg(ErrnoReason()));
         TSlotLock held(fd, path);
         struct flock lock = WholeFile(F_WRLCK);
         if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
             held.m_fd = -1; // another save's file, which stays
             ::close(fd);
             if (errno == EAGAIN || errno == EACCES)
-                Fail(failure, tr("another save of it is in progress"));
-            Fail(failure, tr("no lock for the copy of the old file can be taken: %1").arg(ErrnoReason()));
+                Fail(failure, TInterruptedSaveText::tr("another save of it is in progress"));
+            Fail(failure,
+                TInterruptedSaveText::tr("no lock for the copy of the old file can be taken: %1")
+                    .arg(ErrnoReason()));
         }
         // The lock holds only while the name still leads to the file it is on: the save before may
         // have removed it, and another made a new one, since it was opened.
@@ -312,7 +319,8 @@ void WriteSaveRecord(const TSaveSlot &slot, const QString &target, qint64 size, 
         const QString reason = ErrnoReason();
         QFile::remove(fresh);
         Fail(failure,
-            tr("no record of the copy of the old file can be made in %1: %2").arg(ShownPath(folder), reason));
+            TInterruptedSaveText::tr("no record of the copy of the old file can be made in %1: %2")
+                .arg(ShownPath(folder), reason));
     }
 }
 
@@ -366,38 +374,44 @@ QString InterruptedSaveMessage(const TInterruptedSave &save)
     case TInterruptedSave::TFate::Interrupted:
         break;
     case TInterruptedSave::TFate::InProgress:
-        return tr("A save of %1 is in progress.").arg(file);
+        return TInterruptedSaveText::tr("A save of %1 is in progress.").arg(file);
     case TInterruptedSave::TFate::Replaced:
-        return tr("An earlier save of %1 was interrupted on %2; the file has since been replaced by another. "
-                  "Its contents before that save are in %3.")
+        return TInterruptedSaveText::tr(
+            "An earlier save of %1 was interrupted on %2; the file has since been replaced by another. "
+            "Its contents before that save are in %3.")
             .arg(file, time, copy);
     case TInterruptedSave::TFate::Removed:
-        return tr("An earlier save of %1 was interrupted on %2; the file has since been removed. "
-                  "Its contents before that save are in %3.")
+        return TInterruptedSaveText::tr(
+            "An earlier save of %1 was interrupted on %2; the file has since been removed. "
+            "Its contents before that save are in %3.")
             .arg(file, time, copy);
     }
-    return tr("An earlier save of %1 was interrupted on %2; the file may hold part of each version. "
-              "Its contents before that save are in %3.")
+    return TInterruptedSaveText::tr(
+        "An earlier save of %1 was interrupted on %2; the file may hold part of each version. "
+        "Its contents before that save are in %3.")
         .arg(file, time, copy);
 }
 
 void RestoreInterruptedSave(const TInterruptedSave &save)
 {
-    const QString failure = tr("Cannot restore %1").arg(ShownPath(save.File));
+    const QString failure = TInterruptedSaveText::tr("Cannot restore %1").arg(ShownPath(save.File));
     if (save.Fate == TInterruptedSave::TFate::Replaced)
         Fail(failure,
-            tr("the file has since been replaced by another; the copy is in %1")
+            TInterruptedSaveText::tr("the file has since been replaced by another; the copy is in %1")
                 .arg(ShownPath(save.Slot.Copy)));
     if (save.Fate == TInterruptedSave::TFate::Removed)
-        Fail(
-            failure, tr("the file has since been removed; the copy is in %1").arg(ShownPath(save.Slot.Copy)));
+        Fail(failure,
+            TInterruptedSaveText::tr("the file has since been removed; the copy is in %1")
+                .arg(ShownPath(save.Slot.Copy)));
     if (save.Fate == TInterruptedSave::TFate::InProgress)
-        Fail(failure, tr("a save of it is in progress"));
+        Fail(failure, TInterruptedSaveText::tr("a save of it is in progress"));
     if (!CopyMatchesRecord(save))
-        Fail(failure, tr("the copy %1 no longer holds the bytes on record").arg(ShownPath(save.Slot.Copy)));
+        Fail(failure,
+            TInterruptedSaveText::tr("the copy %1 no longer holds the bytes on record")
+                .arg(ShownPath(save.Slot.Copy)));
     QFile copy;
     if (!OpenOwnFile(copy, save.Slot.Copy))
-        Fail(failure, tr("the copy %1 cannot be read").arg(ShownPath(save.Slot.Copy)));
+        Fail(failure, TInterruptedSaveText::tr("the copy %1 cannot be read").arg(ShownPath(save.Slot.Copy)));
     // In place, as the interrupted save wrote: the file keeps its inode and its other names. The save
     // finds the record and keeps the copy until the bytes are back, then removes both.
     TReplacingFile file(save.Target, failure, TTargetRule::WriteOver);
@@ -418,8 +432,8 @@ void RestoreInterruptedSave(const TInterruptedSave &save)
 
 void DiscardInterruptedSave(const TInterruptedSave &save)
 {
-    const TSlotLock held
-        = LockSaveSlot(save.Slot, tr("Cannot discard the copy of %1").arg(ShownPath(save.File)));
+    const TSlotLock held = LockSaveSlot(
+        save.Slot, TInterruptedSaveText::tr("Cannot discard the copy of %1").arg(ShownPath(save.File)));
     RemoveSaveSlot(save.Slot);
 }
 

@@ -28,10 +28,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString tr(const char *text)
+// This file's texts, written TFileAccessText::tr("..."), where lupdate reads them with their context
+// "TFileAccess".
+struct TFileAccessText
 {
-    return QCoreApplication::translate("TFileAccess", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(TFileAccess)
+};
 
 QString RandomPiece()
 {
@@ -90,7 +92,7 @@ mode_t NewFileMode()
 // The reason a name taken by another file refuses a create.
 QString ExistsReason()
 {
-    return tr("it already exists");
+    return TFileAccessText::tr("it already exists");
 }
 
 // A folder that refuses new files to this user, though the file in it may be written.
@@ -478,8 +480,9 @@ void TReplacingFile::KeepOldBytes()
     const std::optional<TInterruptedSave> earlier = RecordInSlot(slot, m_target);
     if (earlier && !IsOpenFile(*earlier))
         Fail(m_failure,
-            tr("it has been replaced since an earlier save of it was interrupted; its old contents stay in "
-               "%1")
+            TFileAccessText::tr(
+                "it has been replaced since an earlier save of it was interrupted; its old contents stay in "
+                "%1")
                 .arg(QDir::toNativeSeparators(slot.Copy)));
     m_slot = slot;
     if (earlier) {
@@ -487,7 +490,7 @@ void TReplacingFile::KeepOldBytes()
         m_copy.setFileName(m_slot.Copy);
         if (!m_copy.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             Fail(m_failure,
-                tr("the copy of the old file, %1, cannot be read: %2")
+                TFileAccessText::tr("the copy of the old file, %1, cannot be read: %2")
                     .arg(m_slot.Copy, m_copy.errorString()));
         return;
     }
@@ -496,11 +499,13 @@ void TReplacingFile::KeepOldBytes()
     // Readable by this user alone: the old file may have been private to a group.
     if (!m_copy.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered,
             QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        Fail(m_failure, tr("no copy of the old file can be made: %1").arg(m_copy.errorString()));
+        Fail(m_failure,
+            TFileAccessText::tr("no copy of the old file can be made: %1").arg(m_copy.errorString()));
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!CopyBytes(m_file, m_copy, &hash) || !FlushToDisk(m_copy))
         Fail(m_failure,
-            tr("no copy of the old file can be made in %1: %2").arg(m_copy.fileName(), ErrnoReason()));
+            TFileAccessText::tr("no copy of the old file can be made in %1: %2")
+                .arg(m_copy.fileName(), ErrnoReason()));
     WriteSaveRecord(m_slot, m_target, m_copy.size(), hash.result().toHex(), m_failure);
 }
 
@@ -558,8 +563,9 @@ void TReplacingFile::PutOldBytesBack(const std::exception_ptr &failed)
     } catch (const TintError &error) {
         message = error.message();
     } catch (...) { }
-    throw TintError(tr("%1; the old content could not be put back, and a copy of it is in %2")
-                        .arg(message, QDir::toNativeSeparators(m_copy.fileName())));
+    throw TintError(
+        TFileAccessText::tr("%1; the old content could not be put back, and a copy of it is in %2")
+            .arg(message, QDir::toNativeSeparators(m_copy.fileName())));
 }
 
 } // namespace tint

@@ -20,10 +20,12 @@ namespace tint {
 
 namespace {
 
-QString tr(const char *text)
+// This file's texts, written THueTableText::tr("..."), where lupdate reads them with their context
+// "THueTable".
+struct THueTableText
 {
-    return QCoreApplication::translate("THueTable", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(THueTable)
+};
 
 // Uninitialised on purpose: every byte is read or written by the caller straight after. Throws
 // failure when there is not enough memory.
@@ -38,7 +40,7 @@ std::unique_ptr<THueBlock[]> AllocateBlocks(qint64 count, const QString &failure
 
 QString GrowFailure(qint64 blocks)
 {
-    return tr("Not enough memory for a table of %1 blocks").arg(blocks);
+    return THueTableText::tr("Not enough memory for a table of %1 blocks").arg(blocks);
 }
 
 // Large files move in pieces of this size, so that progress is seen and Cancel is heard.
@@ -70,7 +72,7 @@ void WriteExactly(
     QIODevice &device, const char *data, qint64 size, TCount &count, const QString &path, TProgress *progress)
 {
     const auto failure = [&](qint64 written, const QString &reason) {
-        return tr("Cannot write file %1: %2 of %3 bytes written (%4)")
+        return THueTableText::tr("Cannot write file %1: %2 of %3 bytes written (%4)")
             .arg(path)
             .arg(count.Moved + written)
             .arg(count.Wanted)
@@ -108,7 +110,7 @@ void THueTable::Load(QIODevice &device, const QString &path, TProgress *progress
     const qint64 size = device.size();
     const qint64 count = size / BlockSize;
     std::unique_ptr<THueBlock[]> blocks
-        = AllocateBlocks(count, tr("Not enough memory to load file %1").arg(path));
+        = AllocateBlocks(count, THueTableText::tr("Not enough memory to load file %1").arg(path));
     QByteArray tail(size % BlockSize, Qt::Uninitialized);
     StartProgress(progress, size);
     TCount read {0, size};

@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev libgl-dev libpng-dev fonts-liberation2
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-format-14 git acl desktop-file-utils appstream shared-mime-info man-db dpkg-dev file librsvg2-bin
-    xvfb xauth openbox wmctrl xdotool x11-utils libqt6svg6
+    xvfb xauth openbox wmctrl xdotool x11-utils libqt6svg6 qt6-l10n-tools
 )
 
 missing=()

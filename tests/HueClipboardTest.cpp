@@ -252,11 +252,11 @@ TEST(HueClipboard, CountsAreGroupedAndSingularForOne)
 {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(CountText(1, "%1 colour", "%1 colours"), "1 colour");
-    EXPECT_EQ(CountText(0, "%1 colour", "%1 colours"), "0 colours");
-    EXPECT_EQ(CountText(1000000, "%1 hue copied", "%1 hues copied"), "1,000,000 hues copied");
+    EXPECT_EQ(CountText(1, "%1 {colour|colours}"), "1 colour");
+    EXPECT_EQ(CountText(0, "%1 {colour|colours}"), "0 colours");
+    EXPECT_EQ(CountText(1000000, "%1 {hue|hues} copied"), "1,000,000 hues copied");
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(CountText(1000000, "%1 hue copied", "%1 hues copied"), "1.000.000 hues copied");
+    EXPECT_EQ(CountText(1000000, "%1 {hue|hues} copied"), "1.000.000 hues copied");
     QLocale::setDefault(before);
 }
 
