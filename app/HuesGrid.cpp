@@ -55,7 +55,6 @@ THuesGrid::THuesGrid(THueDocument &document, QWidget *parent)
     setObjectName(QStringLiteral("HuesGrid"));
     SetColCount(ColCount, 10);
     SetRowCount(UnloadedRows);
-    connect(this, &TDrawGrid::DrawCell, this, &THuesGrid::HuesGridDrawCell);
     connect(this, &TDrawGrid::CellHovered, this, &THuesGrid::HuesGridCellHovered);
     connect(this, &TDrawGrid::CellToolTip, this, &THuesGrid::HuesGridCellToolTip);
     connect(&m_doc, &THueDocument::HuesChanged, viewport(), qOverload<>(&QWidget::update));
@@ -206,7 +205,7 @@ void THuesGrid::FindAgainCmd(bool forward)
         FindHue(m_findText, forward);
 }
 
-void THuesGrid::HuesGridDrawCell(QPainter &painter, int col, qint64 row, const QRect &rect)
+void THuesGrid::DrawCell(QPainter &painter, int col, qint64 row, const QRect &rect)
 {
     if (!HasHue(row))
         return;

@@ -52,6 +52,7 @@ signals:
     void StatusMessage(const QString &text);
 
 protected:
+    void DrawCell(QPainter &painter, int col, qint64 row, const QRect &rect) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -64,7 +65,6 @@ private:
     void FindCmd();
     void FindAgainCmd(bool forward);
     void GoToHueCmd();
-    void HuesGridDrawCell(QPainter &painter, int col, qint64 row, const QRect &rect);
     void DrawTextCell(QPainter &painter, int col, qint64 row, const QRect &rect);
     void DrawProblemMark(QPainter &painter, const QRect &rect) const;
     void HuesGridCellHovered(int col, qint64 row);

@@ -46,11 +46,10 @@ constexpr int ButtonsTop = 128;
 constexpr QSize ButtonSize(75, 25);
 constexpr int BottomMargin = 9;
 
-// True when the file's code page has a byte for the character: it encodes to something other than
-// the '?' that stands for characters it cannot hold.
+// True when the file's code page has a byte for the character.
 bool Cp1252Holds(char32_t c)
 {
-    return c == U'?' || EncodeCp1252(QString::fromUcs4(&c, 1)) != "?";
+    return Cp1252Byte(c).has_value();
 }
 
 } // namespace
