@@ -1,6 +1,7 @@
 #include "RampDlg.h"
 
 #include "ColorDlg.h"
+#include "RunModal.h"
 #include "base/CountText.h"
 #include "base/Rounding.h"
 #include "platform/Canvas.h"
@@ -67,15 +68,9 @@ int HundredthsOf(long double lightness)
 std::optional<TRamp> MakeRampFrom(
     Color15 base, QWidget *parent, const std::function<void(TdlgRamp &dialog)> &prepare)
 {
-    auto *dialog = new TdlgRamp(parent);
-    dialog->SetBase(base);
-    if (prepare)
-        prepare(*dialog);
-    std::optional<TRamp> made;
-    if (dialog->exec() == QDialog::Accepted)
-        made = dialog->Result().colors;
-    dialog->deleteLater();
-    return made;
+    return RunModal<TdlgRamp>(
+        parent, [base](TdlgRamp &dialog) { dialog.SetBase(base); }, prepare,
+        [](const TdlgRamp &dialog) { return dialog.Result().colors; });
 }
 
 TdlgRamp::TdlgRamp(QWidget *parent)

@@ -2,6 +2,7 @@
 
 #include "ColorDlg.h"
 #include "RampDlg.h"
+#include "RunModal.h"
 #include "colour/Gradient.h"
 #include "colour/Ramp.h"
 #include "huefile/Cp1252.h"
@@ -83,15 +84,8 @@ private:
 std::optional<THueValue> EditHueEntry(
     const THueValue &hue, QWidget *parent, const std::function<void(TdlgRange &dialog)> &prepare)
 {
-    auto *dialog = new TdlgRange(parent);
-    dialog->SetWorkingHue(hue);
-    if (prepare)
-        prepare(*dialog);
-    std::optional<THueValue> edited;
-    if (dialog->exec() == QDialog::Accepted)
-        edited = dialog->WorkingHue();
-    dialog->deleteLater();
-    return edited;
+    return RunModal<TdlgRange>(
+        parent, [&hue](TdlgRange &dialog) { dialog.SetWorkingHue(hue); }, prepare, &TdlgRange::WorkingHue);
 }
 
 TdlgRange::TdlgRange(QWidget *parent)
