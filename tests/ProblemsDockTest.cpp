@@ -86,6 +86,7 @@ protected:
         Document().UndoStack()->clear();
         if (QAction *problems = Child<QAction>(&window, "actProblems"); !problems->isChecked())
             problems->trigger();
+        QCoreApplication::processEvents(); // the re-check follows once the event loop turns
     }
 
     THueDocument &Document() { return *window.Document(); }
@@ -183,6 +184,7 @@ TEST_F(ProblemsDock, EditsAndUndoUpdateTheListWithoutAWholeCheck)
     copy.Name = QStringLiteral("Copy");
     Document().EditHue(15, copy, QStringLiteral("Edit"));
     Document().ReplaceHues(2, std::vector<THueValue> {Climb(3), Climb(3)}, QStringLiteral("Replace"));
+    QCoreApplication::processEvents(); // the re-check follows once the event loop turns
 
     QStringList expected = PlantedLines;
     expected.removeFirst(); // hue 2 is clean again
@@ -195,6 +197,7 @@ TEST_F(ProblemsDock, EditsAndUndoUpdateTheListWithoutAWholeCheck)
 
     Document().UndoStack()->undo();
     Document().UndoStack()->undo();
+    QCoreApplication::processEvents(); // the re-check follows once the event loop turns
     EXPECT_EQ(Lines(), PlantedLines);
     EXPECT_FALSE(Marked(15));
     EXPECT_FALSE(Marked(0));
@@ -217,10 +220,12 @@ TEST_F(ProblemsDock, AnEditOfManyHuesIsRecheckedToo)
     QSignalSpy wholeChecks(&window.Problems(), &TfrmProblems::StatusMessage);
 
     Document().ClearHues(0, 8000, QStringLiteral("Clear"));
+    QCoreApplication::processEvents(); // the re-check follows once the event loop turns
     EXPECT_TRUE(Lines().isEmpty());
     EXPECT_EQ(Child<QLabel>(&window, "lblProblems")->text(), "No problems found");
     EXPECT_FALSE(Marked(2));
     Document().UndoStack()->undo();
+    QCoreApplication::processEvents(); // the re-check follows once the event loop turns
     EXPECT_EQ(Lines(), PlantedLines);
     EXPECT_TRUE(Marked(2));
     EXPECT_EQ(wholeChecks.count(), 0);
@@ -233,10 +238,13 @@ TEST_F(ProblemsDock, AShrinkOrGrowthIsFollowedWithoutAWholeCheck)
     ShowProblemsOf(Ramps(true));
     QSignalSpy wholeChecks(&window.Problems(), &TfrmProblems::StatusMessage);
     Document().Resize(1);
+    QCoreApplication::processEvents(); // the re-check follows once the event loop turns
     EXPECT_EQ(Lines(), (QStringList {PlantedLines[0], PlantedLines[2], PlantedLines[3]}));
     Document().UndoStack()->undo();
+    QCoreApplication::processEvents(); // the re-check follows once the event loop turns
     EXPECT_EQ(Lines(), PlantedLines);
     Document().Resize(700); // more new hues than are checked on the spot
+    QCoreApplication::processEvents(); // the re-check follows once the event loop turns
     EXPECT_EQ(Lines(), PlantedLines);
     EXPECT_TRUE(Marked(12));
     EXPECT_EQ(wholeChecks.count(), 0);
@@ -344,6 +352,7 @@ TEST(ProblemsDockAlone, ACancelledCheckLeavesTheDockEmpty)
                 ASSERT_EQ(list->rowCount(), PlantedLines.size());
                 cancel = true;
                 document.ClearHues(4000, 5000, QStringLiteral("Clear"));
+                QCoreApplication::processEvents();
             }},
     };
     for (const auto &c : cases) {
@@ -367,6 +376,7 @@ TEST(ProblemsDockAlone, ACancelledCheckLeavesTheDockEmpty)
     // Nothing follows the next edit; F8 checks the table again.
     runs = 0;
     document.EditHue(12, Climb(12), QStringLiteral("Edit"));
+    QCoreApplication::processEvents();
     EXPECT_EQ(list->rowCount(), 0);
     cancel = false;
     dock.GoToNext(true);
