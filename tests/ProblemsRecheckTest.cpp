@@ -2,6 +2,7 @@
 // loop, sees the history where the edit left it, and takes every edit made until then at once.
 
 #include "GuiTestSupport.h"
+#include "PlantedRamps.h"
 
 #include "app/HueDocument.h"
 #include "app/HuesGrid.h"
@@ -19,31 +20,7 @@ using namespace tint::test;
 
 namespace {
 
-// The ramps of the dock's own tests: no two seeds under 16 make near-copies of each other.
-THueValue Climb(int seed)
-{
-    THueValue hue;
-    for (int i = 0; i < ColorsPerHue; ++i)
-        hue.Colors[std::size_t(i)] = MakeColor15(i, (seed * 7) % 32, (seed * 3) % 16 + i / 4);
-    return hue;
-}
-
-// Six problems: hue 2 one colour at 10-12, hue 5 twice backwards, hue 9 backwards and a jump, and
-// hue 12 a near-copy of hue 3.
-std::vector<THueValue> Planted()
-{
-    std::vector<THueValue> hues;
-    for (int h = 0; h < 16; ++h)
-        hues.push_back(Climb(h));
-    hues[2].Colors[11] = hues[2].Colors[12] = hues[2].Colors[10];
-    std::swap(hues[5].Colors[20], hues[5].Colors[24]);
-    hues[9].Colors[15] = MakeColor15(0, 0, 31);
-    hues[12] = hues[3];
-    hues[12].Colors[9] ^= 1;
-    return hues;
-}
-
-constexpr int PlantedProblems = 6;
+const int PlantedProblems = int(PlantedLines.size());
 
 } // namespace
 
@@ -98,7 +75,7 @@ TEST(ProblemsRecheck, WaitsForTheEventLoopAndSeesTheHistoryWhereTheEditLeftIt)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         document.New(1000);
-        document.ReplaceHues(0, Planted(), QStringLiteral("Plant"));
+        document.ReplaceHues(0, Ramps(true), QStringLiteral("Plant"));
         if (c.before)
             c.before();
         QCoreApplication::processEvents();
@@ -141,7 +118,7 @@ TEST(ProblemsRecheck, NothingWaitsWhileChecksAreOffOrAfterANewTable)
 
     dock.SetChecking(true);
     EXPECT_EQ(runs, 1);
-    document.ReplaceHues(0, Planted(), QStringLiteral("Plant"));
+    document.ReplaceHues(0, Ramps(true), QStringLiteral("Plant"));
     document.ClearHues(0, 8000, QStringLiteral("Clear"));
     document.New(1); // checked as a whole at once
     EXPECT_EQ(runs, 2);
