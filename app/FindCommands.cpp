@@ -4,11 +4,13 @@
 #include "HueDocument.h"
 #include "analysis/HueChecker.h"
 #include "analysis/HueSearch.h"
+#include "base/TintError.h"
 #include "dialogs/FindDlg.h"
 #include "platform/ProgressRun.h"
 #include "widgets/DrawGrid.h"
 
 #include <QAction>
+#include <QInputDialog>
 #include <QMenu>
 
 namespace tint {
@@ -37,11 +39,73 @@ TFindCommands::TFindCommands(THueDocument &document, TDrawGrid &grid, QWidget *w
 
 void TFindCommands::AddTo(QMenu *menu)
 {
+    m_actions << AddCommand(menu, m_window, QStringLiteral("actFind"), tr("&Find..."),
+        Keys(QKeySequence::Find), [this] { FindCmd(); });
+    const QKeySequence goKey(tr("Ctrl+G"));
+    m_actions << AddCommand(menu, m_window, QStringLiteral("actFindNext"), tr("Find &Next"),
+        Without(Keys(QKeySequence::FindNext, {QKeySequence(Qt::Key_F3)}), goKey),
+        [this] { FindAgainCmd(true); });
+    m_actions << AddCommand(menu, m_window, QStringLiteral("actFindPrevious"), tr("Find Pre&vious"),
+        Keys(QKeySequence::FindPrevious, {QKeySequence(Qt::SHIFT | Qt::Key_F3)}),
+        [this] { FindAgainCmd(false); });
+    m_actions << AddCommand(
+        menu, m_window, QStringLiteral("actGoToHue"), tr("&Go to Hue..."), {goKey}, [this] { GoToHueCmd(); });
     m_actions << AddCommand(menu, m_window, QStringLiteral("actFindColor"), tr("Find C&olour..."),
         {QKeySequence(tr("Ctrl+Shift+F"))}, [this] { FindColorCmd(); });
     m_actions << AddCommand(menu, m_window, QStringLiteral("actFindSimilar"), tr("Find Si&milar Hues..."), {},
         [this] { FindSimilarCmd(); });
     SetEnabled(m_actions, m_doc.Loaded());
+}
+
+void TFindCommands::GoToHue(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    const bool hex = trimmed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
+    const qint64 hue = hex ? trimmed.mid(2).toLongLong(&ok, 16) : trimmed.toLongLong(&ok, 10);
+    const qint64 count = m_doc.Table().HueCount();
+    if (!ok || hue < 0 || hue >= count)
+        throw TintError(tr("There is no hue %1: the table holds hues 0 to %2").arg(trimmed).arg(count - 1));
+    m_grid.SetRow(hue);
+}
+
+void TFindCommands::GoToHueCmd()
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(m_window, tr("Go to Hue"),
+        tr("Hue number (decimal, or hexadecimal after 0x):"), QLineEdit::Normal, {}, &ok);
+    if (ok)
+        GoToHue(text);
+}
+
+void TFindCommands::FindHue(const QString &text, bool forward)
+{
+    m_findText = text;
+    const qint64 from = m_grid.Row() + (forward ? 1 : -1);
+    const qint64 hue = THueFinder(text).Next(m_doc.Table(), from, forward);
+    if (hue < 0) {
+        emit StatusMessage(tr("\"%1\" not found").arg(text));
+        return;
+    }
+    emit StatusMessage({});
+    m_grid.SetRow(hue);
+}
+
+void TFindCommands::FindCmd()
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(
+        m_window, tr("Find"), tr("Find a hue whose name holds:"), QLineEdit::Normal, m_findText, &ok);
+    if (ok && !text.isEmpty())
+        FindHue(text, true);
+}
+
+void TFindCommands::FindAgainCmd(bool forward)
+{
+    if (m_findText.isEmpty())
+        FindCmd();
+    else
+        FindHue(m_findText, forward);
 }
 
 void TFindCommands::FindColorCmd()
@@ -63,7 +127,7 @@ void TFindCommands::FindColorCmd()
         return found;
     };
     TdlgFindColor dialog(search, m_lastColor, m_window);
-    connect(&dialog, &TdlgFindColor::HueChosen, this, &TFindCommands::GoToHue);
+    connect(&dialog, &TdlgFindColor::HueChosen, this, &TFindCommands::ShowFound);
     dialog.exec();
     m_lastColor = dialog.ColorText();
 }
@@ -82,11 +146,11 @@ void TFindCommands::FindSimilarCmd()
     for (const TSimilarHue &like : similar)
         found.push_back({like.hue, m_doc.Hue(like.hue).Name, -1, 0, like.distance});
     TdlgFindSimilar dialog(hue, found, m_window);
-    connect(&dialog, &TdlgFindSimilar::HueChosen, this, &TFindCommands::GoToHue);
+    connect(&dialog, &TdlgFindSimilar::HueChosen, this, &TFindCommands::ShowFound);
     dialog.exec();
 }
 
-void TFindCommands::GoToHue(qint64 hue)
+void TFindCommands::ShowFound(qint64 hue)
 {
     if (hue < m_doc.Table().HueCount())
         m_grid.SetRow(hue);

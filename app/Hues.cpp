@@ -107,7 +107,6 @@ void TfrmHues::BuildEditMenu()
     all->setEnabled(false);
     connect(m_doc, &THueDocument::TableReplaced, all, [all] { all->setEnabled(true); });
     edit->addSeparator();
-    m_grid->AddFindTo(edit);
     m_finds->AddTo(edit);
     edit->addSeparator();
     m_fixes->AddTo(edit);
@@ -131,7 +130,7 @@ void TfrmHues::BuildStatusBar()
     statusBar()->addPermanentWidget(m_table->MakeSizeLabel());
     connect(m_grid, &THuesGrid::CellDescribed, m_lblCell, &QLabel::setText);
     const auto show = [bar = statusBar()](const QString &text) { bar->showMessage(text); };
-    connect(m_grid, &THuesGrid::StatusMessage, this, show);
+    connect(m_finds, &TFindCommands::StatusMessage, this, show);
     connect(m_files, &TFileCommands::StatusMessage, this, show);
     connect(m_exchange, &TExchangeCommands::StatusMessage, this, show);
     connect(m_table, &TTableCommands::StatusMessage, this, show);

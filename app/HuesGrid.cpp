@@ -1,20 +1,14 @@
 #include "HuesGrid.h"
 
-#include "Commands.h"
 #include "HueDocument.h"
 #include "analysis/HueChecker.h"
-#include "analysis/HueSearch.h"
 #include "analysis/ProblemText.h"
-#include "base/TintError.h"
 #include "colour/Color15bit.h"
 #include "platform/FontScale.h"
 #include "platform/SystemLook.h"
 
-#include <QAction>
 #include <QEvent>
-#include <QInputDialog>
 #include <QLabel>
-#include <QMenu>
 #include <QPainter>
 #include <QToolTip>
 
@@ -55,7 +49,6 @@ THuesGrid::THuesGrid(THueDocument &document, QWidget *parent)
     setObjectName(QStringLiteral("HuesGrid"));
     SetColCount(ColCount, 10);
     SetRowCount(UnloadedRows);
-    connect(this, &TDrawGrid::DrawCell, this, &THuesGrid::HuesGridDrawCell);
     connect(this, &TDrawGrid::CellHovered, this, &THuesGrid::HuesGridCellHovered);
     connect(this, &TDrawGrid::CellToolTip, this, &THuesGrid::HuesGridCellToolTip);
     connect(&m_doc, &THueDocument::HuesChanged, viewport(), qOverload<>(&QWidget::update));
@@ -68,24 +61,6 @@ THuesGrid::THuesGrid(THueDocument &document, QWidget *parent)
     FitToFont();
 }
 
-void THuesGrid::AddFindTo(QMenu *menu)
-{
-    QWidget *window = this->window();
-    QAction *find = AddCommand(menu, window, QStringLiteral("actFind"), tr("&Find..."),
-        Keys(QKeySequence::Find), [this] { FindCmd(); });
-    const QKeySequence goKey(tr("Ctrl+G"));
-    QAction *next = AddCommand(menu, window, QStringLiteral("actFindNext"), tr("Find &Next"),
-        Without(Keys(QKeySequence::FindNext, {QKeySequence(Qt::Key_F3)}), goKey),
-        [this] { FindAgainCmd(true); });
-    QAction *previous = AddCommand(menu, window, QStringLiteral("actFindPrevious"), tr("Find Pre&vious"),
-        Keys(QKeySequence::FindPrevious, {QKeySequence(Qt::SHIFT | Qt::Key_F3)}),
-        [this] { FindAgainCmd(false); });
-    QAction *go = AddCommand(
-        menu, window, QStringLiteral("actGoToHue"), tr("&Go to Hue..."), {goKey}, [this] { GoToHueCmd(); });
-    m_actions = {find, next, previous, go};
-    SetEnabled(m_actions, m_doc.Loaded());
-}
-
 void THuesGrid::ShowTable()
 {
     m_lblHelp->hide();
@@ -93,7 +68,6 @@ void THuesGrid::ShowTable()
     FitToFont();
     SetRow(0);
     viewport()->update();
-    SetEnabled(m_actions, true);
 }
 
 void THuesGrid::FollowSize()
@@ -155,58 +129,7 @@ bool THuesGrid::HasHue(qint64 row) const
     return m_doc.Loaded() && row >= 0 && row < m_doc.Table().HueCount();
 }
 
-void THuesGrid::GoToHue(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    bool ok = false;
-    const bool hex = trimmed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
-    const qint64 hue = hex ? trimmed.mid(2).toLongLong(&ok, 16) : trimmed.toLongLong(&ok, 10);
-    const qint64 count = m_doc.Table().HueCount();
-    if (!ok || hue < 0 || hue >= count)
-        throw TintError(tr("There is no hue %1: the table holds hues 0 to %2").arg(trimmed).arg(count - 1));
-    SetRow(hue);
-}
-
-void THuesGrid::GoToHueCmd()
-{
-    bool ok = false;
-    const QString text = QInputDialog::getText(this, tr("Go to Hue"),
-        tr("Hue number (decimal, or hexadecimal after 0x):"), QLineEdit::Normal, {}, &ok);
-    if (ok)
-        GoToHue(text);
-}
-
-void THuesGrid::FindHue(const QString &text, bool forward)
-{
-    m_findText = text;
-    const qint64 from = Row() + (forward ? 1 : -1);
-    const qint64 hue = THueFinder(text).Next(m_doc.Table(), from, forward);
-    if (hue < 0) {
-        emit StatusMessage(tr("\"%1\" not found").arg(text));
-        return;
-    }
-    emit StatusMessage({});
-    SetRow(hue);
-}
-
-void THuesGrid::FindCmd()
-{
-    bool ok = false;
-    const QString text = QInputDialog::getText(
-        this, tr("Find"), tr("Find a hue whose name holds:"), QLineEdit::Normal, m_findText, &ok);
-    if (ok && !text.isEmpty())
-        FindHue(text, true);
-}
-
-void THuesGrid::FindAgainCmd(bool forward)
-{
-    if (m_findText.isEmpty())
-        FindCmd();
-    else
-        FindHue(m_findText, forward);
-}
-
-void THuesGrid::HuesGridDrawCell(QPainter &painter, int col, qint64 row, const QRect &rect)
+void THuesGrid::DrawCell(QPainter &painter, int col, qint64 row, const QRect &rect)
 {
     if (!HasHue(row))
         return;

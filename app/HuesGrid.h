@@ -4,16 +4,14 @@
 
 class QFontMetrics;
 class QLabel;
-class QMenu;
 
 namespace tint {
 
 class THueChecker;
 class THueDocument;
 
-// The main window's grid: one row per hue of the document, its number, its name and its 32 swatches,
-// with the commands that move about it (Find, Find Next and Previous, Go to Hue). Before a table is
-// loaded it shows blank rows under a line of help.
+// The main window's grid: one row per hue of the document, its number, its name and its 32 swatches.
+// Before a table is loaded it shows blank rows under a line of help.
 class THuesGrid : public TDrawGrid
 {
     Q_OBJECT
@@ -21,15 +19,6 @@ public:
     static constexpr int NumberColWidth = 80;
 
     THuesGrid(THueDocument &document, QWidget *parent);
-
-    // Adds Find, Find Next, Find Previous and Go to Hue to menu.
-    void AddFindTo(QMenu *menu);
-
-    // Makes hue `text` (decimal, or hexadecimal after 0x) current; throws TintError when the table
-    // has no such hue or the text is no number.
-    void GoToHue(const QString &text);
-    // Finds the next (or previous) hue whose name holds text, from the current row on, wrapping.
-    void FindHue(const QString &text, bool forward);
 
     // Marks the hues with problems in their number cells, and lists the problems in the cells'
     // tooltips, after checker, which must outlive its use here; nullptr while checks are off.
@@ -49,9 +38,9 @@ signals:
     void ColumnsFitted(int extraWidth);
     // Says where the pointer is: the hue, and the swatch's word and colour; "" off the table.
     void CellDescribed(const QString &text);
-    void StatusMessage(const QString &text);
 
 protected:
+    void DrawCell(QPainter &painter, int col, qint64 row, const QRect &rect) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -61,10 +50,6 @@ private:
     void FollowSize();
     void FitToFont();
     bool HasHue(qint64 row) const;
-    void FindCmd();
-    void FindAgainCmd(bool forward);
-    void GoToHueCmd();
-    void HuesGridDrawCell(QPainter &painter, int col, qint64 row, const QRect &rect);
     void DrawTextCell(QPainter &painter, int col, qint64 row, const QRect &rect);
     void DrawProblemMark(QPainter &painter, const QRect &rect) const;
     void HuesGridCellHovered(int col, qint64 row);
@@ -72,9 +57,7 @@ private:
 
     THueDocument &m_doc;
     qint64 m_lastRow = 0;
-    QString m_findText;
     bool m_shown = false;
-    QList<QAction *> m_actions; // enabled once a table is loaded
     QLabel *m_lblHelp = nullptr;
     const THueChecker *m_checker = nullptr;
 };

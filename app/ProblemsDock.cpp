@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -141,18 +142,11 @@ TfrmProblems::TfrmProblems(THueDocument &document, THuesGrid &grid, QWidget *win
     connect(m_view, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
         RunCommand(m_window, [this, row = index.row()] { GoToRow(row); });
     });
-    connect(&m_doc, &THueDocument::HuesChanged, this, [this](qint64 first, qint64 last) {
-        if (m_on)
-            Guarded([&] { RecheckHues(first, last); });
-    });
-    const auto checkWhole = [this] {
+    connect(&m_doc, &THueDocument::HuesChanged, this, &TfrmProblems::NoteHues);
+    connect(&m_doc, &THueDocument::SizeChanged, this, &TfrmProblems::NoteResize);
+    connect(&m_doc, &THueDocument::TableReplaced, this, [this] {
         if (m_on)
             Guarded([this] { CheckWhole(); });
-    };
-    connect(&m_doc, &THueDocument::TableReplaced, this, checkWhole);
-    connect(&m_doc, &THueDocument::SizeChanged, this, [this] {
-        if (m_on)
-            Guarded([this] { FollowSize(); });
     });
 }
 
@@ -201,6 +195,7 @@ int TfrmProblems::WidthBeside() const
 
 void TfrmProblems::Forget()
 {
+    m_dirty.reset();
     m_checker.reset();
     m_grid.ShowProblems(nullptr);
     m_list->SetProblems({});
@@ -266,6 +261,50 @@ std::vector<THueProblem> TfrmProblems::ProblemsNaming(qint64 first, qint64 last)
     }
     std::sort(problems.begin(), problems.end(), TProblemList::Before);
     return problems;
+}
+
+void TfrmProblems::NoteHues(qint64 first, qint64 last)
+{
+    if (!m_on)
+        return;
+    QueueRecheck();
+    auto &hues = m_dirty->hues;
+    hues = hues ? std::pair(std::min(first, hues->first), std::max(last, hues->second))
+                : std::pair(first, last);
+}
+
+void TfrmProblems::NoteResize()
+{
+    if (!m_on)
+        return;
+    QueueRecheck();
+    m_dirty->resized = true;
+}
+
+// The document tells of an edit from inside the undo stack's push, undo or redo, where no check may
+// run: a long one starts a worker thread and an event loop of its own, and the history is not yet
+// where the edit leaves it. The edits made until the event loop turns are re-checked together.
+void TfrmProblems::QueueRecheck()
+{
+    if (m_dirty)
+        return;
+    m_dirty.emplace();
+    QTimer::singleShot(0, this, [this] { Guarded([this] { RecheckDirty(); }); });
+}
+
+// A table that grew or shrank is followed first, so that the edited hues are those it holds now.
+void TfrmProblems::RecheckDirty()
+{
+    const std::optional<TDirty> dirty = std::exchange(m_dirty, std::nullopt);
+    if (!dirty || !m_on)
+        return;
+    if (dirty->resized)
+        FollowSize();
+    if (!dirty->hues)
+        return;
+    const qint64 last = std::min(dirty->hues->second, m_doc.Table().HueCount() - 1);
+    if (dirty->hues->first <= last)
+        RecheckHues(dirty->hues->first, last);
 }
 
 void TfrmProblems::RecheckHues(qint64 first, qint64 last)

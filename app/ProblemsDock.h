@@ -7,6 +7,8 @@
 #include <QDockWidget>
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -53,8 +55,9 @@ private:
 // edits happen, and the grid's marks of the hues with problems. The checker belongs here, to the
 // window's view of the document: it runs only while the dock is shown. The first check of a table
 // runs through the progress runner; an edit re-checks only the hues it touched (and their
-// near-copies), an edit of many hues through the progress runner too. Double-click or Enter on a problem, and
-// Next and Previous Problem, go to its hue.
+// near-copies), an edit of many hues through the progress runner too, once the event loop turns after
+// the edit, for every edit made until then. Double-click or Enter on a problem, and Next and Previous
+// Problem, go to its hue.
 class TfrmProblems : public QDockWidget
 {
     Q_OBJECT
@@ -82,7 +85,18 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // What the edits since the last re-check changed: the hues first..last, and the table's size.
+    struct TDirty
+    {
+        std::optional<std::pair<qint64, qint64>> hues;
+        bool resized = false;
+    };
+
     void CheckWhole();
+    void NoteHues(qint64 first, qint64 last);
+    void NoteResize();
+    void QueueRecheck();
+    void RecheckDirty();
     void RecheckHues(qint64 first, qint64 last);
     void RecheckMany(qint64 first, qint64 last);
     void FollowSize();
@@ -103,6 +117,7 @@ private:
     QLabel *m_lblSummary;
     QAction *m_actProblems = nullptr;
     bool m_on = false;
+    std::optional<TDirty> m_dirty; // set while a re-check waits for the event loop
 };
 
 } // namespace tint

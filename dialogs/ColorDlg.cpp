@@ -1,5 +1,6 @@
 #include "ColorDlg.h"
 
+#include "RunModal.h"
 #include "exchange/PaletteFormats.h"
 #include "platform/Canvas.h"
 #include "platform/FontScale.h"
@@ -112,15 +113,9 @@ QImage HueWheel(qreal ratio, QRgb background)
 std::optional<Color15> SelectColor15(
     Color15 color, QWidget *parent, const std::function<void(TdlgColorSelect &dialog)> &prepare)
 {
-    auto *dialog = new TdlgColorSelect(parent);
-    dialog->LoadColor(color);
-    if (prepare)
-        prepare(*dialog);
-    std::optional<Color15> chosen;
-    if (dialog->exec() == QDialog::Accepted)
-        chosen = dialog->ResultColor();
-    dialog->deleteLater();
-    return chosen;
+    return RunModal<TdlgColorSelect>(
+        parent, [color](TdlgColorSelect &dialog) { dialog.LoadColor(color); }, prepare,
+        &TdlgColorSelect::ResultColor);
 }
 
 TdlgColorSelect::TdlgColorSelect(QWidget *parent)

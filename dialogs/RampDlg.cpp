@@ -1,6 +1,7 @@
 #include "RampDlg.h"
 
 #include "ColorDlg.h"
+#include "RunModal.h"
 #include "base/CountText.h"
 #include "base/Rounding.h"
 #include "platform/Canvas.h"
@@ -11,11 +12,16 @@
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <tuple>
 
 namespace tint {
 
@@ -27,31 +33,13 @@ constexpr int StripHeight = 30;
 // The rows above the swatches that hold the mark over the base's step.
 constexpr int MarkRows = 7;
 
-// The design of the dialog, for the design font; the strip is a picture and keeps its pixels.
-constexpr int DesignWidth = 337;
-constexpr QPoint BaseLabelAt(8, 12);
-constexpr QRect BasePanelRect(48, 8, 41, 21);
-constexpr QPoint BaseWordAt(96, 12);
-constexpr QRect PickRect(254, 6, 75, 25);
-constexpr int DarkTop = 38;
-constexpr int LightTop = 64;
-constexpr int ShiftTop = 90;
-constexpr int RowLabelLeft = 8;
-constexpr int RowHeight = 21;
-constexpr int SliderLeft = 72;
+// The sizes of the design, for the design font, that the layout keeps as the least; the strip is a
+// picture and keeps its pixels.
+constexpr QMargins DesignMargins(8, 6, 8, 9);
+constexpr QSize BasePanelSize(41, 21);
 constexpr int SliderWidth = 196;
-constexpr int NumberLeft = 276;
 constexpr int NumberWidth = 53;
-constexpr int StripTop = 120;
-constexpr int Gap = 4;
-constexpr int SharedLeft = 8;
-constexpr int SharedWidth = 321;
-constexpr int SharedHeight = 13;
-constexpr int ButtonsGap = 7;
 constexpr QSize ButtonSize(75, 25);
-constexpr int OkLeft = 176;
-constexpr int CancelLeft = 256;
-constexpr int BottomMargin = 9;
 
 // The lightness sliders count in hundredths; the dark end stays at least one below the light end.
 constexpr int Hundredths = 100;
@@ -62,20 +50,24 @@ int HundredthsOf(long double lightness)
     return RoundHalfEven(lightness * Hundredths);
 }
 
+// The line under the strip; empty while every step has a colour of its own.
+QString SharedText(int sharedSteps)
+{
+    return sharedSteps == 0
+        ? QString()
+        : TdlgRamp::tr("Too narrow for 32 colours: %1")
+              .arg(CountText(sharedSteps,
+                  TdlgRamp::tr("%1 {step shares|steps share} a colour", nullptr, CountForm(sharedSteps))));
+}
+
 } // namespace
 
 std::optional<TRamp> MakeRampFrom(
     Color15 base, QWidget *parent, const std::function<void(TdlgRamp &dialog)> &prepare)
 {
-    auto *dialog = new TdlgRamp(parent);
-    dialog->SetBase(base);
-    if (prepare)
-        prepare(*dialog);
-    std::optional<TRamp> made;
-    if (dialog->exec() == QDialog::Accepted)
-        made = dialog->Result().colors;
-    dialog->deleteLater();
-    return made;
+    return RunModal<TdlgRamp>(
+        parent, [base](TdlgRamp &dialog) { dialog.SetBase(base); }, prepare,
+        [](const TdlgRamp &dialog) { return dialog.Result().colors; });
 }
 
 TdlgRamp::TdlgRamp(QWidget *parent)
@@ -113,7 +105,8 @@ void TdlgRamp::BuildControls()
     m_btnCancel = new QPushButton(tr("&Cancel"), this);
     m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    PlaceControls();
+    LayOut();
+    FitToFont();
 
     QWidget *order[] = {m_btnPick, m_dark.slider, m_dark.number, m_light.slider, m_light.number, m_sldShift,
         m_spnShift, m_btnOK, m_btnCancel};
@@ -208,37 +201,62 @@ bool TdlgRamp::KeepEndsApart(const QSlider *moved)
     return true;
 }
 
-// Lays the dialog out for the font it shows: the rows and the buttons grow with a font larger than
-// the design font; the strip keeps its pixels, one swatch ten pixels wide.
-void TdlgRamp::PlaceControls()
+// The base and Pick... on the first row, the three settings as rows of label, slider and number, the
+// strip centred under them, the line about shared steps and the buttons at the bottom right. The
+// dialog takes the size its controls need and keeps it.
+void TdlgRamp::LayOut()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto *base = new QHBoxLayout;
+    base->addWidget(m_lblBase);
+    base->addWidget(m_pnlBase);
+    base->addWidget(m_lblBaseWord);
+    base->addStretch(1);
+    base->addWidget(m_btnPick);
+    layout->addLayout(base);
+    auto *settings = new QGridLayout;
+    const std::tuple<QLabel *, QSlider *, QWidget *> rows[] = {
+        {m_dark.label, m_dark.slider, m_dark.number},
+        {m_light.label, m_light.slider, m_light.number},
+        {m_lblShift, m_sldShift, m_spnShift},
+    };
+    int row = 0;
+    for (const auto &[label, slider, number] : rows) {
+        settings->addWidget(label, row, 0);
+        settings->addWidget(slider, row, 1);
+        settings->addWidget(number, row, 2);
+        ++row;
+    }
+    settings->setColumnStretch(1, 1);
+    layout->addLayout(settings);
+    m_imgRamp->setFixedSize(StripWidth, StripHeight);
+    layout->addWidget(m_imgRamp, 0, Qt::AlignHCenter);
+    layout->addWidget(m_lblShared);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnOK);
+    buttons->addWidget(m_btnCancel);
+    layout->addLayout(buttons);
+}
+
+// The least sizes grow with a font larger than the design font. The line under the strip has room for
+// its longest text, so that the dialog keeps its size as the text comes and goes.
+void TdlgRamp::FitToFont()
 {
     const TFontScale scale = TFontScale::Of(*this);
-    const int width = scale.X(DesignWidth);
-    m_lblBase->move(scale.Point(BaseLabelAt));
-    m_lblBase->adjustSize();
-    m_pnlBase->setGeometry(scale.Rect(BasePanelRect));
-    m_lblBaseWord->move(scale.Point(BaseWordAt));
-    m_lblBaseWord->adjustSize();
-    m_btnPick->setGeometry(scale.Rect(PickRect));
-    const std::tuple<QLabel *, QSlider *, QWidget *, int> rows[] = {
-        {m_dark.label, m_dark.slider, m_dark.number, DarkTop},
-        {m_light.label, m_light.slider, m_light.number, LightTop},
-        {m_lblShift, m_sldShift, m_spnShift, ShiftTop},
-    };
-    for (const auto &[label, slider, number, top] : rows) {
-        label->move(scale.Point(QPoint(RowLabelLeft, top + 4)));
-        label->adjustSize();
-        slider->setGeometry(scale.Rect(QRect(SliderLeft, top, SliderWidth, RowHeight)));
-        number->setGeometry(scale.Rect(QRect(NumberLeft, top, NumberWidth, RowHeight)));
-    }
-    const int stripTop = scale.Y(StripTop);
-    m_imgRamp->setGeometry((width - StripWidth) / 2, stripTop, StripWidth, StripHeight);
-    const int sharedTop = stripTop + StripHeight + scale.Y(Gap);
-    m_lblShared->setGeometry(scale.X(SharedLeft), sharedTop, scale.X(SharedWidth), scale.Y(SharedHeight));
-    const int buttonsTop = sharedTop + scale.Y(SharedHeight + ButtonsGap);
-    m_btnOK->setGeometry(QRect(QPoint(scale.X(OkLeft), buttonsTop), scale.Size(ButtonSize)));
-    m_btnCancel->setGeometry(QRect(QPoint(scale.X(CancelLeft), buttonsTop), scale.Size(ButtonSize)));
-    setFixedSize(width, buttonsTop + scale.Y(ButtonSize.height() + BottomMargin));
+    layout()->setContentsMargins(scale.X(DesignMargins.left()), scale.Y(DesignMargins.top()),
+        scale.X(DesignMargins.right()), scale.Y(DesignMargins.bottom()));
+    m_pnlBase->setFixedSize(scale.Size(BasePanelSize));
+    for (QSlider *slider : {m_dark.slider, m_light.slider, m_sldShift})
+        slider->setMinimumWidth(scale.X(SliderWidth));
+    for (QAbstractSpinBox *number :
+        std::initializer_list<QAbstractSpinBox *> {m_dark.number, m_light.number, m_spnShift})
+        number->setMinimumWidth(scale.X(NumberWidth));
+    for (QPushButton *button : {m_btnPick, m_btnOK, m_btnCancel})
+        button->setMinimumSize(scale.Size(ButtonSize));
+    m_lblShared->setMinimumSize(
+        m_lblShared->fontMetrics().size(Qt::TextSingleLine, SharedText(ColorsPerHue - 1)));
 }
 
 void TdlgRamp::SetBase(Color15 base)
@@ -248,7 +266,6 @@ void TdlgRamp::SetBase(Color15 base)
     swatch.setColor(QPalette::Window, QColor(Color15ToColor(base)));
     m_pnlBase->setPalette(swatch);
     m_lblBaseWord->setText(QStringLiteral("%1").arg(base & 0x7fff, 4, 16, QLatin1Char('0')).toUpper());
-    m_lblBaseWord->adjustSize();
     ShowRampOf(base);
 }
 
@@ -266,11 +283,7 @@ void TdlgRamp::ShowRampOf(Color15 base)
 {
     const TRamp before = m_result.colors;
     m_result = MakeRamp(base, Settings());
-    m_lblShared->setText(m_result.sharedSteps == 0 ? QString()
-                                                   : tr("Too narrow for 32 colours: %1")
-                                                         .arg(CountText(m_result.sharedSteps,
-                                                             tr("%1 {step shares|steps share} a colour",
-                                                                 nullptr, CountForm(m_result.sharedSteps)))));
+    m_lblShared->setText(SharedText(m_result.sharedSteps));
     m_imgRamp->update();
     if (m_result.colors != before)
         emit RampChanged(m_result.colors);
@@ -306,7 +319,7 @@ void TdlgRamp::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::FontChange && m_btnCancel)
-        PlaceControls();
+        FitToFont();
 }
 
 } // namespace tint

@@ -65,7 +65,8 @@ private:
     void BuildBase();
     TLightnessRow AddLightnessRow(const QString &name, const QString &text, int hundredths);
     void BuildShift();
-    void PlaceControls();
+    void LayOut();
+    void FitToFont();
     // Keeps the dark end below the light one: the end that moved is set back to 0.01 short of the
     // other. True when it was set back.
     bool KeepEndsApart(const QSlider *moved);

@@ -2,6 +2,7 @@
 
 #include "ColorDlg.h"
 #include "RampDlg.h"
+#include "RunModal.h"
 #include "colour/Gradient.h"
 #include "colour/Ramp.h"
 #include "huefile/Cp1252.h"
@@ -46,11 +47,10 @@ constexpr int ButtonsTop = 128;
 constexpr QSize ButtonSize(75, 25);
 constexpr int BottomMargin = 9;
 
-// True when the file's code page has a byte for the character: it encodes to something other than
-// the '?' that stands for characters it cannot hold.
+// True when the file's code page has a byte for the character.
 bool Cp1252Holds(char32_t c)
 {
-    return c == U'?' || EncodeCp1252(QString::fromUcs4(&c, 1)) != "?";
+    return Cp1252Byte(c).has_value();
 }
 
 } // namespace
@@ -84,15 +84,8 @@ private:
 std::optional<THueValue> EditHueEntry(
     const THueValue &hue, QWidget *parent, const std::function<void(TdlgRange &dialog)> &prepare)
 {
-    auto *dialog = new TdlgRange(parent);
-    dialog->SetWorkingHue(hue);
-    if (prepare)
-        prepare(*dialog);
-    std::optional<THueValue> edited;
-    if (dialog->exec() == QDialog::Accepted)
-        edited = dialog->WorkingHue();
-    dialog->deleteLater();
-    return edited;
+    return RunModal<TdlgRange>(
+        parent, [&hue](TdlgRange &dialog) { dialog.SetWorkingHue(hue); }, prepare, &TdlgRange::WorkingHue);
 }
 
 TdlgRange::TdlgRange(QWidget *parent)

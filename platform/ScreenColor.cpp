@@ -22,15 +22,19 @@ std::optional<QRgb> GrabPixel(QPoint global)
     return pixel.pixel(0, 0) | 0xff000000u;
 }
 
-// Platforms known to refuse, and then one real grab: a platform may refuse without saying so.
+// The offscreen platform hands back a picture of the size asked for from any grab, of whatever memory
+// it got, without a screen behind it: there a grab cannot tell, and the platform's name answers.
+bool GrabsWithoutScreen()
+{
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+// The platform is asked by one grab of a single pixel: one that keeps the screen to itself (Wayland
+// does) gives none.
 bool CanReadScreen()
 {
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")
-        || platform.startsWith(QLatin1String("wayland")))
-        return false;
     const QScreen *primary = QGuiApplication::primaryScreen();
-    return primary && GrabPixel(primary->geometry().topLeft()).has_value();
+    return primary && !GrabsWithoutScreen() && GrabPixel(primary->geometry().topLeft()).has_value();
 }
 
 } // namespace

@@ -20,8 +20,8 @@ struct TScreenReader
     std::function<std::optional<QRgb>(QPoint global)> ColorAt;
 };
 
-// The reader of the running platform. Platforms that keep the screen to themselves (the offscreen and
-// minimal ones, Wayland) and a first grab that comes back empty make it unavailable.
+// The reader of the running platform, unavailable where a first grab of a pixel comes back empty (the
+// platform keeps the screen to itself) and on the offscreen platform, whose grabs show no screen.
 TScreenReader PlatformScreenReader();
 
 } // namespace tint

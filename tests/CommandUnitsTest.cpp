@@ -7,6 +7,7 @@
 #include "app/Commands.h"
 #include "app/ExchangeCommands.h"
 #include "app/FileCommands.h"
+#include "app/FindCommands.h"
 #include "app/HueDocument.h"
 #include "app/HuesGrid.h"
 #include "base/TintError.h"
@@ -210,20 +211,22 @@ TEST(HuesGridAlone, FindsAndGoesToHues)
     document.Open(path);
     EXPECT_EQ(grid.RowCount(), 16);
     EXPECT_EQ(grid.Row(), 0);
-    QSignalSpy status(&grid, &THuesGrid::StatusMessage);
+    QWidget window;
+    TFindCommands finds(document, grid, &window);
+    QSignalSpy status(&finds, &TFindCommands::StatusMessage);
 
-    grid.GoToHue(QStringLiteral(" 0xC "));
+    finds.GoToHue(QStringLiteral(" 0xC "));
     EXPECT_EQ(grid.Row(), 12);
-    grid.FindHue(QStringLiteral("Hue 1"), true); // "Hue 13" is next, "Hue 1" after wrapping
+    finds.FindHue(QStringLiteral("Hue 1"), true); // "Hue 13" is next, "Hue 1" after wrapping
     EXPECT_EQ(grid.Row(), 13);
-    grid.FindHue(QStringLiteral("Hue 1"), true);
+    finds.FindHue(QStringLiteral("Hue 1"), true);
     EXPECT_EQ(grid.Row(), 14);
-    grid.FindHue(QStringLiteral("Hue 1"), false);
+    finds.FindHue(QStringLiteral("Hue 1"), false);
     EXPECT_EQ(grid.Row(), 13);
-    grid.FindHue(QStringLiteral("nothing"), true);
+    finds.FindHue(QStringLiteral("nothing"), true);
     EXPECT_EQ(grid.Row(), 13);
     EXPECT_EQ(status.last().at(0).toString(), "\"nothing\" not found");
-    EXPECT_EQ(ThrownMessage([&] { grid.GoToHue(QStringLiteral("16")); }),
+    EXPECT_EQ(ThrownMessage([&] { finds.GoToHue(QStringLiteral("16")); }),
         "There is no hue 16: the table holds hues 0 to 15");
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/ExchangeCommands.h"
 #include "app/FileCommands.h"
+#include "app/FindCommands.h"
 #include "app/HueDocument.h"
 #include "app/Hues.h"
 #include "app/HuesGrid.h"
@@ -347,12 +348,12 @@ TEST_F(EditCommands, ABigCopyAndPasteCountInTheLocalesDigitGrouping)
 
 TEST_F(EditCommands, GoToHueTakesDecimalOrHex)
 {
-    window.Grid().GoToHue("12");
+    window.FindCommands().GoToHue("12");
     EXPECT_EQ(Grid()->Row(), 12);
-    window.Grid().GoToHue(" 0xA ");
+    window.FindCommands().GoToHue(" 0xA ");
     EXPECT_EQ(Grid()->Row(), 10);
     for (const char *bad : {"16", "0x10", "-1", "twelve", ""}) {
-        const QString message = ThrownMessage([&] { window.Grid().GoToHue(bad); });
+        const QString message = ThrownMessage([&] { window.FindCommands().GoToHue(bad); });
         EXPECT_TRUE(message.endsWith("the table holds hues 0 to 15")) << bad;
         EXPECT_EQ(Grid()->Row(), 10);
     }
@@ -363,13 +364,13 @@ TEST_F(EditCommands, FindWrapsAndSaysWhenNothingMatches)
     Rename(3, "Deep sea");
     Rename(12, "SEA shore");
     ClickRow(5);
-    window.Grid().FindHue("sea", true);
+    window.FindCommands().FindHue("sea", true);
     EXPECT_EQ(Grid()->Row(), 12);
     Action("actFindNext")->trigger(); // wraps round to 3
     EXPECT_EQ(Grid()->Row(), 3);
     Action("actFindPrevious")->trigger();
     EXPECT_EQ(Grid()->Row(), 12);
-    window.Grid().FindHue("coral", true);
+    window.FindCommands().FindHue("coral", true);
     EXPECT_EQ(Grid()->Row(), 12);
     EXPECT_EQ(Status(), "\"coral\" not found");
 }

@@ -2,6 +2,7 @@
 // and tooltips, and going from problem to problem.
 
 #include "GuiTestSupport.h"
+#include "PlantedRamps.h"
 #include "TestFiles.h"
 
 #include "app/HueDocument.h"
@@ -30,43 +31,6 @@ using namespace tint::test;
 
 namespace {
 
-// A ramp that climbs one red level a step and one blue level every fourth; no two seeds under 16
-// make near-copies of each other.
-THueValue Climb(int seed)
-{
-    THueValue hue;
-    for (int i = 0; i < ColorsPerHue; ++i)
-        hue.Colors[std::size_t(i)] = MakeColor15(i, (seed * 7) % 32, (seed * 3) % 16 + i / 4);
-    return hue;
-}
-
-// Sixteen clean ramps; with `planted`, hue 2 ("Sunset") collapsed at 10-12, hue 5 reversed by a swap
-// of colours 20 and 24, a stray blue at colour 15 of hue 9 and hue 12 a near-copy of hue 3.
-std::vector<THueValue> Ramps(bool planted)
-{
-    std::vector<THueValue> hues;
-    for (int h = 0; h < 16; ++h)
-        hues.push_back(Climb(h));
-    if (!planted)
-        return hues;
-    hues[2].Name = QStringLiteral("Sunset");
-    hues[2].Colors[11] = hues[2].Colors[12] = hues[2].Colors[10];
-    std::swap(hues[5].Colors[20], hues[5].Colors[24]);
-    hues[9].Colors[15] = MakeColor15(0, 0, 31);
-    hues[12] = hues[3];
-    hues[12].Colors[9] ^= 1;
-    return hues;
-}
-
-const QStringList PlantedLines = {
-    "hue 2: colours 10-12 are one colour (Sunset)",
-    "hue 3 and hue 12 are near-copies",
-    "hue 5: the lightness runs backwards over colours 20-21",
-    "hue 5: the lightness runs backwards over colours 23-24",
-    "hue 9: the lightness runs backwards over colours 14-15",
-    "hue 9: a jump over colours 14-16",
-};
-
 class ProblemsDock : public ::testing::Test
 {
 protected:
@@ -86,6 +50,7 @@ protected:
         Document().UndoStack()->clear();
         if (QAction *problems = Child<QAction>(&window, "actProblems"); !problems->isChecked())
             problems->trigger();
+        QCoreApplication::processEvents(); // the re-check follows once the event loop turns
     }
 
     THueDocument &Document() { return *window.Document(); }
@@ -183,6 +148,7 @@ TEST_F(ProblemsDock, EditsAndUndoUpdateTheListWithoutAWholeCheck)
     copy.Name = QStringLiteral("Copy");
     Document().EditHue(15, copy, QStringLiteral("Edit"));
     Document().ReplaceHues(2, std::vector<THueValue> {Climb(3), Climb(3)}, QStringLiteral("Replace"));
+    QCoreApplication::processEvents(); // the re-check follows once the event loop turns
 
     QStringList expected = PlantedLines;
     expected.removeFirst(); // hue 2 is clean again
@@ -195,6 +161,7 @@ TEST_F(ProblemsDock, EditsAndUndoUpdateTheListWithoutAWholeCheck)
 
     Document().UndoStack()->undo();
     Document().UndoStack()->undo();
+    QCoreApplication::processEvents(); // the re-check follows once the event loop turns
     EXPECT_EQ(Lines(), PlantedLines);
     EXPECT_FALSE(Marked(15));
     EXPECT_FALSE(Marked(0));
@@ -217,10 +184,12 @@ TEST_F(ProblemsDock, AnEditOfManyHuesIsRecheckedToo)
     QSignalSpy wholeChecks(&window.Problems(), &TfrmProblems::StatusMessage);
 
     Document().ClearHues(0, 8000, QStringLiteral("Clear"));
+    QCoreApplication::processEvents(); // the re-check follows once the event loop turns
     EXPECT_TRUE(Lines().isEmpty());
     EXPECT_EQ(Child<QLabel>(&window, "lblProblems")->text(), "No problems found");
     EXPECT_FALSE(Marked(2));
     Document().UndoStack()->undo();
+    QCoreApplication::processEvents(); // the re-check follows once the event loop turns
     EXPECT_EQ(Lines(), PlantedLines);
     EXPECT_TRUE(Marked(2));
     EXPECT_EQ(wholeChecks.count(), 0);
@@ -233,10 +202,13 @@ TEST_F(ProblemsDock, AShrinkOrGrowthIsFollowedWithoutAWholeCheck)
     ShowProblemsOf(Ramps(true));
     QSignalSpy wholeChecks(&window.Problems(), &TfrmProblems::StatusMessage);
     Document().Resize(1);
+    QCoreApplication::processEvents(); // the re-check follows once the event loop turns
     EXPECT_EQ(Lines(), (QStringList {PlantedLines[0], PlantedLines[2], PlantedLines[3]}));
     Document().UndoStack()->undo();
+    QCoreApplication::processEvents(); // the re-check follows once the event loop turns
     EXPECT_EQ(Lines(), PlantedLines);
     Document().Resize(700); // more new hues than are checked on the spot
+    QCoreApplication::processEvents(); // the re-check follows once the event loop turns
     EXPECT_EQ(Lines(), PlantedLines);
     EXPECT_TRUE(Marked(12));
     EXPECT_EQ(wholeChecks.count(), 0);
@@ -344,6 +316,7 @@ TEST(ProblemsDockAlone, ACancelledCheckLeavesTheDockEmpty)
                 ASSERT_EQ(list->rowCount(), PlantedLines.size());
                 cancel = true;
                 document.ClearHues(4000, 5000, QStringLiteral("Clear"));
+                QCoreApplication::processEvents();
             }},
     };
     for (const auto &c : cases) {
@@ -367,6 +340,7 @@ TEST(ProblemsDockAlone, ACancelledCheckLeavesTheDockEmpty)
     // Nothing follows the next edit; F8 checks the table again.
     runs = 0;
     document.EditHue(12, Climb(12), QStringLiteral("Edit"));
+    QCoreApplication::processEvents();
     EXPECT_EQ(list->rowCount(), 0);
     cancel = false;
     dock.GoToNext(true);

@@ -179,6 +179,8 @@ void TDrawGrid::UpdateScrollRange()
     verticalScrollBar()->setPageStep(int(std::max<qint64>(1, visible)));
 }
 
+void TDrawGrid::DrawCell(QPainter &, int, qint64, const QRect &) { }
+
 void TDrawGrid::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
@@ -195,7 +197,7 @@ void TDrawGrid::paintEvent(QPaintEvent *event)
                 continue;
             painter.save();
             painter.setClipRect(cell);
-            emit DrawCell(painter, col, row, cell);
+            DrawCell(painter, col, row, cell);
             painter.restore();
         }
     }

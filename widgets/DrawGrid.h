@@ -9,8 +9,8 @@ namespace tint {
 
 // A grid of owner-drawn cells with whole-row selection of a range of rows. It scrolls by whole
 // rows and paints only the rows in view, so its cost does not depend on the row count. Each cell is
-// followed by a one-pixel grid line to its right and below. Cells are painted by whoever is
-// connected to DrawCell, directly, with the painter clipped to the cell.
+// followed by a one-pixel grid line to its right and below. A grid that shows something overrides
+// DrawCell, which paints one cell with the painter clipped to it.
 class TDrawGrid : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -48,7 +48,6 @@ public:
     int ColAt(int x) const;
 
 signals:
-    void DrawCell(QPainter &painter, int col, qint64 row, const QRect &rect);
     void CurrentRowChanged(qint64 row);
     // A double-click on a row, which is then the current row, or Enter or F2 on the current row.
     void RowActivated(qint64 row);
@@ -58,6 +57,8 @@ signals:
     void CellToolTip(int col, qint64 row, const QPoint &at);
 
 protected:
+    // Paints one cell in rect, over the window colour; the plain grid leaves it blank.
+    virtual void DrawCell(QPainter &painter, int col, qint64 row, const QRect &rect);
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;

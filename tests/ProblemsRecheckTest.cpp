@@ -1,0 +1,128 @@
+// The Problems dock follows an edit once the undo stack has taken it: the re-check waits for the event
+// loop, sees the history where the edit left it, and takes every edit made until then at once.
+
+#include "GuiTestSupport.h"
+#include "PlantedRamps.h"
+
+#include "app/HueDocument.h"
+#include "app/HuesGrid.h"
+#include "app/ProblemsDock.h"
+
+#include <QCoreApplication>
+#include <QListView>
+#include <QUndoStack>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace tint;
+using namespace tint::test;
+
+namespace {
+
+const int PlantedProblems = int(PlantedLines.size());
+
+} // namespace
+
+TEST(ProblemsRecheck, WaitsForTheEventLoopAndSeesTheHistoryWhereTheEditLeftIt)
+{
+    QWidget window;
+    THueDocument document;
+    THuesGrid grid(document, &window);
+    // The history's index each time a check ran through the runner or changed the list.
+    std::vector<int> indexes;
+    int runs = 0;
+    const auto run = [&](const QString &, const std::function<void(TProgress &)> &job, TWorkLength) {
+        ++runs;
+        indexes.push_back(document.UndoStack()->index());
+        TProgress progress;
+        job(progress);
+    };
+    TfrmProblems dock(document, grid, &window, run);
+    const QAbstractItemModel *list = Child<QListView>(&dock, "lstProblems")->model();
+    QObject::connect(
+        list, &QAbstractItemModel::modelReset, [&] { indexes.push_back(document.UndoStack()->index()); });
+    dock.SetChecking(true);
+
+    const auto clearMany = [&] { document.ClearHues(0, 8000, QStringLiteral("Clear")); };
+    const struct
+    {
+        const char *what;
+        std::function<void()> before; // an edit that the one under test follows, if any
+        std::function<void()> edit;
+        int problems;
+        int runs; // through the progress runner: an edit of many hues
+        int listChanges;
+    } cases[] = {
+        {"one hue", {}, [&] { document.EditHue(12, Climb(12), QStringLiteral("Edit")); }, PlantedProblems - 1,
+            0, 1},
+        {"two hues before the loop turns", {},
+            [&] {
+                document.EditHue(2, Climb(2), QStringLiteral("Edit"));
+                document.EditHue(9, Climb(9), QStringLiteral("Edit"));
+            },
+            PlantedProblems - 3, 0, 1},
+        {"many hues", {}, clearMany, 0, 1, 1},
+        {"two hues far apart, which together are many", {},
+            [&] {
+                document.EditHue(2, Climb(2), QStringLiteral("Edit"));
+                document.EditHue(7999, THueValue {}, QStringLiteral("Edit"));
+            },
+            PlantedProblems - 1, 1, 1},
+        {"undo of many hues", clearMany, [&] { document.UndoStack()->undo(); }, PlantedProblems, 1, 1},
+        {"a shrink", {}, [&] { document.Resize(1); }, 3, 0, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        document.New(1000);
+        document.ReplaceHues(0, Ramps(true), QStringLiteral("Plant"));
+        if (c.before)
+            c.before();
+        QCoreApplication::processEvents();
+        const int problems = list->rowCount();
+        ASSERT_EQ(problems, c.before ? 0 : PlantedProblems);
+        indexes.clear();
+        runs = 0;
+
+        c.edit();
+        EXPECT_TRUE(indexes.empty()) << "a check ran inside the undo stack's push";
+        EXPECT_EQ(list->rowCount(), problems);
+
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->rowCount(), c.problems);
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_EQ(int(indexes.size()) - runs, c.listChanges);
+        for (const int index : indexes)
+            EXPECT_EQ(index, document.UndoStack()->index());
+    }
+}
+
+// While checks are off, edits leave nothing to do; a table of its own drops a re-check that was waiting.
+TEST(ProblemsRecheck, NothingWaitsWhileChecksAreOffOrAfterANewTable)
+{
+    QWidget window;
+    THueDocument document;
+    THuesGrid grid(document, &window);
+    int runs = 0;
+    const auto run = [&](const QString &, const std::function<void(TProgress &)> &job, TWorkLength) {
+        ++runs;
+        TProgress progress;
+        job(progress);
+    };
+    TfrmProblems dock(document, grid, &window, run);
+    const QAbstractItemModel *list = Child<QListView>(&dock, "lstProblems")->model();
+    document.New(1000);
+    document.ClearHues(0, 8000, QStringLiteral("Clear"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 0);
+
+    dock.SetChecking(true);
+    EXPECT_EQ(runs, 1);
+    document.ReplaceHues(0, Ramps(true), QStringLiteral("Plant"));
+    document.ClearHues(0, 8000, QStringLiteral("Clear"));
+    document.New(1); // checked as a whole at once
+    EXPECT_EQ(runs, 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(list->rowCount(), 0);
+}
