@@ -320,8 +320,8 @@ void TfrmPreview::UpdateCaption()
     QString caption = tr("Preview");
     if (m_hueNumber >= 0)
         caption += tr(" - hue %1").arg(m_hueNumber);
-    if (m_hue && !m_hue->Name.isEmpty())
-        caption += (m_hueNumber >= 0 ? QStringLiteral(", ") : QStringLiteral(" - ")) + m_hue->Name;
+    if (const QString name = m_hue ? m_hue->Name.value_or(QString()) : QString(); !name.isEmpty())
+        caption += (m_hueNumber >= 0 ? QStringLiteral(", ") : QStringLiteral(" - ")) + name;
     setWindowTitle(caption);
 }
 

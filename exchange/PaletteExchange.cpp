@@ -198,7 +198,7 @@ QString ImportSummary(const TPaletteImport &import, qint64 at)
     const qint64 hues = import.Hues.size();
     const qint64 colors = import.Fit ? import.Colors.size() : hues * ColorsPerHue;
     const auto named = std::count_if(
-        import.Hues.begin(), import.Hues.end(), [](const TPaletteHue &hue) { return hue.Name.has_value(); });
+        import.Hues.begin(), import.Hues.end(), [](const THueValue &hue) { return hue.Name.has_value(); });
     const QString colorText = CountText(colors, tr("%1 colour"), tr("%1 colours"));
     const QString nameText = named == 0 ? tr("no names") : CountText(named, tr("%1 name"), tr("%1 names"));
     const QString place = hues == 1 ? tr("hue %1").arg(at) : tr("hues %1 to %2").arg(at).arg(at + hues - 1);
@@ -220,7 +220,7 @@ QList<THueValue> ReadHueValues(const THueTable &table, qint64 first, qint64 coun
     return hues;
 }
 
-void WriteHueValues(THueTable &table, qint64 at, std::span<const TPaletteHue> hues)
+void WriteHueValues(THueTable &table, qint64 at, std::span<const THueValue> hues)
 {
     const auto count = qint64(hues.size());
     if (at < 0 || at > table.HueCount() || count > table.HueCount() - at) {
@@ -231,7 +231,7 @@ void WriteHueValues(THueTable &table, qint64 at, std::span<const TPaletteHue> hu
     }
     for (qint64 i = 0; i < count; ++i) {
         THueEntry &entry = table.Entry(at + i);
-        const TPaletteHue &hue = hues[std::size_t(i)];
+        const THueValue &hue = hues[std::size_t(i)];
         std::copy(hue.Colors.begin(), hue.Colors.end(), entry.Colors);
         if (hue.Name)
             WriteName(entry.Name, *hue.Name);
@@ -310,7 +310,7 @@ namespace {
 // The colours of an import that came as whole hues, in palette order, to be fitted; their names go.
 void LoosenHues(TPaletteImport &import)
 {
-    for (const TPaletteHue &hue : std::as_const(import.Hues))
+    for (const THueValue &hue : std::as_const(import.Hues))
         import.Colors.append(QList<Color15>(hue.Colors.begin(), hue.Colors.end()));
     import.Hues.clear();
 }

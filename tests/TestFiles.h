@@ -34,9 +34,6 @@ QByteArray NumberedTable(int blocks, quint16 extraBits = 0);
 // The colours and name field of a hue, different for each n, with bytes after the name's NUL.
 THueFields FieldsNumbered(int n);
 
-// The same hues, each carrying its name, as WriteHueValues takes them.
-QList<TPaletteHue> Named(const QList<THueValue> &hues);
-
 // A compressed vector drawing (.svgz) of a 10 x 10 square behind a comment of commentBytes bytes: a
 // small file whose decoding takes as long and as much memory as the comment is large.
 QByteArray SvgzBomb(qint64 commentBytes);
