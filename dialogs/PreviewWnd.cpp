@@ -160,7 +160,7 @@ void TfrmPreview::OpenPicture(const QString &path)
     bool color = false;
     NamingWork(tr("open the picture %1").arg(path), [&] {
         RunWithProgress(this, tr("Opening %1...").arg(QFileInfo(path).fileName()), [&](TProgress &progress) {
-            picture = ReadPicture(path);
+            picture = ReadPicture(path, &progress);
             CheckCancel(&progress);
             field = PictureField(picture);
             color = PictureHasColor(picture);

@@ -11,7 +11,6 @@
 #include "huefile/HueTable.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -71,28 +70,12 @@ void WritePaletteImage(QIODevice &device, const QString &path, const THueTable &
     writer.Finish();
 }
 
-// Bytes read between two looks at the progress.
-constexpr qint64 ReadPiece = qint64(4) << 20;
-
 // The file's bytes, read a piece at a time so that a cancel is heard. Reading and parsing take about
 // as long as each other, so the progress runs to twice the size: each piece read adds its length.
 QByteArray ReadWhole(const QString &path, TProgress *progress)
 {
-    QFile file;
-    OpenForReading(file, path);
-    StartProgress(progress, 2 * file.size());
-    QByteArray bytes;
-    for (;;) {
-        CheckCancel(progress);
-        const QByteArray piece = file.read(ReadPiece);
-        if (piece.isEmpty())
-            break;
-        bytes += piece;
-        Advance(progress, piece.size());
-    }
-    if (file.error() != QFileDevice::NoError)
-        throw TintError(tr("Cannot read file %1: %2").arg(path, file.errorString()));
-    return bytes;
+    return ReadWholeFile(
+        path, [progress](qint64 size) { StartProgress(progress, 2 * size); }, progress);
 }
 
 } // namespace

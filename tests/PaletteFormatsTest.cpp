@@ -17,10 +17,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <atomic>
 #include <csetjmp>
 #include <cstring>
-#include <thread>
 
 using namespace tint;
 using namespace tint::test;
@@ -707,32 +705,6 @@ TEST(PaletteExchange, TheTypedSuffixDecidesTheExportFormat)
 }
 
 namespace {
-
-// Sets progress.Cancel as soon as progress.Done reaches `at`, from another thread, as the dialog's
-// Cancel does; at 0 the work is cancelled before it starts.
-class TCancelAt
-{
-public:
-    TCancelAt(TProgress &progress, qint64 at)
-        : m_watch([&progress, at, this] {
-            while (progress.Done < at && !m_stop)
-                std::this_thread::yield();
-            progress.Cancel = m_stop ? progress.Cancel.load() : true;
-        })
-    {
-        if (at == 0)
-            progress.Cancel = true;
-    }
-    ~TCancelAt()
-    {
-        m_stop = true;
-        m_watch.join();
-    }
-
-private:
-    std::atomic<bool> m_stop {false};
-    std::thread m_watch;
-};
 
 struct CancelCase
 {
