@@ -121,7 +121,7 @@ void TFindCommands::FindColorCmd()
         std::vector<TFoundHue> found;
         for (const TColorMatch &match : matches) {
             const THueEntry &entry = m_doc.Table().Entry(match.hue);
-            found.push_back({match.hue, m_doc.Hue(match.hue).Name, match.index,
+            found.push_back({match.hue, m_doc.Hue(match.hue).Name.value_or(QString()), match.index,
                 Color15(entry.Colors[match.index] & 0x7fff), match.distance});
         }
         return found;
@@ -144,7 +144,7 @@ void TFindCommands::FindSimilarCmd()
         SearchLength(m_doc.Table()));
     std::vector<TFoundHue> found;
     for (const TSimilarHue &like : similar)
-        found.push_back({like.hue, m_doc.Hue(like.hue).Name, -1, 0, like.distance});
+        found.push_back({like.hue, m_doc.Hue(like.hue).Name.value_or(QString()), -1, 0, like.distance});
     TdlgFindSimilar dialog(hue, found, m_window);
     connect(&dialog, &TdlgFindSimilar::HueChosen, this, &TFindCommands::ShowFound);
     dialog.exec();

@@ -219,18 +219,10 @@ THueValue THueDocument::Hue(qint64 hue) const
 
 void THueDocument::EditHue(qint64 hue, const THueValue &value, const QString &text)
 {
-    ReplaceHues(hue, {value}, text);
+    ReplaceHues(hue, std::span(&value, 1), text);
 }
 
-void THueDocument::ReplaceHues(qint64 first, const std::vector<THueValue> &values, const QString &text)
-{
-    std::vector<TPaletteHue> named;
-    named.reserve(values.size());
-    std::transform(values.begin(), values.end(), std::back_inserter(named), NamedHue);
-    ReplaceHues(first, named, text);
-}
-
-void THueDocument::ReplaceHues(qint64 first, std::span<const TPaletteHue> values, const QString &text)
+void THueDocument::ReplaceHues(qint64 first, std::span<const THueValue> values, const QString &text)
 {
     std::vector<THueFields> fields;
     fields.reserve(values.size());

@@ -72,10 +72,9 @@ public:
     THueValue Hue(qint64 hue) const;
     // Writes colours and name of one hue as one undo step called text.
     void EditHue(qint64 hue, const THueValue &value, const QString &text);
-    // Writes hues first, first + 1, ... as one undo step; each name as WriteName stores it.
-    void ReplaceHues(qint64 first, const std::vector<THueValue> &values, const QString &text);
-    // The same for hues as a palette brings them: a hue without a name keeps its name field.
-    void ReplaceHues(qint64 first, std::span<const TPaletteHue> values, const QString &text);
+    // Writes hues first, first + 1, ... as one undo step; each name as WriteName stores it, while a
+    // hue without a name (as most palettes bring them) keeps its name field.
+    void ReplaceHues(qint64 first, std::span<const THueValue> values, const QString &text);
     // The same with the fields exactly as given, name bytes and all. Hues past the end of the table
     // come after the whole blocks that hold them, appended in the same undo step (its windows ask
     // first); throws TintError, changing nothing, when those would grow it past MostHues.

@@ -331,7 +331,7 @@ void ImportRamps256(benchmark::State &state, const TBenchData &data)
     for (auto _ : state) {
         const TPaletteImport import = ReadPaletteFile(palette, {0, 256, true});
         std::vector<Color15> colors;
-        for (const TPaletteHue &hue : import.Hues)
+        for (const THueValue &hue : import.Hues)
             colors.insert(colors.end(), hue.Colors.begin(), hue.Colors.end());
         THueTable table = THueTable::Blank(256 / HuesPerBlock);
         WriteHueValues(table, 0, FitPalette(TPaletteFit::Ramps, colors, {}));

@@ -22,7 +22,7 @@ constexpr qint64 ShownHues = 3;
 constexpr std::array<TPaletteFit, 3> FitOrder {TPaletteFit::Ramps, TPaletteFit::Stretch, TPaletteFit::Place};
 
 // One row of 32 swatches for each hue, a gap between rows; swatches scale with the font.
-QPixmap StripsOf(const QList<TPaletteHue> &hues, int swatch, qreal ratio)
+QPixmap StripsOf(const QList<THueValue> &hues, int swatch, qreal ratio)
 {
     const int gap = std::max(1, swatch / 4);
     const QSize size(ColorsPerHue * swatch, int(hues.size()) * (swatch + gap) - gap);

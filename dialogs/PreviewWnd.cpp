@@ -160,7 +160,7 @@ void TfrmPreview::OpenPicture(const QString &path)
     bool color = false;
     NamingWork(tr("open the picture %1").arg(path), [&] {
         RunWithProgress(this, tr("Opening %1...").arg(QFileInfo(path).fileName()), [&](TProgress &progress) {
-            picture = ReadPicture(path);
+            picture = ReadPicture(path, &progress);
             CheckCancel(&progress);
             field = PictureField(picture);
             color = PictureHasColor(picture);
@@ -317,7 +317,7 @@ QString TfrmPreview::TrendText(const TLightnessTrend &trend)
 
 void TfrmPreview::UpdateCaption()
 {
-    const QString name = m_hue ? m_hue->Name : QString();
+    const QString name = m_hue ? m_hue->Name.value_or(QString()) : QString();
     if (m_hueNumber < 0)
         setWindowTitle(name.isEmpty() ? tr("Preview") : tr("Preview - %1").arg(name));
     else

@@ -270,7 +270,7 @@ QPushButton *TdlgRange::AddButton(const QString &name, const QString &text)
 
 void TdlgRange::SetWorkingHue(const THueValue &hue)
 {
-    m_edtName->setText(hue.Name);
+    m_edtName->setText(hue.Name.value_or(QString()));
     m_edtName->selectAll();
     m_colors = hue.Colors;
     m_stops.reset();

@@ -49,7 +49,7 @@ TRampResult MakeRampInHueFile(const QString &hueFile, const TRampRequest &reques
                             .arg(table.HueCount() - 1));
     }
     const TRampResult ramp = MakeRamp(request.base, request.settings);
-    const TPaletteHue hue {ramp.colors, request.name};
+    const THueValue hue {ramp.colors, request.name};
     WriteHueValues(table, request.hue, {&hue, 1});
     table.Save(target.isEmpty() ? hueFile : target);
     return ramp;

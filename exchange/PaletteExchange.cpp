@@ -11,7 +11,6 @@
 #include "huefile/HueTable.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -74,28 +73,12 @@ void WritePaletteImage(QIODevice &device, const QString &path, const THueTable &
     writer.Finish();
 }
 
-// Bytes read between two looks at the progress.
-constexpr qint64 ReadPiece = qint64(4) << 20;
-
 // The file's bytes, read a piece at a time so that a cancel is heard. Reading and parsing take about
 // as long as each other, so the progress runs to twice the size: each piece read adds its length.
 QByteArray ReadWhole(const QString &path, TProgress *progress)
 {
-    QFile file;
-    OpenForReading(file, path);
-    StartProgress(progress, 2 * file.size());
-    QByteArray bytes;
-    for (;;) {
-        CheckCancel(progress);
-        const QByteArray piece = file.read(ReadPiece);
-        if (piece.isEmpty())
-            break;
-        bytes += piece;
-        Advance(progress, piece.size());
-    }
-    if (file.error() != QFileDevice::NoError)
-        throw TintError(TPaletteExchangeText::tr("Cannot read file %1: %2").arg(path, file.errorString()));
-    return bytes;
+    return ReadWholeFile(
+        path, [progress](qint64 size) { StartProgress(progress, 2 * size); }, progress);
 }
 
 } // namespace
@@ -203,7 +186,7 @@ QString ImportSummary(const TPaletteImport &import, qint64 at)
     const qint64 hues = import.Hues.size();
     const qint64 colors = import.Fit ? import.Colors.size() : hues * ColorsPerHue;
     const auto named = std::count_if(
-        import.Hues.begin(), import.Hues.end(), [](const TPaletteHue &hue) { return hue.Name.has_value(); });
+        import.Hues.begin(), import.Hues.end(), [](const THueValue &hue) { return hue.Name.has_value(); });
     const QString colorText
         = CountText(colors, TPaletteExchangeText::tr("%1 {colour|colours}", nullptr, CountForm(colors)));
     const QString nameText = named == 0
@@ -234,7 +217,7 @@ QList<THueValue> ReadHueValues(const THueTable &table, qint64 first, qint64 coun
     return hues;
 }
 
-void WriteHueValues(THueTable &table, qint64 at, std::span<const TPaletteHue> hues)
+void WriteHueValues(THueTable &table, qint64 at, std::span<const THueValue> hues)
 {
     const auto count = qint64(hues.size());
     if (at < 0 || at > table.HueCount() || count > table.HueCount() - at) {
@@ -245,7 +228,7 @@ void WriteHueValues(THueTable &table, qint64 at, std::span<const TPaletteHue> hu
     }
     for (qint64 i = 0; i < count; ++i) {
         THueEntry &entry = table.Entry(at + i);
-        const TPaletteHue &hue = hues[std::size_t(i)];
+        const THueValue &hue = hues[std::size_t(i)];
         std::copy(hue.Colors.begin(), hue.Colors.end(), entry.Colors);
         if (hue.Name)
             WriteName(entry.Name, *hue.Name);
@@ -324,7 +307,7 @@ namespace {
 // The colours of an import that came as whole hues, in palette order, to be fitted; their names go.
 void LoosenHues(TPaletteImport &import)
 {
-    for (const TPaletteHue &hue : std::as_const(import.Hues))
+    for (const THueValue &hue : std::as_const(import.Hues))
         import.Colors.append(QList<Color15>(hue.Colors.begin(), hue.Colors.end()));
     import.Hues.clear();
 }

@@ -97,7 +97,7 @@ QList<THueValue> ReadHueValues(const THueTable &table, qint64 first, qint64 coun
 // Writes colours, and the names that are given, over the hues from `at` on, touching no other byte (a
 // hue without a name keeps its name field as it is). Throws TintError, and writes nothing, when they
 // do not all fit below the table's hue count.
-void WriteHueValues(THueTable &table, qint64 at, std::span<const TPaletteHue> hues);
+void WriteHueValues(THueTable &table, qint64 at, std::span<const THueValue> hues);
 
 // Writes count hues from first to an open device, a run of hues at a time for the text formats, so
 // that a million hues never sit in memory as text at once. path only names the device in messages.

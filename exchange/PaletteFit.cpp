@@ -43,17 +43,17 @@ qint64 WholeHuesOf(qint64 colors)
     return (colors + ColorsPerHue - 1) / ColorsPerHue;
 }
 
-TPaletteHue RampHue(Color15 base)
+THueValue RampHue(Color15 base)
 {
     const TRampResult ramp = MakeRamp(base, {});
-    return TPaletteHue {ramp.colors, std::nullopt};
+    return THueValue {ramp.colors, std::nullopt};
 }
 
 // A run's colours landed on their indices, with snapped OKLab spreads between neighbours so that
 // every landed colour stays exactly as the palette has it.
-TPaletteHue StretchedHue(std::span<const Color15> run)
+THueValue StretchedHue(std::span<const Color15> run)
 {
-    TPaletteHue hue;
+    THueValue hue;
     const int n = int(run.size());
     if (n == 1) {
         hue.Colors.fill(run.front());
@@ -70,21 +70,21 @@ TPaletteHue StretchedHue(std::span<const Color15> run)
     return hue;
 }
 
-TPaletteHue PlacedHue(std::span<const Color15> colors, const TRamp &kept)
+THueValue PlacedHue(std::span<const Color15> colors, const TRamp &kept)
 {
-    TPaletteHue hue {kept, std::nullopt};
+    THueValue hue {kept, std::nullopt};
     std::copy(colors.begin(), colors.end(), hue.Colors.begin());
     return hue;
 }
 
 // The hues of the fit up to `most`, each made only when it is reached.
-QList<TPaletteHue> FitHues(
+QList<THueValue> FitHues(
     TPaletteFit fit, std::span<const Color15> colors, const TRamp &lastHue, qint64 most, TProgress *progress)
 {
     const qint64 count = std::min(most, FittedHueCount(fit, qint64(colors.size())));
     StartProgress(progress, count);
     const std::vector<int> runs = StretchRunLengths(qint64(colors.size()));
-    QList<TPaletteHue> hues;
+    QList<THueValue> hues;
     hues.reserve(count);
     std::size_t next = 0;
     for (qint64 i = 0; i < count; ++i) {
@@ -148,13 +148,13 @@ int StretchIndex(int k, int n)
     return n == 1 ? 0 : RoundHalfEven((long double)(k) * (ColorsPerHue - 1) / (n - 1));
 }
 
-QList<TPaletteHue> FitPalette(
+QList<THueValue> FitPalette(
     TPaletteFit fit, std::span<const Color15> colors, const TRamp &lastHue, TProgress *progress)
 {
     return FitHues(fit, colors, lastHue, FittedHueCount(fit, qint64(colors.size())), progress);
 }
 
-QList<TPaletteHue> FitPreview(
+QList<THueValue> FitPreview(
     TPaletteFit fit, std::span<const Color15> colors, const TRamp &lastHue, qint64 most)
 {
     return FitHues(fit, colors, lastHue, most, nullptr);

@@ -42,11 +42,11 @@ int StretchIndex(int k, int n);
 // table holds at the last hue filled: place keeps it past the last colour. Ramps are made with the
 // default settings. With progress, Total is the number of hues and each hue made adds one to Done; a
 // cancel between hues throws TintCancelled.
-QList<TPaletteHue> FitPalette(
+QList<THueValue> FitPalette(
     TPaletteFit fit, std::span<const Color15> colors, const TRamp &lastHue, TProgress *progress = nullptr);
 
 // The first `most` hues that FitPalette would write, to show the fit before it is chosen.
-QList<TPaletteHue> FitPreview(
+QList<THueValue> FitPreview(
     TPaletteFit fit, std::span<const Color15> colors, const TRamp &lastHue, qint64 most);
 
 } // namespace tint

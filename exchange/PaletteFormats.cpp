@@ -66,7 +66,7 @@ QByteArray LineSafe(const QString &text)
 
 void AppendGplHue(QByteArray &out, const THueValue &hue, qint64 number)
 {
-    const QByteArray name = LineSafe(hue.Name);
+    const QByteArray name = LineSafe(hue.Name.value_or(QString()));
     out += "# Hue " + QByteArray::number(number);
     if (!name.isEmpty())
         out += ' ' + name;
@@ -256,7 +256,7 @@ public:
     {
         const int index = int(m_colors++ % ColorsPerHue);
         if (index == 0)
-            m_import.Hues.append(TPaletteHue {{}, std::exchange(m_nextName, std::nullopt)});
+            m_import.Hues.append(THueValue {{}, std::exchange(m_nextName, std::nullopt)});
         m_import.Hues.back().Colors[std::size_t(index)] = parsed.color;
         m_import.TransparentColors += parsed.transparent ? 1 : 0;
     }
@@ -281,7 +281,7 @@ private:
     TPaletteImport LooseImport()
     {
         m_import.Colors.reserve(m_colors);
-        for (const TPaletteHue &hue : std::as_const(m_import.Hues))
+        for (const THueValue &hue : std::as_const(m_import.Hues))
             std::copy(hue.Colors.begin(), hue.Colors.end(), std::back_inserter(m_import.Colors));
         m_import.Colors.resize(m_colors);
         m_import.Hues.clear();

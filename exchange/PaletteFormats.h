@@ -30,7 +30,7 @@ enum class TTextPalette
 // in Colours and no hues until a fit (FitImport) makes them.
 struct TPaletteImport
 {
-    QList<TPaletteHue> Hues;
+    QList<THueValue> Hues;
     qint64 TransparentColors = 0;
     QList<Color15> Colors;
     std::optional<TPaletteFit> Fit;

@@ -197,7 +197,8 @@ void DrawSheetRow(QPainter &painter, const THueValue &hue, qint64 number, int to
     const QRect numberCell(0, top, SheetNumberWidth, h);
     const QRect nameCell(SheetNumberWidth + SheetTextInset, top, SheetNameWidth - SheetTextInset, h);
     painter.drawText(numberCell, Qt::AlignCenter | Qt::TextSingleLine, numberText);
-    painter.drawText(nameCell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, hue.Name);
+    painter.drawText(
+        nameCell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, hue.Name.value_or(QString()));
     const int swatchesLeft = SheetNumberWidth + SheetNameWidth;
     for (int i = 0; i < ColorsPerHue; ++i)
         painter.fillRect(swatchesLeft + i * h, top, h, h, QColor(Color15ToColor(hue.Colors[std::size_t(i)])));
@@ -291,7 +292,7 @@ private:
     void ReadRowByRow(TPaletteImport &import)
     {
         png_byte row[ColorsPerHue * RgbaBytes];
-        TPaletteHue *hues = import.Hues.data();
+        THueValue *hues = import.Hues.data();
         const qsizetype count = import.Hues.size();
         auto read = [&] {
             for (qsizetype y = 0; y < count; ++y) {
@@ -316,7 +317,7 @@ private:
         CheckCancel(m_progress);
     }
 
-    void StoreRow(const png_byte *row, TPaletteHue &hue)
+    void StoreRow(const png_byte *row, THueValue &hue)
     {
         for (int i = 0; i < ColorsPerHue; ++i, row += RgbaBytes) {
             hue.Colors[std::size_t(i)] = NearestColor15(row[0], row[1], row[2]);

@@ -1,6 +1,7 @@
 #include "PictureFile.h"
 
 #include "base/CountText.h"
+#include "base/Progress.h"
 #include "base/TintError.h"
 #include "colour/PictureLevels.h"
 #include "fileio/FileChecks.h"
@@ -85,9 +86,16 @@ void AdmitPictureSize(const QString &path, QSize size)
 
 } // namespace
 
-QImage ReadPicture(const QString &path)
+QImage ReadPicture(const QString &path, TProgress *progress)
 {
-    QByteArray bytes = ReadWholeFile(path, [&](qint64 size) { AdmitPictureFile(path, size); });
+    QByteArray bytes = ReadWholeFile(
+        path,
+        [&](qint64 size) {
+            AdmitPictureFile(path, size);
+            StartProgress(progress, 2 * size);
+        },
+        progress);
+    CheckCancel(progress);
     // The reader decodes bytes the file-access unit has read; it opens no file of its own, and so it
     // tells the format from the content alone, whatever the name says.
     QBuffer buffer(&bytes);
@@ -110,6 +118,7 @@ QImage ReadPicture(const QString &path)
     QImage picture = reader.read();
     if (picture.isNull())
         throw TintError(Failure(path, reader.errorString()));
+    Advance(progress, bytes.size());
     return picture;
 }
 

@@ -1,6 +1,7 @@
 #include "FileChecks.h"
 
 #include "NativePath.h"
+#include "base/Progress.h"
 #include "base/TintError.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -220,15 +222,23 @@ void OpenForReading(QFile &file, const QString &path)
 #endif
 }
 
-QByteArray ReadWholeFile(const QString &path, const std::function<void(qint64 size)> &admit)
+QByteArray ReadWholeFile(
+    const QString &path, const std::function<void(qint64 size)> &admit, TProgress *progress)
 {
     QFile file;
     OpenForReading(file, path);
     const qint64 size = file.size();
+    StartProgress(progress, size);
     if (admit)
         admit(size);
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    ReadExactly(file, bytes.data(), size, path, 0, size);
+    for (qint64 read = 0; read < size;) {
+        CheckCancel(progress);
+        const qint64 piece = std::min(size - read, ReadPieceBytes);
+        ReadExactly(file, bytes.data() + read, piece, path, read, size);
+        read += piece;
+        Advance(progress, piece);
+    }
     return bytes;
 }
 

@@ -9,6 +9,8 @@
 
 namespace tint {
 
+struct TProgress;
+
 // Makes a write past the file-size limit fail with EFBIG like any other write error, instead of
 // ending the process by SIGXFSZ with the file half written and the user's edits gone. Both programs
 // call it first.
@@ -30,8 +32,14 @@ void OpenForReading(QFile &file, const QString &path);
 // The whole of the file a user named, opened as OpenForReading does and read through ReadExactly,
 // for a file that is taken in one piece (a picture, say). Throws their TintErrors. admit, when given,
 // is shown the open file's size before anything is allocated for it, and throws to refuse a file
-// too large to take in.
-QByteArray ReadWholeFile(const QString &path, const std::function<void(qint64 size)> &admit = {});
+// too large to take in. With progress, the file is read a piece of ReadPieceBytes at a time: Total
+// is set to the size before admit is called (which may set it larger, for work that follows the
+// read), each piece adds its length to Done, and a cancel between pieces throws TintCancelled.
+QByteArray ReadWholeFile(
+    const QString &path, const std::function<void(qint64 size)> &admit = {}, TProgress *progress = nullptr);
+
+// Bytes read between two looks at the progress: the read of a piece is well under a frame.
+constexpr qint64 ReadPieceBytes = qint64(4) << 20;
 
 // Reads exactly size bytes into data, going on after a short read: the one read loop for a file a
 // user named. moved and wanted place this read in a larger one for the message of a file that ends

@@ -12,30 +12,19 @@
 namespace tint {
 
 // What an edit of one hue sees and changes: its 32 colours and its name. Dialogs take and return
-// this value; only the document writes it into the table.
+// this value; only the document writes it into the table. A hue read from the table, or edited in a
+// dialog, always has a name (an empty one included). A hue as a palette brings it in has one only
+// when the palette carries one for it; most carry none, and a hue without a name keeps its name field
+// byte for byte when it is written.
 struct THueValue
 {
     std::array<Color15, ColorsPerHue> Colors {};
-    QString Name;
+    std::optional<QString> Name;
     friend bool operator==(const THueValue &, const THueValue &) = default;
 };
 
 // The hue that an entry of the table holds: its colours and its name up to the first NUL.
 THueValue HueValueOf(const THueEntry &entry);
-
-// A hue as a palette file brings it in: 32 colours, and a name only when the palette carries one for
-// this hue. Most palettes carry no names; a hue without one keeps its name field byte for byte.
-struct TPaletteHue
-{
-    std::array<Color15, ColorsPerHue> Colors {};
-    std::optional<QString> Name;
-    friend bool operator==(const TPaletteHue &, const TPaletteHue &) = default;
-};
-
-inline TPaletteHue NamedHue(const THueValue &hue)
-{
-    return {hue.Colors, hue.Name};
-}
 
 // The editable part of one hue exactly as the file holds it: the 32 colour words and the 20 bytes
 // of the name field, the bytes after a name's NUL included. Undo and the clipboard keep hues in

@@ -509,9 +509,10 @@ TEST_F(Cli, ImportWritesOnlyTheImportedHues)
     hues[0].Colors.fill(MakeColor15(1, 2, 3));
     hues[0].Name = QStringLiteral("First");
     hues[1].Colors.fill(MakeColor15(31, 0, 0));
+    hues[1].Name = QString(); // the .gpl brings an empty name for it, which the import writes
     WriteAll(Path("in.gpl"), ExportPalette(TPaletteFormat::Gpl, hues, 0, {}));
     THueTable expected = TableOf(sound);
-    WriteHueValues(expected, 30, Named(hues));
+    WriteHueValues(expected, 30, hues);
     const QByteArray imported(expected.Bytes(), expected.ByteSize());
 
     const CliResult result = Run({"import", "sound.mul", "in.gpl", "--at", "30", "-o", "out.mul"});
@@ -575,11 +576,11 @@ TEST_F(Cli, ImportFitsLooseColorsAndGrowsOnlyWhenAsked)
         EXPECT_EQ(result.out, c.out);
         THueTable expected = TableOf(sound);
         expected.AppendBlocks(BlocksToHold(expected.HueCount(), 31 + c.hues));
-        TPaletteHue violet;
+        THueValue violet;
         violet.Colors.fill(MakeColor15(1, 0, 31));
-        const QList<TPaletteHue> hues = c.fit
+        const QList<THueValue> hues = c.fit
             ? FitPalette(*c.fit, c.palette, KeptColors(expected, 31 + c.hues - 1))
-            : QList<TPaletteHue>(c.hues, violet);
+            : QList<THueValue>(c.hues, violet);
         WriteHueValues(expected, 31, hues);
         EXPECT_EQ(ReadAll(Path("out.mul")), QByteArray(expected.Bytes(), expected.ByteSize()))
             << c.args.join(' ').toStdString();
@@ -629,7 +630,7 @@ TEST_F(Cli, RampWritesTheCoreRampIntoOneHue)
     const TRampSettings settings {0.2L, 0.9L, 30};
     const TRampResult ramp = MakeRamp(MakeColor15(31, 0, 0), settings);
     THueTable expected = TableOf(sound);
-    const TPaletteHue named {ramp.colors, QStringLiteral("Ember")};
+    const THueValue named {ramp.colors, QStringLiteral("Ember")};
     WriteHueValues(expected, 5, {&named, 1});
     const QByteArray written(expected.Bytes(), expected.ByteSize());
 
@@ -654,7 +655,7 @@ TEST_F(Cli, RampWritesTheCoreRampIntoOneHue)
     EXPECT_EQ(text.status, 0) << text.err.toStdString();
     EXPECT_EQ(text.out, RampLines(ramp, 5).join('\n').toUtf8() + '\n');
     THueTable inPlace = TableOf(sound);
-    const TPaletteHue nameless {ramp.colors, std::nullopt};
+    const THueValue nameless {ramp.colors, std::nullopt};
     WriteHueValues(inPlace, 5, {&nameless, 1});
     EXPECT_EQ(ReadAll(Path("sound.mul")), QByteArray(inPlace.Bytes(), inPlace.ByteSize()));
 }

@@ -161,10 +161,10 @@ TEST_F(EditCommands, KeysReachTheEditCommands)
     EXPECT_EQ(Grid()->SelectionLast(), 15);
     Grid()->SetRow(4);
     QTest::keyClick(Grid(), Qt::Key_Delete);
-    EXPECT_EQ(window.Document()->Hue(4), THueValue {});
+    EXPECT_EQ(window.Document()->Hue(4), (THueValue {{}, QString()}));
     Grid()->SetRow(5);
     QTest::keyClick(Grid(), Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(window.Document()->Hue(5), THueValue {});
+    EXPECT_EQ(window.Document()->Hue(5), (THueValue {{}, QString()}));
     EXPECT_EQ(window.Document()->UndoStack()->undoText(), "Cut Hue 5");
 }
 
@@ -498,7 +498,7 @@ TEST_F(EditCommands, TheFitDialogShowsEachFitsStripsAndHueCount)
     for (const TPaletteFit fit : {TPaletteFit::Ramps, TPaletteFit::Stretch, TPaletteFit::Place}) {
         const QString key = ChoiceName(fit);
         const QImage strips = Child<QLabel>(&dialog, "imgStrips" + key)->pixmap().toImage();
-        const QList<TPaletteHue> hues = FitPreview(fit, FiveColors, {}, 3);
+        const QList<THueValue> hues = FitPreview(fit, FiveColors, {}, 3);
         const int swatch = strips.width() / 32;
         for (int i = 0; i < 32; ++i) {
             EXPECT_EQ(strips.pixel(i * swatch + swatch / 2, swatch / 2) & 0xffffff,

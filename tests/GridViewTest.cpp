@@ -231,7 +231,7 @@ TEST_F(GridView, EnterAndF2OnTheCurrentRowOpenTheRangeBuilder)
         OnNextModal([&](QWidget *modal) {
             auto *dialog = qobject_cast<TdlgRange *>(modal);
             ASSERT_NE(dialog, nullptr);
-            seen = dialog->WorkingHue().Name;
+            seen = dialog->WorkingHue().Name.value_or(QString());
             dialog->reject();
         });
         QTest::keyClick(Grid(), key, keypad ? Qt::KeypadModifier : Qt::NoModifier);

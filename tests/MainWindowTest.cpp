@@ -580,7 +580,7 @@ TEST_F(MainWindow, SaveSaysWhenItWroteTheFileInPlace)
     CacheFolder cache;
     const QString path = MakeHardLinked(dir, "a.mul", "b.mul", NumberedTable(2));
     window.Files().OpenFile(path);
-    window.Document()->ReplaceHues(3, {THueValue {{}, "Written over"}}, "Edit");
+    window.Document()->ReplaceHues(3, std::vector {THueValue {{}, "Written over"}}, "Edit");
     ASSERT_TRUE(window.Files().Save());
     EXPECT_EQ(window.statusBar()->currentMessage(), "saved in place");
     EXPECT_EQ(ReadAll(dir.Path("b.mul")), ReadAll(path));
@@ -1481,7 +1481,7 @@ TEST_F(MainWindow, CtrlSPastTheFileSizeLimitSaysSoAndKeepsEverything)
 {
     const QString path = MakeFile("a.mul", NumberedTable(4));
     window.Files().OpenFile(path);
-    window.Document()->ReplaceHues(3, {THueValue {{}, "Edited"}}, "Edit");
+    window.Document()->ReplaceHues(3, std::vector {THueValue {{}, "Edited"}}, "Edit");
     const auto box = AnswerNextBox("OK");
     {
         const FileSizeLimit limit(708 * 2);

@@ -38,7 +38,7 @@ bool Between(long double x, long double a, long double b)
     return std::min(a, b) <= x && x <= std::max(a, b);
 }
 
-void ExpectRampsHoldTheirBases(const QList<TPaletteHue> &hues, const std::vector<Color15> &colors)
+void ExpectRampsHoldTheirBases(const QList<THueValue> &hues, const std::vector<Color15> &colors)
 {
     for (std::size_t i = 0; i < colors.size(); ++i) {
         const TRampResult ramp = MakeRamp(colors[i], {});
@@ -49,7 +49,7 @@ void ExpectRampsHoldTheirBases(const QList<TPaletteHue> &hues, const std::vector
 
 // Every colour on its index; between two neighbours the lightness stays within theirs, as a spread
 // in OKLab from one to the other keeps it.
-void ExpectStretchedRuns(const QList<TPaletteHue> &hues, const std::vector<Color15> &colors)
+void ExpectStretchedRuns(const QList<THueValue> &hues, const std::vector<Color15> &colors)
 {
     const std::vector<int> runs = StretchRunLengths(qint64(colors.size()));
     ASSERT_EQ(qsizetype(runs.size()), hues.size());
@@ -79,7 +79,7 @@ void ExpectStretchedRuns(const QList<TPaletteHue> &hues, const std::vector<Color
     }
 }
 
-void ExpectPlaced(const QList<TPaletteHue> &hues, const std::vector<Color15> &colors, const TRamp &kept)
+void ExpectPlaced(const QList<THueValue> &hues, const std::vector<Color15> &colors, const TRamp &kept)
 {
     for (std::size_t i = 0; i < qsizetype(hues.size()) * std::size_t(ColorsPerHue); ++i) {
         const Color15 expected = i < colors.size() ? colors[i] : kept[i % ColorsPerHue];
@@ -107,18 +107,18 @@ TEST_P(Fits, FillTheirHuesAndLandEveryColorExactly)
     const std::vector<Color15> colors = PaletteOf(c.colors);
     const TRamp kept = KeptPattern();
     TProgress progress;
-    const QList<TPaletteHue> hues = FitPalette(c.fit, colors, kept, &progress);
+    const QList<THueValue> hues = FitPalette(c.fit, colors, kept, &progress);
     EXPECT_EQ(FittedHueCount(c.fit, c.colors), c.hues);
     ASSERT_EQ(hues.size(), c.hues);
     EXPECT_EQ(progress.Done, c.hues);
-    EXPECT_TRUE(std::none_of(hues.begin(), hues.end(), [](const TPaletteHue &hue) { return hue.Name; }));
+    EXPECT_TRUE(std::none_of(hues.begin(), hues.end(), [](const THueValue &hue) { return hue.Name; }));
     if (c.fit == TPaletteFit::Ramps)
         ExpectRampsHoldTheirBases(hues, colors);
     else if (c.fit == TPaletteFit::Stretch)
         ExpectStretchedRuns(hues, colors);
     else
         ExpectPlaced(hues, colors, kept);
-    const QList<TPaletteHue> preview = FitPreview(c.fit, colors, kept, 3);
+    const QList<THueValue> preview = FitPreview(c.fit, colors, kept, 3);
     EXPECT_EQ(preview, hues.first(std::min<qsizetype>(3, hues.size())));
 }
 

@@ -17,10 +17,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <atomic>
 #include <csetjmp>
 #include <cstring>
-#include <thread>
 
 using namespace tint;
 using namespace tint::test;
@@ -46,10 +44,10 @@ QList<THueValue> SampleHues(int count)
 }
 
 // What importing these hues gives: bit 15 clear, and the names only when the palette carries them.
-QList<TPaletteHue> AsImported(const QList<THueValue> &hues, bool named)
+QList<THueValue> AsImported(const QList<THueValue> &hues, bool named)
 {
-    QList<TPaletteHue> imported = Named(hues);
-    for (TPaletteHue &hue : imported) {
+    QList<THueValue> imported = hues;
+    for (THueValue &hue : imported) {
         for (Color15 &c : hue.Colors)
             c &= 0x7fff;
         if (!named)
@@ -62,7 +60,7 @@ QList<TPaletteHue> AsImported(const QList<THueValue> &hues, bool named)
 THueTable SampleTable(int hues)
 {
     THueTable table = TableOf(RandomBytes(hues / 8 * 708, 5));
-    WriteHueValues(table, 0, Named(SampleHues(hues)));
+    WriteHueValues(table, 0, SampleHues(hues));
     return table;
 }
 
@@ -215,7 +213,7 @@ TEST(PaletteFormats, GplFromAnotherToolImports)
     for (int i = 0; i < 16; ++i)
         gpl += "\t1 2 3\n";
 
-    const QList<TPaletteHue> hues = ImportPalette(TPaletteFormat::Gpl, gpl, QStringLiteral("hand.gpl")).Hues;
+    const QList<THueValue> hues = ImportPalette(TPaletteFormat::Gpl, gpl, QStringLiteral("hand.gpl")).Hues;
     ASSERT_EQ(hues.size(), 2);
     EXPECT_EQ(hues[0].Name, std::nullopt); // no comment names it, so the table's name stays
     EXPECT_EQ(hues[0].Colors[5], MakeColor15(5, 0, 31));
@@ -230,7 +228,7 @@ TEST(PaletteFormats, HexTakesBothFormsAndEitherCase)
     for (int i = 0; i < 32; ++i)
         hex += i % 2 ? "#F8F8F8\r\n" : "  00ff00 \n";
     hex += "\n\n";
-    const QList<TPaletteHue> hues = ImportPalette(TPaletteFormat::Hex, hex, {}).Hues;
+    const QList<THueValue> hues = ImportPalette(TPaletteFormat::Hex, hex, {}).Hues;
     ASSERT_EQ(hues.size(), 1);
     EXPECT_EQ(hues[0].Colors[0], MakeColor15(0, 31, 0));
     EXPECT_EQ(hues[0].Colors[1], MakeColor15(31, 31, 31));
@@ -302,7 +300,7 @@ TEST(PaletteImage, AnyPngThirtyTwoWideImportsRowByRow)
     QBuffer png;
     png.open(QIODevice::WriteOnly);
     image.save(&png, "png");
-    const QList<TPaletteHue> hues = ImportPalette(TPaletteFormat::Png, png.data(), {}).Hues;
+    const QList<THueValue> hues = ImportPalette(TPaletteFormat::Png, png.data(), {}).Hues;
     ASSERT_EQ(hues.size(), 3);
     EXPECT_EQ(hues[0].Colors[0], MakeColor15(31, 0, 16));
     EXPECT_EQ(hues[2].Colors[31], MakeColor15(1, 2, 3));
@@ -343,11 +341,11 @@ TEST(PaletteExchange, WriteHueValuesTouchesOnlyColorsAndNamesAndRefusesWhatDoesN
     const QByteArray original = RandomBytes(708 * 2, 9);
     THueTable table = TableOf(original);
     const QList<THueValue> hues = SampleHues(3);
-    EXPECT_EQ(ThrownMessage([&] { WriteHueValues(table, 14, Named(hues)); }),
+    EXPECT_EQ(ThrownMessage([&] { WriteHueValues(table, 14, hues); }),
         "3 hues from hue 14 do not fit: the table has 16 hues");
     EXPECT_EQ(QByteArray(table.Bytes(), table.ByteSize()), original);
 
-    WriteHueValues(table, 13, Named(hues));
+    WriteHueValues(table, 13, hues);
     EXPECT_EQ(ReadHueValues(table, 13, 3), hues);
     QByteArray expected = original;
     for (int i = 0; i < 3; ++i) {
@@ -674,7 +672,7 @@ TEST(PaletteExchange, WriteHueValuesKeepsTheNameFieldOfHuesWithoutAName)
     QByteArray original = RandomBytes(708, 4);
     std::memcpy(original.data() + EntryOffset(1) + 68, "abcdefghijklmnopqrst", 20); // no NUL at all
     THueTable table = TableOf(original);
-    QList<TPaletteHue> hues(3);
+    QList<THueValue> hues(3);
     hues[1].Name = QStringLiteral("Dusk");
     WriteHueValues(table, 0, hues);
     for (const int h : {0, 2})
@@ -707,32 +705,6 @@ TEST(PaletteExchange, TheTypedSuffixDecidesTheExportFormat)
 }
 
 namespace {
-
-// Sets progress.Cancel as soon as progress.Done reaches `at`, from another thread, as the dialog's
-// Cancel does; at 0 the work is cancelled before it starts.
-class TCancelAt
-{
-public:
-    TCancelAt(TProgress &progress, qint64 at)
-        : m_watch([&progress, at, this] {
-            while (progress.Done < at && !m_stop)
-                std::this_thread::yield();
-            progress.Cancel = m_stop ? progress.Cancel.load() : true;
-        })
-    {
-        if (at == 0)
-            progress.Cancel = true;
-    }
-    ~TCancelAt()
-    {
-        m_stop = true;
-        m_watch.join();
-    }
-
-private:
-    std::atomic<bool> m_stop {false};
-    std::thread m_watch;
-};
 
 struct CancelCase
 {

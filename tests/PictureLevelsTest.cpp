@@ -1,7 +1,11 @@
 #include "TestFiles.h"
 
+#include "base/Progress.h"
 #include "colour/PictureLevels.h"
 #include "exchange/PictureFile.h"
+#include "fileio/FileChecks.h"
+
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -200,4 +204,39 @@ TEST(PictureFile, APictureIsReadInAnyFormatQtReadsOrRefusedWithTheReason)
     }).startsWith("Cannot read picture " + dir.Path("words.png") + ": "));
     EXPECT_EQ(ThrownMessage([&] { ReadPicture(dir.Path("gone.png")); }),
         "Cannot open file " + dir.Path("gone.png") + ": No such file or directory");
+}
+
+// A cancel that comes once the first piece of a large picture is read stops the read before the next
+// piece, and so before anything is decoded: no picture comes back, and the file reads whole afterwards.
+TEST(PictureFile, ACancelAfterTheFirstPieceStopsTheReadBeforeAnythingIsDecoded)
+{
+    ScratchDir dir;
+    const QString path = dir.Path("large.bmp");
+    QImage picture(4096, 1536, QImage::Format_RGB888); // about 18 MiB of pixels, kept as they are
+    picture.fill(qRgb(96, 96, 96));
+    ASSERT_TRUE(picture.save(path, "bmp"));
+    const qint64 size = QFileInfo(path).size();
+    ASSERT_GT(size, 4 * ReadPieceBytes);
+    // The cancel comes from another thread, which a busy machine may hold back past the read's last
+    // piece; a read that has finished by then is whole, and the cancel is tried again.
+    constexpr int Tries = 5;
+    int stopped = 0;
+    for (int attempt = 0; attempt < Tries && stopped == 0; ++attempt) {
+        TProgress progress;
+        TCancelAt cancel(progress, ReadPieceBytes);
+        try {
+            EXPECT_EQ(ReadPicture(path, &progress).size(), picture.size());
+        } catch (const TintCancelled &) {
+            ++stopped;
+            EXPECT_EQ(progress.Total, 2 * size);
+            EXPECT_LT(progress.Done, size) << "stopped while reading, before the decoding counted";
+            EXPECT_EQ(progress.Done % ReadPieceBytes, 0) << "stopped between two pieces";
+        }
+    }
+    EXPECT_EQ(stopped, 1) << "the read never stopped";
+
+    TProgress whole;
+    EXPECT_EQ(ReadPicture(path, &whole).convertToFormat(QImage::Format_RGB888), picture);
+    EXPECT_EQ(whole.Total, 2 * size);
+    EXPECT_EQ(whole.Done, whole.Total);
 }

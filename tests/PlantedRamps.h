@@ -12,10 +12,10 @@
 namespace tint::test {
 
 // A ramp that climbs one red level a step and one blue level every fourth; no two seeds under 16
-// make near-copies of each other.
+// make near-copies of each other. Its name is an empty one, which an edit writes.
 inline THueValue Climb(int seed)
 {
-    THueValue hue;
+    THueValue hue {{}, QString()};
     for (int i = 0; i < ColorsPerHue; ++i)
         hue.Colors[std::size_t(i)] = MakeColor15(i, (seed * 7) % 32, (seed * 3) % 16 + i / 4);
     return hue;

@@ -7,6 +7,7 @@
 #include "dialogs/PreviewWnd.h"
 #include "dialogs/RangeDlg.h"
 #include "exchange/PaletteExchange.h"
+#include "platform/ProgressRun.h"
 #include "widgets/HuePreview.h"
 #include "widgets/LightnessPlot.h"
 
@@ -468,6 +469,31 @@ TEST_F(PreviewPicture, APictureOverTheLimitIsRefusedWithTheLimitNamed)
                     .startsWith("Cannot read picture " + dir.Path("forged.png")
                         + ": the picture is 70,000 x 70,000 pixels; at most "));
     EXPECT_EQ(preview.PicturePath(), grey);
+}
+
+// Cancel while another picture is being opened leaves the preview as it was: the shown picture, its
+// file and its samples stay. The cancel is the one a close of the window gives, as soon as the work runs.
+TEST_F(PreviewPicture, ACancelledOpenLeavesTheShownPicture)
+{
+    const QString grey = Save(GreyPicture(), "grey.png");
+    preview.OpenPicture(grey);
+    WaitForTheFrame();
+    const QImage shown = Grab(samples);
+    QImage large(4096, 1536, QImage::Format_RGB888); // pieces enough to read that Cancel comes between
+    large.fill(qRgb(200, 200, 200));
+    const QString path = dir.Path("large.bmp");
+    ASSERT_TRUE(large.save(path, "bmp"));
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        if (CancelWorkFor(&preview))
+            cancel.stop();
+    });
+    cancel.start(0);
+    EXPECT_THROW(preview.OpenPicture(path), TintCancelled);
+    EXPECT_FALSE(cancel.isActive()) << "the open ran no work to cancel";
+    EXPECT_EQ(preview.PicturePath(), grey);
+    WaitForTheFrame();
+    EXPECT_EQ(Grab(samples), shown);
 }
 
 // A compressed vector drawing chosen with Picture... is refused from its content at once, with the

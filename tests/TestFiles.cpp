@@ -73,14 +73,6 @@ THueFields FieldsNumbered(int n)
     return fields;
 }
 
-QList<TPaletteHue> Named(const QList<THueValue> &hues)
-{
-    QList<TPaletteHue> named;
-    for (const THueValue &hue : hues)
-        named.append(NamedHue(hue));
-    return named;
-}
-
 QByteArray NumberedTable(int blocks, quint16 extraBits)
 {
     QByteArray bytes = RandomBytes(708 * blocks, 11);

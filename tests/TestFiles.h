@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Progress.h"
 #include "base/TintError.h"
 #include "huefile/HueTable.h"
 #include "huefile/HueValue.h"
@@ -10,7 +11,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <set>
+#include <thread>
 
 namespace tint::test {
 
@@ -34,9 +37,6 @@ QByteArray NumberedTable(int blocks, quint16 extraBits = 0);
 // The colours and name field of a hue, different for each n, with bytes after the name's NUL.
 THueFields FieldsNumbered(int n);
 
-// The same hues, each carrying its name, as WriteHueValues takes them.
-QList<TPaletteHue> Named(const QList<THueValue> &hues);
-
 // A compressed vector drawing (.svgz) of a 10 x 10 square behind a comment of commentBytes bytes: a
 // small file whose decoding takes as long and as much memory as the comment is large.
 QByteArray SvgzBomb(qint64 commentBytes);
@@ -58,6 +58,32 @@ template<class F> QString ThrownMessage(F &&call)
     }
     return {};
 }
+
+// Sets progress.Cancel as soon as progress.Done reaches `at`, from another thread, as the dialog's
+// Cancel does; at 0 the work is cancelled before it starts.
+class TCancelAt
+{
+public:
+    TCancelAt(TProgress &progress, qint64 at)
+        : m_watch([&progress, at, this] {
+            while (progress.Done < at && !m_stop)
+                std::this_thread::yield();
+            progress.Cancel = m_stop ? progress.Cancel.load() : true;
+        })
+    {
+        if (at == 0)
+            progress.Cancel = true;
+    }
+    ~TCancelAt()
+    {
+        m_stop = true;
+        m_watch.join();
+    }
+
+private:
+    std::atomic<bool> m_stop {false};
+    std::thread m_watch;
+};
 
 // A device that reports more bytes than it can deliver, like a file shrunk by another program.
 class ShrinkingDevice : public QBuffer

@@ -20,21 +20,21 @@ void Check(bool condition)
 
 void CheckFormat(TTextPalette format, QByteArrayView input)
 {
-    QList<TPaletteHue> imported;
+    QList<THueValue> imported;
     try {
         imported = ImportTextPalette(format, input, QStringLiteral("fuzz")).Hues;
     } catch (const TintError &) {
         return;
     }
     QList<THueValue> hues;
-    for (const TPaletteHue &hue : imported) {
+    for (const THueValue &hue : imported) {
         for (const Color15 color : hue.Colors)
             Check((color & 0x8000) == 0);
         Check(format == TTextPalette::Gpl || !hue.Name);
         hues.append(THueValue {hue.Colors, WithoutControls(hue.Name.value_or(QString()))});
     }
     const QByteArray exported = ExportTextPalette(format, hues, 0, QStringLiteral("fuzz"));
-    const QList<TPaletteHue> back = ImportTextPalette(format, exported, QStringLiteral("fuzz")).Hues;
+    const QList<THueValue> back = ImportTextPalette(format, exported, QStringLiteral("fuzz")).Hues;
     Check(back.size() == hues.size());
     for (qsizetype i = 0; i < back.size(); ++i) {
         Check(back[i].Colors == hues[i].Colors);
