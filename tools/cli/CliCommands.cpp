@@ -483,7 +483,8 @@ const std::array<TCliCommand, 12> &CliCommands()
                     "                 that save, or with --discard keeps FILE as it is; either way the\n"
                     "                 copy kept in the cache folder goes\n");
             },
-            [](const QStringList &operands) { return TCliText::tr("recover %1").arg(operands.value(0)); }},
+            [](const QStringList &operands) { return TCliText::tr("recover %1").arg(operands.value(0)); },
+            true},
     }};
     return commands;
 }
@@ -508,10 +509,11 @@ int RunCli(const TCliOptions &options)
     }
     options.RequireValues();
     const QString name = options.Command();
-    // recover is the one command that works on a file whose save was interrupted.
-    if (name != QLatin1String("recover"))
+    const TCliCommand *command = FindCommand(name);
+    // Even an unknown command is told first that a file it names needs recovering.
+    if (!command || !command->takesInterruptedFiles)
         RequireNoInterruptedSave(options);
-    if (const TCliCommand *command = FindCommand(name))
+    if (command)
         return command->run(options, command->usage);
     throw UsageError(
         name.isEmpty() ? TCliText::tr("no command given") : TCliText::tr("unknown command \"%1\"").arg(name));

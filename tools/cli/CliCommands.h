@@ -33,6 +33,8 @@ struct TCliCommand
     QString (*help)();
     // What the command does, named by its operands, in words for "Not enough memory to <work>".
     QString (*work)(const QStringList &operands);
+    // Whether it works on a file whose save was interrupted, which every other command refuses.
+    bool takesInterruptedFiles = false;
 };
 
 // Every command, in the order --help lists them.
