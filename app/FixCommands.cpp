@@ -145,8 +145,9 @@ TFixedHues TFixCommands::WorkOut(
     const TSelection &hues, TRampFix fix, qint64 reference, QWidget *parent) const
 {
     TFixedHues result;
+    const THueTable &table = m_doc.Table();
     const auto work = [&](TProgress &progress) {
-        result = WorkOutFix(m_doc.Table(), hues.first, hues.last, fix, reference, &progress);
+        result = WorkOutFix(table, hues.first, hues.last, fix, reference, &progress);
     };
     RunWithProgress(parent, tr("Working out the fix for %1...").arg(HuesText(hues.Count())), work,
         hues.Count() > FixHuesAtOnce ? TWorkLength::MayBeLong : TWorkLength::Short);
