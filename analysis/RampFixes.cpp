@@ -5,11 +5,15 @@
 
 #include <QCoreApplication>
 
-#include <vector>
+#include <algorithm>
 
 namespace tint {
 
 namespace {
+
+// Hues between two looks at the progress: the even and the matched lightness snap each hue as the
+// ramp maker does, near a millisecond a hue.
+constexpr qint64 FixChunk = 64;
 
 TRamp FixedRamp(const THueTable &table, qint64 hue, TRampFix fix, qint64 reference)
 {
@@ -44,22 +48,34 @@ TRamp FixedColors(const THueTable &table, qint64 hue, TRampFix fix, qint64 refer
     }
 }
 
+TFixedHues WorkOutFix(
+    const THueTable &table, qint64 first, qint64 last, TRampFix fix, qint64 reference, TProgress *progress)
+{
+    TFixedHues result;
+    const qint64 count = last - first + 1;
+    result.fields.reserve(std::size_t(count));
+    StartProgress(progress, count);
+    for (qint64 done = first; done <= last; done += FixChunk) {
+        CheckCancel(progress);
+        const qint64 end = std::min(last + 1, done + FixChunk);
+        for (qint64 hue = done; hue < end; ++hue) {
+            const TRamp colors = FixedColors(table, hue, fix, reference);
+            THueFields fields = FieldsOf(table.Entry(hue));
+            result.changed += !std::equal(colors.begin(), colors.end(), fields.Colors);
+            std::copy(colors.begin(), colors.end(), fields.Colors);
+            result.fields.push_back(fields);
+        }
+        Advance(progress, end - done);
+    }
+    return result;
+}
+
 qint64 FixHues(THueTable &table, qint64 first, qint64 last, TRampFix fix, qint64 reference)
 {
-    // Every hue is worked out before any is written, so that a fix that fails changes nothing, and
-    // the reference is read as it was even when it is among the hues.
-    std::vector<TRamp> fixed;
+    const TFixedHues fixed = WorkOutFix(table, first, last, fix, reference);
     for (qint64 hue = first; hue <= last; ++hue)
-        fixed.push_back(FixedColors(table, hue, fix, reference));
-    qint64 changed = 0;
-    for (qint64 hue = first; hue <= last; ++hue) {
-        const TRamp &colors = fixed[std::size_t(hue - first)];
-        changed += colors != ColorsOf(table, hue);
-        THueEntry &entry = table.Entry(hue);
-        for (int i = 0; i < ColorsPerHue; ++i)
-            entry.Colors[i] = colors[std::size_t(i)];
-    }
-    return changed;
+        StoreFields(table.Entry(hue), fixed.fields[std::size_t(hue - first)]);
+    return fixed.changed;
 }
 
 } // namespace tint

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "base/Progress.h"
 #include "huefile/HueTable.h"
+#include "huefile/HueValue.h"
+
+#include <vector>
 
 namespace tint {
 
@@ -16,9 +20,24 @@ enum class TRampFix
 // reference, for MatchLightness).
 TRamp FixedColors(const THueTable &table, qint64 hue, TRampFix fix, qint64 reference = -1);
 
-// Applies a fix to hues first..last of the table, reference being the hue whose lightness
-// MatchLightness takes; names and every other byte are kept. Returns the number of hues whose colours
-// changed.
+// What a fix makes of a run of hues: each hue's fields with the fixed colours and its name field as it
+// was, and how many of them change. It is all an edit needs: the editor pushes the fields as one undo
+// step, the command line stores them and saves.
+struct TFixedHues
+{
+    std::vector<THueFields> fields;
+    qint64 changed = 0;
+};
+
+// Works a fix out for hues first..last of the table, reference being the hue whose lightness
+// MatchLightness takes, without changing the table; every hue is worked out before anything is
+// written, so that a fix that fails changes nothing. Reports to progress (which may be absent) and
+// throws TintCancelled between chunks of hues once it is cancelled.
+TFixedHues WorkOutFix(const THueTable &table, qint64 first, qint64 last, TRampFix fix, qint64 reference = -1,
+    TProgress *progress = nullptr);
+
+// Applies a fix to hues first..last of the table, as WorkOutFix works it out; names and every other
+// byte are kept. Returns the number of hues whose colours changed.
 qint64 FixHues(THueTable &table, qint64 first, qint64 last, TRampFix fix, qint64 reference = -1);
 
 } // namespace tint

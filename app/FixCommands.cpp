@@ -21,8 +21,6 @@ namespace {
 // Fixing more hues than this runs on a worker thread through the progress runner: the even and the
 // matched lightness snap each hue as the ramp maker does, near a millisecond a hue.
 constexpr qint64 FixHuesAtOnce = 16;
-// Hues between two looks at the progress.
-constexpr qint64 FixChunk = 64;
 
 QString HuesText(qint64 hues)
 {
@@ -107,7 +105,7 @@ void TFixCommands::FixSelection(TRampFix fix)
     const std::optional<qint64> reference
         = fix == TRampFix::MatchLightness ? std::optional(std::max<qint64>(0, m_grid.Row())) : std::nullopt;
     TdlgFix dialog(FixTitle(fix), FixDescription(fix), reference, m_doc.Table().HueCount(), m_window);
-    std::optional<TWorkedOut> result;
+    std::optional<TFixedHues> result;
     connect(&dialog, &TdlgFix::ReferenceChanged, &dialog, [&] { result = Show(dialog, hues, fix); });
     result = Show(dialog, hues, fix);
     const bool applied = dialog.exec() == QDialog::Accepted && result;
@@ -124,13 +122,12 @@ void TFixCommands::FixSelection(TRampFix fix)
         CountText(changed, tr("%2: %1 {hue|hues} changed", nullptr, CountForm(changed))).arg(title));
 }
 
-std::optional<TFixCommands::TWorkedOut> TFixCommands::Show(
-    TdlgFix &dialog, const TSelection &hues, TRampFix fix)
+std::optional<TFixedHues> TFixCommands::Show(TdlgFix &dialog, const TSelection &hues, TRampFix fix)
 {
     try {
         // Before the dialog opens, the progress shows over the main window.
         QWidget *parent = dialog.isVisible() ? static_cast<QWidget *>(&dialog) : m_window;
-        TWorkedOut result = WorkOut(hues, fix, dialog.Reference(), parent);
+        TFixedHues result = WorkOut(hues, fix, dialog.Reference(), parent);
         dialog.ShowOutcome(OutcomeText(hues.first, hues.Count(), result.changed), result.changed > 0);
         Preview(hues, result);
         return result;
@@ -146,26 +143,13 @@ std::optional<TFixCommands::TWorkedOut> TFixCommands::Show(
     return std::nullopt;
 }
 
-TFixCommands::TWorkedOut TFixCommands::WorkOut(
+TFixedHues TFixCommands::WorkOut(
     const TSelection &hues, TRampFix fix, qint64 reference, QWidget *parent) const
 {
-    TWorkedOut result;
+    TFixedHues result;
     const THueTable &table = m_doc.Table();
     const auto work = [&](TProgress &progress) {
-        result.fields.reserve(std::size_t(hues.Count()));
-        StartProgress(&progress, hues.Count());
-        for (qint64 done = hues.first; done <= hues.last; done += FixChunk) {
-            CheckCancel(&progress);
-            const qint64 end = std::min(hues.last + 1, done + FixChunk);
-            for (qint64 hue = done; hue < end; ++hue) {
-                const TRamp colors = FixedColors(table, hue, fix, reference);
-                THueFields fields = FieldsOf(table.Entry(hue));
-                result.changed += !std::equal(colors.begin(), colors.end(), fields.Colors);
-                std::copy(colors.begin(), colors.end(), fields.Colors);
-                result.fields.push_back(fields);
-            }
-            Advance(&progress, end - done);
-        }
+        result = WorkOutFix(table, hues.first, hues.last, fix, reference, &progress);
     };
     RunWithProgress(parent, tr("Working out the fix for %1...").arg(HuesText(hues.Count())), work,
         hues.Count() > FixHuesAtOnce ? TWorkLength::MayBeLong : TWorkLength::Short);
@@ -173,7 +157,7 @@ TFixCommands::TWorkedOut TFixCommands::WorkOut(
 }
 
 // The current hue where it is selected, else the first selected one.
-void TFixCommands::Preview(const TSelection &hues, const TWorkedOut &result)
+void TFixCommands::Preview(const TSelection &hues, const TFixedHues &result)
 {
     const qint64 row = m_grid.Row();
     const qint64 hue = row >= hues.first && row <= hues.last ? row : hues.first;

@@ -9,7 +9,6 @@
 #include <QString>
 
 #include <optional>
-#include <vector>
 
 class QAction;
 class QMenu;
@@ -24,7 +23,7 @@ class TdlgFix;
 // The fixes of the Edit menu's Fix submenu: Make Lightness Even, Match Lightness of Hue... and
 // Reverse, each over the selected hues. Each asks in a dialog that says how many hues it changes, with
 // the current hue's result in the preview, and applies on OK as one undo step. The colours are the
-// ones FixedColours gives, as the command-line fix writes them; the work runs through the progress
+// ones WorkOutFix gives, as the command-line fix writes them; the work runs through the progress
 // runner when the selection is large.
 class TFixCommands : public QObject
 {
@@ -45,12 +44,6 @@ signals:
     void StatusMessage(const QString &text);
 
 private:
-    // The selected hues' fields as the fix makes them, and how many of them change.
-    struct TWorkedOut
-    {
-        std::vector<THueFields> fields;
-        qint64 changed = 0;
-    };
     struct TSelection
     {
         qint64 first = 0;
@@ -58,11 +51,12 @@ private:
         qint64 Count() const { return last - first + 1; }
     };
 
-    TWorkedOut WorkOut(const TSelection &hues, TRampFix fix, qint64 reference, QWidget *parent) const;
+    // WorkOutFix over the selection, through the progress runner when it is large.
+    TFixedHues WorkOut(const TSelection &hues, TRampFix fix, qint64 reference, QWidget *parent) const;
     // Works the fix out for the dialog, says there what it comes to and previews it; nullopt, with
     // the reason in the dialog, when it cannot be applied.
-    std::optional<TWorkedOut> Show(TdlgFix &dialog, const TSelection &hues, TRampFix fix);
-    void Preview(const TSelection &hues, const TWorkedOut &result);
+    std::optional<TFixedHues> Show(TdlgFix &dialog, const TSelection &hues, TRampFix fix);
+    void Preview(const TSelection &hues, const TFixedHues &result);
 
     THueDocument &m_doc;
     TDrawGrid &m_grid;

@@ -9,6 +9,7 @@
 #include "exchange/PaletteExchange.h"
 #include "exchange/PaletteFit.h"
 #include "fileio/FileChecks.h"
+#include "tools/cli/CliCommands.h"
 #include "tools/cli/CliReport.h"
 
 #include <QDir>
@@ -251,6 +252,22 @@ TEST_F(Cli, ResultsAreTheCoreReports)
     const CliResult result = Run({"diff", "sound.mul", "changed.mul", "--json"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, DiffJson(diff));
+}
+
+// Every command of the program's table is reached by its name: called without operands it answers
+// with its own usage, and --help lists its lines.
+TEST_F(Cli, EveryCommandAnswersWithItsUsageAndIsInTheHelp)
+{
+    const QByteArray help = Run({"--help"}).out;
+    for (const TCliCommand &command : CliCommands()) {
+        const CliResult result = Run({QString::fromLatin1(command.name)});
+        EXPECT_EQ(result.status, 2) << command.name;
+        EXPECT_EQ(result.err,
+            "tintbench-cli: usage: tintbench-cli " + QByteArray(command.usage)
+                + "\nTry 'tintbench-cli --help'.\n");
+        EXPECT_TRUE(QByteArray(command.usage).startsWith(QByteArray(command.name) + ' ')) << command.name;
+        EXPECT_TRUE(help.contains(command.help().toLocal8Bit())) << command.name;
+    }
 }
 
 namespace {

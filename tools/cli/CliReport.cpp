@@ -19,10 +19,11 @@ namespace tint {
 
 namespace {
 
-QString tr(const char *text)
+// The context of the reports' words for translation.
+struct THueReportText
 {
-    return QCoreApplication::translate("HueReport", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(HueReport)
+};
 
 constexpr qint64 NameOffset = offsetof(THueEntry, Name);
 constexpr qint64 UnknownOffset = offsetof(THueEntry, Unknown);
@@ -138,11 +139,6 @@ QString RunText(const TRun &run)
                                  : QStringLiteral("%1-%2").arg(run.first).arg(run.last);
 }
 
-QString HueRunLine(const TRun &run, const char *one, const char *many)
-{
-    return run.first == run.last ? tr(one).arg(run.first) : tr(many).arg(run.first).arg(run.last);
-}
-
 QJsonArray RunJson(const TRun &run)
 {
     return {run.first, run.last};
@@ -155,12 +151,16 @@ QJsonObject Problem(const char *kind, const QString &line)
 
 QString Bit15Line(const TRun &run)
 {
-    return HueRunLine(run, "hue %1: a colour uses bit 15", "hues %1-%2: colours use bit 15");
+    return run.first == run.last
+        ? THueReportText::tr("hue %1: a colour uses bit 15").arg(run.first)
+        : THueReportText::tr("hues %1-%2: colours use bit 15").arg(run.first).arg(run.last);
 }
 
 QString NoNulLine(const TRun &run)
 {
-    return HueRunLine(run, "hue %1: the name has no NUL", "hues %1-%2: the names have no NUL");
+    return run.first == run.last
+        ? THueReportText::tr("hue %1: the name has no NUL").arg(run.first)
+        : THueReportText::tr("hues %1-%2: the names have no NUL").arg(run.first).arg(run.last);
 }
 
 // A colour word as four hexadecimal digits: "7C00".
@@ -171,7 +171,8 @@ QString WordText(Color15 color)
 
 QString TailLine(const THueFileInfo &info)
 {
-    return tr("%1 bytes after the last whole block").arg(info.BytesAfterLastBlock());
+    return THueReportText::tr(
+        "%n bytes after the last whole block", nullptr, int(info.BytesAfterLastBlock()));
 }
 
 QJsonObject HueProblemJson(const THueProblem &problem)
@@ -259,14 +260,17 @@ QString ColorListText(quint32 mask)
     return parts.join(QStringLiteral(", "));
 }
 
+// A hue that differs differs in its colours, its name or both.
 QString HueDifferenceLine(const THueDifference &d)
 {
-    QStringList what;
-    if (d.colors != 0)
-        what << tr("colours %1").arg(ColorListText(d.colors));
-    if (d.namesDiffer)
-        what << tr("name %1 -> %2").arg(QuotedName(d.nameA), QuotedName(d.nameB));
-    return tr("hue %1: %2").arg(d.hue).arg(what.join(QStringLiteral("; ")));
+    if (!d.namesDiffer)
+        return THueReportText::tr("hue %1: colours %2").arg(d.hue).arg(ColorListText(d.colors));
+    const QString nameA = QuotedName(d.nameA);
+    const QString nameB = QuotedName(d.nameB);
+    if (d.colors == 0)
+        return THueReportText::tr("hue %1: name %2 -> %3").arg(QString::number(d.hue), nameA, nameB);
+    return THueReportText::tr("hue %1: colours %2; name %3 -> %4")
+        .arg(QString::number(d.hue), ColorListText(d.colors), nameA, nameB);
 }
 
 // As shown in lines and JSON alike.
@@ -347,13 +351,13 @@ THueFileInfo InspectHueFile(QIODevice &device, const QString &path)
 QStringList InfoLines(const THueFileInfo &info)
 {
     return {
-        tr("file: %1").arg(EscapeControls(info.path)),
-        tr("bytes: %1").arg(info.bytes),
-        tr("blocks: %1").arg(info.blocks),
-        tr("hues: %1").arg(info.Hues()),
-        tr("bytes after the last whole block: %1").arg(info.BytesAfterLastBlock()),
-        tr("hues whose colours use bit 15: %1").arg(RunTotal(info.bit15Hues)),
-        tr("names without a NUL: %1").arg(RunTotal(info.namesWithoutNul)),
+        THueReportText::tr("file: %1").arg(EscapeControls(info.path)),
+        THueReportText::tr("bytes: %1").arg(info.bytes),
+        THueReportText::tr("blocks: %1").arg(info.blocks),
+        THueReportText::tr("hues: %1").arg(info.Hues()),
+        THueReportText::tr("bytes after the last whole block: %1").arg(info.BytesAfterLastBlock()),
+        THueReportText::tr("hues whose colours use bit 15: %1").arg(RunTotal(info.bit15Hues)),
+        THueReportText::tr("names without a NUL: %1").arg(RunTotal(info.namesWithoutNul)),
     };
 }
 
@@ -463,7 +467,7 @@ QStringList ColorMatchLines(const std::vector<TColorMatch> &matches)
 {
     QStringList lines;
     for (const TColorMatch &m : matches)
-        lines << tr("hue %1: colour %2 at OKLab distance %3")
+        lines << THueReportText::tr("hue %1: colour %2 at OKLab distance %3")
                      .arg(m.hue)
                      .arg(m.index)
                      .arg(double(m.distance), 0, 'f', 4);
@@ -482,7 +486,7 @@ QStringList SimilarHueLines(const std::vector<TSimilarHue> &similar)
 {
     QStringList lines;
     for (const TSimilarHue &s : similar)
-        lines << tr("hue %1: total OKLab distance %2 over the 32 colours")
+        lines << THueReportText::tr("hue %1: total OKLab distance %2 over the 32 colours")
                      .arg(s.hue)
                      .arg(double(s.distance), 0, 'f', 4);
     return lines;
@@ -543,12 +547,18 @@ QStringList DiffLines(const THueFileDiff &diff)
     for (const THueDifference &d : diff.hues)
         lines << HueDifferenceLine(d);
     for (const TRun &run : diff.otherBytes)
-        lines << (run.first == run.last ? tr("byte %1").arg(run.first) : tr("bytes %1").arg(RunText(run)));
+        lines << (run.first == run.last ? THueReportText::tr("byte %1").arg(run.first)
+                                        : THueReportText::tr("bytes %1").arg(RunText(run)));
     if (diff.bytesA != diff.bytesB)
-        lines << tr("length %1 -> %2 bytes").arg(diff.bytesA).arg(diff.bytesB);
+        lines << THueReportText::tr("length %1 -> %2 bytes").arg(diff.bytesA).arg(diff.bytesB);
     if (diff.onlyInLonger.Count() > 0) {
-        lines << HueRunLine(diff.onlyInLonger, "hue %1 only in %2", "hues %1-%2 only in %3")
-                     .arg(LongerPath(diff));
+        const TRun &hues = diff.onlyInLonger;
+        lines << (hues.first == hues.last
+                ? THueReportText::tr("hue %1 only in %2").arg(hues.first).arg(LongerPath(diff))
+                : THueReportText::tr("hues %1-%2 only in %3")
+                      .arg(hues.first)
+                      .arg(hues.last)
+                      .arg(LongerPath(diff)));
     }
     return lines;
 }
@@ -576,13 +586,15 @@ QByteArray DiffJson(const THueFileDiff &diff)
 
 QStringList RampLines(const TRampResult &ramp, qint64 hue)
 {
-    QStringList lines {tr("ramp written into hue %1, the base colour at index %2; total OKLab distance %3")
-                           .arg(hue)
-                           .arg(ramp.baseIndex)
-                           .arg(double(ramp.totalDistance), 0, 'f', 4)};
+    QStringList lines {
+        THueReportText::tr("ramp written into hue %1, the base colour at index %2; total OKLab distance %3")
+            .arg(hue)
+            .arg(ramp.baseIndex)
+            .arg(double(ramp.totalDistance), 0, 'f', 4)};
     if (ramp.sharedSteps > 0)
-        lines << tr("the lightness range is too narrow for 32 colours: %1 steps share a colour")
-                     .arg(ramp.sharedSteps);
+        lines << THueReportText::tr(
+            "the lightness range is too narrow for 32 colours: %n steps share a colour", nullptr,
+            int(ramp.sharedSteps));
     return lines;
 }
 
