@@ -93,6 +93,109 @@
     </message>
 </context>
 <context>
+    <name>HueReport</name>
+    <message>
+        <source>hue %1: a colour uses bit 15</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hues %1-%2: colours use bit 15</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hue %1: the name has no NUL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hues %1-%2: the names have no NUL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n bytes after the last whole block</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>hue %1: colours %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hue %1: name %2 -&gt; %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hue %1: colours %2; name %3 -&gt; %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>file: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bytes: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>blocks: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hues: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bytes after the last whole block: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hues whose colours use bit 15: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>names without a NUL: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hue %1: colour %2 at OKLab distance %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hue %1: total OKLab distance %2 over the 32 colours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>byte %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bytes %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>length %1 -&gt; %2 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hue %1 only in %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hues %1-%2 only in %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ramp written into hue %1, the base colour at index %2; total OKLab distance %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>the lightness range is too narrow for 32 colours: %n steps share a colour</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>PaletteExchange</name>
     <message>
         <source>GIMP palette</source>
@@ -116,10 +219,6 @@
     </message>
     <message>
         <source>Cannot write file %1: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Cannot read file %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -394,273 +493,6 @@
     <name>ScreenColor</name>
     <message>
         <source>This platform does not let programs read the screen.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>TCommandLine</name>
-    <message>
-        <source>info, check, export, import, ramp, diff, fix, apply, find-colour, find-similar, new or recover</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>command [arguments]</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Results as JSON (info, check, diff, ramp).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Export format: gpl, pal, hex, png or sheet.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>format</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Export hues A to B only (both included); new: the number of hues.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>A-B</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Output file; - is stdout for the text formats.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import onto the hues from this one on; the hue a ramp goes into.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>hue</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The ramp&apos;s base colour: #RRGGBB or a colour word.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>colour</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>OKLab lightness of the ramp&apos;s dark end (default 0.15).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>L</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>OKLab lightness of the ramp&apos;s light end (default 0.95).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Degrees the ramp&apos;s hue turns at each end (default 20).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>deg</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The name of the hue the ramp goes into.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>name</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>How import fits a palette that is not whole hues: ramps, stretch or place.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>fit</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import: append the blocks the palette needs past the table&apos;s end.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The problems check looks for: bytes-after-last-block, bit-15, name-without-nul, collapsed, reversed, jump, near-copy (default all).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>kind,...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Fix: the nearest colours whose lightness runs strictly one way, the ends kept.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Fix: take this hue&apos;s lightness at every index, keeping hue and chroma.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Fix: reverse the order of the colours.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Apply: the hue the picture is coloured by.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>N</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Apply: the picture coloured by every hue of --hues, side by side.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Recover: keep the file as it is, and remove the copy of its contents from before the save.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>How many hues find-colour and find-similar list (default 10).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>K</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 does not take --%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 takes %2, and was given an empty one</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>a file name</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>a value</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--kinds takes bytes-after-last-block, bit-15, name-without-nul, collapsed, reversed, jump or near-copy, separated by commas, not &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 holds no hues to export</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>-o - writes the text formats only; give a file for %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>stdout</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--format %1 contradicts the suffix of %2, which names %3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>cannot tell the format of %1: give --format or a name ending in .gpl, .pal, .hex or .png</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--fit takes ramps, stretch or place, not &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--%1 takes a number, not &quot;%2&quot;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--base takes #RRGGBB or a colour word such as 0x7C00, not &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--hues takes a number of hues from 1 to %1, not &quot;%2&quot;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 hues in 1 block</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 hues in %2 blocks</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--match-lightness %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 of %2 hues changed</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 holds no hues to colour the picture with</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--hue %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>apply writes a PNG file, not stdout: give a file name to -o, not -</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--top takes a number of hues from 1 on, not &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>find-colour takes #RRGGBB or a colour word such as 0x7C00, not &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>hue %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Cannot recover %1: no interrupted save of it is on record</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 is kept as it is; the copy of its contents before the interrupted save is removed</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 holds its contents from before the interrupted save again</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Run &apos;tintbench-cli recover %1&apos; to put them back, or &apos;tintbench-cli recover %1 --discard&apos; to keep the file as it is and remove the copy.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Run &apos;tintbench-cli recover %1 --discard&apos; to remove the copy.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>no command given</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>unknown command &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>run tintbench-cli</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -977,86 +809,421 @@
         <source>recover %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Cannot write file %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>stdout</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--kinds takes bytes-after-last-block, bit-15, name-without-nul, collapsed, reversed, jump or near-copy, separated by commas, not &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--format %1 contradicts the suffix of %2, which names %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot tell the format of %1: give --format or a name ending in .gpl, .pal, .hex or .png</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 holds no hues to export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-o - writes the text formats only; give a file for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--fit takes ramps, stretch or place, not &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--base takes #RRGGBB or a colour word such as 0x7C00, not &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 hues in 1 block</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hues in %n blocks</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>--hues takes a number of hues from 1 to %1, not &quot;%2&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--match-lightness %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n hues changed</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 holds no hues to colour the picture with</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--hue %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>apply writes a PNG file, not stdout: give a file name to -o, not -</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>find-colour takes #RRGGBB or a colour word such as 0x7C00, not &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hue %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot recover %1: no interrupted save of it is on record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is kept as it is; the copy of its contents before the interrupted save is removed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 holds its contents from before the interrupted save again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run &apos;tintbench-cli recover %1&apos; to put them back, or &apos;tintbench-cli recover %1 --discard&apos; to keep the file as it is and remove the copy.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run &apos;tintbench-cli recover %1 --discard&apos; to remove the copy.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  info FILE      blocks, hues, bytes after the last whole block, hues whose
+                 colours use bit 15, names without a NUL
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  check FILE [--kinds KIND,...] [--json]
+                 the problems of info and of the ramps (collapsed, reversed,
+                 jump, near-copy), one a line; exit status 1 when there are any
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  export FILE [--format gpl|pal|hex|png|sheet] [--hues A-B] -o OUT
+                 writes hues to a palette file in the format that OUT&apos;s suffix
+                 names, or --format for another name (-o - is stdout for gpl,
+                 pal and hex)
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  import FILE IN --at HUE [--fit ramps|stretch|place] [--grow] [-o OUT]
+                 writes the hues of palette IN over FILE&apos;s from hue HUE, and saves
+                 to OUT or FILE; every other byte stays as it was. --fit makes
+                 hues of a palette that is not a whole number of hues of 32: a
+                 ramp per colour, runs stretched over hues, or placed 32 a hue;
+                 --grow appends the blocks the palette needs past the table&apos;s end
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  ramp FILE --at HUE --base COLOUR [--dark L] [--light L] [--shift DEG]
+       [--name NAME] [-o OUT] [--json]
+                 makes a 32-colour ramp from COLOUR (#RRGGBB or a colour word
+                 such as 0x7C00), snapped to the best 15-bit colours, writes it
+                 into hue HUE and saves to OUT or FILE
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  diff A B       the hues and other bytes that differ; exit status 1 when they do
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  fix FILE --hues A-B --even-lightness | --match-lightness HUE | --reverse
+      [-o OUT]   fixes the ramps of hues A to B and saves to OUT or FILE
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  apply FILE --hue N PICTURE -o OUT.png
+  apply FILE --sheet [--hues A-B] PICTURE -o OUT.png
+                 PICTURE (a raster picture: PNG, JPEG, GIF, BMP, TIFF, WebP, PPM
+                 and the like; vector drawings are refused) coloured by hue N,
+                 grey level g shown in colour g div 8; --sheet puts the picture
+                 coloured by each hue of A-B (default all) side by side, left to
+                 right. OUT.png is a file: -o - is refused
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  find-colour FILE COLOUR [--top K] [--json]
+                 the hues holding the colours nearest to COLOUR, best first
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  find-similar FILE HUE [--top K] [--json]
+                 the hues whose whole ramps are nearest to hue HUE&apos;s
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  new OUT --hues N
+                 writes a fresh table of N hues (rounded up to whole blocks of 8)
+                 to OUT, black, unnamed and every other byte zero; OUT must not
+                 exist yet
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  recover FILE [--discard]
+                 after a save of FILE was interrupted, which every other command
+                 then refuses to work on: puts back FILE&apos;s contents from before
+                 that save, or with --discard keeps FILE as it is; either way the
+                 copy kept in the cache folder goes
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hue file tools for scripts and batch work.
+
+Commands:
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A-B is a range of hue numbers from 0, both ends included, or one hue A. An
+option that takes a value never takes an empty one.
+
+Exit status: 0 success, 1 differs or has problems, 2 bad usage, a file that
+cannot be read or written, or not enough memory for the work.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no command given</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown command &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>run tintbench-cli</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Results as JSON (info, check, diff, ramp).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export format: gpl, pal, hex, png or sheet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export hues A to B only (both included); new: the number of hues.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A-B</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output file; - is stdout for the text formats.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import onto the hues from this one on; the hue a ramp goes into.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The ramp&apos;s base colour: #RRGGBB or a colour word.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OKLab lightness of the ramp&apos;s dark end (default 0.15).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>L</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OKLab lightness of the ramp&apos;s light end (default 0.95).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Degrees the ramp&apos;s hue turns at each end (default 20).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>deg</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The name of the hue the ramp goes into.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How import fits a palette that is not whole hues: ramps, stretch or place.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>fit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import: append the blocks the palette needs past the table&apos;s end.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The problems check looks for: bytes-after-last-block, bit-15, name-without-nul, collapsed, reversed, jump, near-copy (default all).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>kind,...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fix: the nearest colours whose lightness runs strictly one way, the ends kept.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fix: take this hue&apos;s lightness at every index, keeping hue and chroma.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fix: reverse the order of the colours.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How many hues find-colour and find-similar list (default 10).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply: the hue the picture is coloured by.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply: the picture coloured by every hue of --hues, side by side.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recover: keep the file as it is, and remove the copy of its contents from before the save.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>info, check, export, import, ramp, diff, fix, apply, find-colour, find-similar, new or recover</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>command [arguments]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 takes a file name, and was given an empty one</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 takes a value, and was given an empty one</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 does not take --%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--%1 takes a number, not &quot;%2&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--top takes a number of hues from 1 on, not &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try &apos;tintbench-cli --help&apos;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>usage: tintbench-cli %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 takes a hue number, not &quot;%2&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2 holds no hues</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 is not one of the %n hues 0-%2</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>--hues takes A or A-B with hue numbers from 0, not &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--hues %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>--hues %1 is not a range of the %n hues 0-%2</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TintError</name>
     <message>
         <source>Not enough memory to %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>tint</name>
-    <message>
-        <source>%1 bytes after the last whole block</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>colours %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>name %1 -&gt; %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>hue %1: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>file: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>bytes: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>blocks: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>hues: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>bytes after the last whole block: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>hues whose colours use bit 15: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>names without a NUL: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>hue %1: colour %2 at OKLab distance %3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>hue %1: total OKLab distance %2 over the 32 colours</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>byte %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>bytes %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>length %1 -&gt; %2 bytes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ramp written into hue %1, the base colour at index %2; total OKLab distance %3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>the lightness range is too narrow for 32 colours: %1 steps share a colour</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1465,6 +1632,50 @@ Append %3 at its end?</source>
         <source>Finding hues like hue %1...</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>&amp;Find...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+G</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find &amp;Next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find Pre&amp;vious</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Go to Hue...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no hue %1: the table holds hues 0 to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to Hue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hue number (decimal, or hexadecimal after 0x):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find a hue whose name holds:</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>tint::TFixCommands</name>
@@ -1647,50 +1858,6 @@ Append %3 at its end?</source>
     <name>tint::THuesGrid</name>
     <message>
         <source>Open a hue file with File &gt; Open, or drop one here</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;Find...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Ctrl+G</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Find &amp;Next</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Find Pre&amp;vious</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;Go to Hue...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>There is no hue %1: the table holds hues 0 to %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Go to Hue</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Hue number (decimal, or hexadecimal after 0x):</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; not found</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Find</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Find a hue whose name holds:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
