@@ -910,12 +910,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>  info FILE      blocks, hues, bytes after the last whole block, hues whose
-                 colours use bit 15, names without a NUL
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>  check FILE [--kinds KIND,...] [--json]
                  the problems of info and of the ramps (collapsed, reversed,
                  jump, near-copy), one a line; exit status 1 when there are any
@@ -946,11 +940,6 @@
                  makes a 32-colour ramp from COLOUR (#RRGGBB or a colour word
                  such as 0x7C00), snapped to the best 15-bit colours, writes it
                  into hue HUE and saves to OUT or FILE
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>  diff A B       the hues and other bytes that differ; exit status 1 when they do
 </source>
         <translation type="unfinished"></translation>
     </message>
@@ -1025,10 +1014,6 @@ cannot be read or written, or not enough memory for the work.</source>
     </message>
     <message>
         <source>run tintbench-cli</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Results as JSON (info, check, diff, ramp).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1218,6 +1203,23 @@ cannot be read or written, or not enough memory for the work.</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
+    </message>
+    <message>
+        <source>  info FILE [--json]
+                 blocks, hues, bytes after the last whole block, hues whose
+                 colours use bit 15, names without a NUL
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  diff A B [--json]
+                 the hues and other bytes that differ; exit status 1 when they do
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Results as JSON (info, check, diff, ramp, find-colour, find-similar).</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -370,7 +370,8 @@ const std::array<TCliCommand, 12> &CliCommands()
         {"info", Info, "info FILE [--json]",
             [] {
                 return TCliText::tr(
-                    "  info FILE      blocks, hues, bytes after the last whole block, hues whose\n"
+                    "  info FILE [--json]\n"
+                    "                 blocks, hues, bytes after the last whole block, hues whose\n"
                     "                 colours use bit 15, names without a NUL\n");
             },
             [](const QStringList &operands) { return TCliText::tr("inspect %1").arg(operands.value(0)); }},
@@ -423,7 +424,8 @@ const std::array<TCliCommand, 12> &CliCommands()
         {"diff", Diff, "diff A B [--json]",
             [] {
                 return TCliText::tr(
-                    "  diff A B       the hues and other bytes that differ; exit status 1 when they do\n");
+                    "  diff A B [--json]\n"
+                    "                 the hues and other bytes that differ; exit status 1 when they do\n");
             },
             [](const QStringList &operands) {
                 return TCliText::tr("compare %1 with %2").arg(operands.value(0), operands.value(1));

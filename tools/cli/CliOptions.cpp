@@ -11,7 +11,8 @@ namespace {
 std::array<QCommandLineOption, CliOptionCount> MakeOptions()
 {
     return {{
-        {QStringLiteral("json"), TCliText::tr("Results as JSON (info, check, diff, ramp).")},
+        {QStringLiteral("json"),
+            TCliText::tr("Results as JSON (info, check, diff, ramp, find-colour, find-similar).")},
         {QStringLiteral("format"), TCliText::tr("Export format: gpl, pal, hex, png or sheet."),
             TCliText::tr("format")},
         {QStringLiteral("hues"),
