@@ -1,7 +1,6 @@
 #include "RampDlg.h"
 
 #include "ColorDlg.h"
-#include "base/CountText.h"
 #include "base/Rounding.h"
 #include "platform/Canvas.h"
 #include "platform/FontScale.h"
@@ -266,11 +265,10 @@ void TdlgRamp::ShowRampOf(Color15 base)
 {
     const TRamp before = m_result.colors;
     m_result = MakeRamp(base, Settings());
-    m_lblShared->setText(m_result.sharedSteps == 0 ? QString()
-                                                   : tr("Too narrow for 32 colours: %1")
-                                                         .arg(CountText(m_result.sharedSteps,
-                                                             tr("%1 {step shares|steps share} a colour",
-                                                                 nullptr, CountForm(m_result.sharedSteps)))));
+    m_lblShared->setText(m_result.sharedSteps == 0
+            ? QString()
+            : tr("Too narrow for 32 colours: %1")
+                  .arg(tr("%Ln step(s) share(s) a colour", nullptr, int(m_result.sharedSteps))));
     m_imgRamp->update();
     if (m_result.colors != before)
         emit RampChanged(m_result.colors);

@@ -7,6 +7,7 @@
 #include "analysis/RampFixes.h"
 #include "base/TextEscape.h"
 #include "base/TintError.h"
+#include "base/Translations.h"
 #include "colour/ColorText.h"
 #include "exchange/HueRamp.h"
 #include "exchange/PaletteExchange.h"
@@ -765,6 +766,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("tintbench-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TINT_VERSION));
     const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv);
+    InstallTranslations(*app);
     TCommandLine commandLine;
     // From argv as the application left it: it takes away the options that are Qt's own.
     if (!commandLine.Parse(ArgumentsFromNative(argc, argv))) {
