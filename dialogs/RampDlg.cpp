@@ -268,7 +268,7 @@ void TdlgRamp::ShowRampOf(Color15 base)
     m_lblShared->setText(m_result.sharedSteps == 0
             ? QString()
             : tr("Too narrow for 32 colours: %1")
-                  .arg(tr("%Ln step(s) share(s) a colour", nullptr, int(m_result.sharedSteps))));
+                  .arg(tr("%Ln step(s) share(s) a colour", nullptr, m_result.sharedSteps)));
     m_imgRamp->update();
     if (m_result.colors != before)
         emit RampChanged(m_result.colors);
