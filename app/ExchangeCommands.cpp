@@ -2,7 +2,6 @@
 
 #include "Commands.h"
 #include "HueDocument.h"
-#include "base/CountText.h"
 #include "base/Progress.h"
 #include "base/TintError.h"
 #include "dialogs/FitDlg.h"
@@ -98,8 +97,7 @@ void TExchangeCommands::Copy()
         return;
     QByteArray exact;
     QByteArray text;
-    const QString label
-        = tr("Copying %1...").arg(CountText(count, tr("%1 {hue|hues}", nullptr, CountForm(count))));
+    const QString label = tr("Copying %1...").arg(tr("%Ln hue(s)", nullptr, int(count)));
     RunClipboardWork(m_window, count, label, [&](TProgress &progress) {
         progress.Total = 2 * count;
         exact = HuesToPrivate(m_doc.Table(), first, count, &progress);
@@ -110,8 +108,8 @@ void TExchangeCommands::Copy()
     // Kept as the UTF-8 that other programs are handed, so that a large copy is held once.
     mime->setData(QStringLiteral("text/plain"), text);
     QGuiApplication::clipboard()->setMimeData(mime);
-    emit StatusMessage(count == 1 ? tr("Hue %1 copied").arg(first)
-                                  : CountText(count, tr("%1 {hue|hues} copied", nullptr, CountForm(count))));
+    emit StatusMessage(
+        count == 1 ? tr("Hue %1 copied").arg(first) : tr("%Ln hue(s) copied", nullptr, int(count)));
 }
 
 void TExchangeCommands::Cut()
@@ -121,11 +119,9 @@ void TExchangeCommands::Cut()
     if (!m_doc.Loaded() || first < 0)
         return;
     Copy();
-    m_doc.ClearHues(first, count,
-        count == 1 ? tr("Cut Hue %1").arg(first)
-                   : CountText(count, tr("Cut %1 {Hue|Hues}", nullptr, CountForm(count))));
-    emit StatusMessage(count == 1 ? tr("Hue %1 cut").arg(first)
-                                  : CountText(count, tr("%1 {hue|hues} cut", nullptr, CountForm(count))));
+    m_doc.ClearHues(
+        first, count, count == 1 ? tr("Cut Hue %1").arg(first) : tr("Cut %Ln Hue(s)", nullptr, int(count)));
+    emit StatusMessage(count == 1 ? tr("Hue %1 cut").arg(first) : tr("%Ln hue(s) cut", nullptr, int(count)));
 }
 
 void TExchangeCommands::Paste()
@@ -152,12 +148,10 @@ void TExchangeCommands::Paste()
     if (!RoomOrGrowth(tr("The clipboard"), at, count))
         return;
     m_doc.ReplaceHueFields(at, std::move(pasted.Hues),
-        count == 1 ? tr("Paste Hue %1").arg(at)
-                   : CountText(count, tr("Paste %1 {Hue|Hues}", nullptr, CountForm(count))));
+        count == 1 ? tr("Paste Hue %1").arg(at) : tr("Paste %Ln Hue(s)", nullptr, int(count)));
     emit StatusMessage(pasted.NamesCut > 0
-            ? CountText(pasted.NamesCut,
-                tr("%1 {name|names} cut to 20 characters", nullptr, CountForm(pasted.NamesCut)))
-            : CountText(count, tr("%1 {hue|hues} pasted", nullptr, CountForm(count))));
+            ? tr("%Ln name(s) cut to 20 characters", nullptr, int(pasted.NamesCut))
+            : tr("%Ln hue(s) pasted", nullptr, int(count)));
 }
 
 QString TExchangeCommands::ExchangeFolder() const
@@ -179,10 +173,8 @@ void TExchangeCommands::ExportCmd()
     if (count == 1 && m_doc.Table().HueCount() > 1) {
         QMessageBox ask(QMessageBox::Question, tr("Export"),
             tr("Export every hue of the table, or hue %1 alone?").arg(first));
-        QPushButton *all
-            = ask.addButton(CountText(m_doc.Table().HueCount(),
-                                tr("&All %1 {Hue|Hues}", nullptr, CountForm(m_doc.Table().HueCount()))),
-                QMessageBox::AcceptRole);
+        QPushButton *all = ask.addButton(
+            tr("&All %Ln Hue(s)", nullptr, int(m_doc.Table().HueCount())), QMessageBox::AcceptRole);
         QPushButton *one = ask.addButton(tr("Hue &%1").arg(first), QMessageBox::AcceptRole);
         ask.addButton(QMessageBox::Cancel);
         ask.setDefaultButton(one);
@@ -244,7 +236,7 @@ void TExchangeCommands::ExportHues(const QString &path, TPaletteFormat format, q
                 way = SavePalette(path, format, m_doc.Table(), first, count, title, &progress);
             });
     });
-    const QString hues = CountText(count, tr("%1 {hue|hues}", nullptr, CountForm(count)));
+    const QString hues = tr("%Ln hue(s)", nullptr, int(count));
     const QString name = QFileInfo(path).fileName();
     emit StatusMessage(way == TSaveWay::InPlace
             ? tr("%1 exported to %2 (%3), saved in place").arg(hues, name, PaletteDescription(format))
@@ -313,15 +305,14 @@ bool TExchangeCommands::RoomOrGrowth(const QString &what, qint64 first, qint64 c
         throw TintError(tr("%1 needs hues up to %2, but a table holds at most %3")
                             .arg(what)
                             .arg(first + count - 1)
-                            .arg(CountText(MostHues, tr("%1 {hue|hues}", nullptr, CountForm(MostHues)))));
+                            .arg(tr("%Ln hue(s)", nullptr, int(MostHues))));
     const QLocale locale;
     const QString needs = count == 1
         ? tr("%1 needs hue %2").arg(what, locale.toString(first))
         : tr("%1 needs hues %2 to %3").arg(what, locale.toString(first), locale.toString(first + count - 1));
     QMessageBox ask(QMessageBox::Question, tr("Append hues"),
         tr("%1; the table ends at hue %2.\nAppend %3 at its end?")
-            .arg(needs, locale.toString(hues - 1),
-                CountText(blocks, tr("%1 {block|blocks} of 8 hues", nullptr, CountForm(blocks)))));
+            .arg(needs, locale.toString(hues - 1), tr("%Ln block(s) of 8 hues", nullptr, int(blocks))));
     QPushButton *append = ask.addButton(tr("&Append"), QMessageBox::AcceptRole);
     ask.addButton(QMessageBox::Cancel);
     ask.setDefaultButton(append);

@@ -3,7 +3,6 @@
 #include "Commands.h"
 #include "HueDocument.h"
 #include "RecentFiles.h"
-#include "base/CountText.h"
 #include "fileio/InterruptedSave.h"
 #include "platform/ProgressRun.h"
 
@@ -25,8 +24,7 @@ namespace {
 QString EditsText(const TJournalContents &journal)
 {
     return TFileCommands::tr("%1, the last made %2")
-        .arg(CountText(journal.StepCount(),
-                 TFileCommands::tr("%1 {step|steps}", nullptr, CountForm(journal.StepCount()))),
+        .arg(TFileCommands::tr("%Ln step(s)", nullptr, int(journal.StepCount())),
             QLocale().toString(journal.LastEdit, QLocale::ShortFormat));
 }
 
@@ -181,9 +179,8 @@ void TFileCommands::OfferUntitledRecovery()
         RemoveJournal(left.first());
         return;
     }
-    const QString hues = CountText(journal->Origin.BlankBlocks * HuesPerBlock,
-        tr("an untitled table of %1 {hue|hues}", nullptr,
-            CountForm(journal->Origin.BlankBlocks * HuesPerBlock)));
+    const QString hues
+        = tr("an untitled table of %Ln hue(s)", nullptr, int(journal->Origin.BlankBlocks * HuesPerBlock));
     const TRecoveryAnswer answer
         = AskRecovery(tr("The editor ended without saving %1 (%2).").arg(hues, EditsText(*journal)),
             tr("&Recover unsaved changes"));
@@ -256,9 +253,8 @@ void TFileCommands::ShowLoadNotice(bool changedWhileRead)
     else if (m_doc.Table().BlockCount() == 0)
         notice = tr("%1 holds no whole hue block").arg(name);
     else if (tail > 0)
-        notice = CountText(tail,
-            tr("%1 {byte|bytes} after the last whole block {is|are} kept as {it is|they are}", nullptr,
-                CountForm(tail)));
+        notice
+            = tr("%Ln byte(s) after the last whole block is/are kept as it is/they are", nullptr, int(tail));
     emit StatusMessage(notice);
 }
 

@@ -2,7 +2,6 @@
 
 #include "Commands.h"
 #include "HueDocument.h"
-#include "base/CountText.h"
 #include "dialogs/FixDlg.h"
 #include "platform/ProgressRun.h"
 #include "widgets/DrawGrid.h"
@@ -24,7 +23,7 @@ constexpr qint64 FixHuesAtOnce = 16;
 
 QString HuesText(qint64 hues)
 {
-    return CountText(hues, TFixCommands::tr("%1 {hue|hues}", nullptr, CountForm(hues)));
+    return TFixCommands::tr("%Ln hue(s)", nullptr, int(hues));
 }
 
 // The fix's name; with the hue it takes from, for Match Lightness, as its undo step says it.
@@ -115,11 +114,9 @@ void TFixCommands::FixSelection(TRampFix fix)
     const QString title = FixTitle(fix, dialog.Reference());
     const qint64 changed = result->changed;
     m_doc.ReplaceHueFields(hues.first, std::move(result->fields),
-        hues.Count() == 1
-            ? tr("%1: Hue %2").arg(title).arg(hues.first)
-            : CountText(hues.Count(), tr("%2: %1 {Hue|Hues}", nullptr, CountForm(hues.Count()))).arg(title));
-    emit StatusMessage(
-        CountText(changed, tr("%2: %1 {hue|hues} changed", nullptr, CountForm(changed))).arg(title));
+        hues.Count() == 1 ? tr("%1: Hue %2").arg(title).arg(hues.first)
+                          : tr("%1: %Ln Hue(s)", nullptr, int(hues.Count())).arg(title));
+    emit StatusMessage(tr("%1: %Ln hue(s) changed", nullptr, int(changed)).arg(title));
 }
 
 std::optional<TFixedHues> TFixCommands::Show(TdlgFix &dialog, const TSelection &hues, TRampFix fix)

@@ -1,6 +1,5 @@
 #include "HueDocument.h"
 
-#include "base/CountText.h"
 #include "base/TintError.h"
 
 #include <QFileInfo>
@@ -79,9 +78,8 @@ private:
 QString ResizeText(qint64 before, qint64 after)
 {
     const qint64 hues = std::abs(after - before) * HuesPerBlock;
-    return after > before
-        ? CountText(hues, THueDocument::tr("Append %1 {Hue|Hues}", nullptr, CountForm(hues)))
-        : CountText(hues, THueDocument::tr("Remove Last %1 {Hue|Hues}", nullptr, CountForm(hues)));
+    return after > before ? THueDocument::tr("Append %Ln Hue(s)", nullptr, int(hues))
+                          : THueDocument::tr("Remove Last %Ln Hue(s)", nullptr, int(hues));
 }
 
 // Journal records wait at most this long before they are written, so that a burst of edits costs one
@@ -276,8 +274,7 @@ void THueDocument::CheckBlockCount(qint64 blocks) const
     if (blocks < 1)
         throw TintError(tr("A table holds at least one block of %1 hues").arg(HuesPerBlock));
     if (blocks > m_table.BlockCount() && blocks * HuesPerBlock > MostHues)
-        throw TintError(tr("A table holds at most %1")
-                            .arg(CountText(MostHues, tr("%1 {hue|hues}", nullptr, CountForm(MostHues)))));
+        throw TintError(tr("A table holds at most %1").arg(tr("%Ln hue(s)", nullptr, int(MostHues))));
 }
 
 void THueDocument::SetBlockCount(qint64 blocks, QByteArrayView restored)

@@ -4,7 +4,6 @@
 #include "HueDocument.h"
 #include "HuesGrid.h"
 #include "analysis/ProblemText.h"
-#include "base/CountText.h"
 #include "platform/ErrorBox.h"
 #include "platform/FontScale.h"
 
@@ -33,9 +32,8 @@ constexpr qint64 RecheckAtOnce = 4096;
 
 QString ProblemsText(qint64 count)
 {
-    return count == 0
-        ? TfrmProblems::tr("No problems found")
-        : CountText(count, TfrmProblems::tr("%1 {problem|problems}", nullptr, CountForm(count)));
+    return count == 0 ? TfrmProblems::tr("No problems found")
+                      : TfrmProblems::tr("%Ln problem(s)", nullptr, int(count));
 }
 
 } // namespace
@@ -223,13 +221,11 @@ void TfrmProblems::CheckWhole()
     }
     m_checker = std::move(checker);
     ShowResults();
-    const QString hues
-        = CountText(table.HueCount(), tr("%1 {hue|hues}", nullptr, CountForm(table.HueCount())));
+    const QString hues = tr("%Ln hue(s)", nullptr, int(table.HueCount()));
     const qint64 problems = qint64(m_list->Problems().size());
     emit StatusMessage(problems == 0
             ? tr("Checked %1: no problems found").arg(hues)
-            : tr("Checked %1: %2")
-                  .arg(hues, CountText(problems, tr("%1 {problem|problems}", nullptr, CountForm(problems)))));
+            : tr("Checked %1: %2").arg(hues, tr("%Ln problem(s)", nullptr, int(problems))));
 }
 
 // The dock and the status bar both say so, so that neither goes on showing a count of results that

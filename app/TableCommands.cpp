@@ -3,7 +3,6 @@
 #include "Commands.h"
 #include "FileCommands.h"
 #include "HueDocument.h"
-#include "base/CountText.h"
 #include "base/TintError.h"
 #include "widgets/DrawGrid.h"
 
@@ -31,7 +30,7 @@ qint64 BlocksFor(qint64 hues)
 
 QString HuesText(qint64 hues)
 {
-    return CountText(hues, TTableCommands::tr("%1 {hue|hues}", nullptr, CountForm(hues)));
+    return TTableCommands::tr("%Ln hue(s)", nullptr, int(hues));
 }
 
 // What a number of hues asked for comes to, in whole blocks, said under the number as it is typed.
@@ -73,8 +72,7 @@ std::optional<qint64> AskHues(QWidget *parent, const QString &title, const QStri
 QString TableSizeText(qint64 blocks)
 {
     return TTableCommands::tr("%1 in %2")
-        .arg(HuesText(blocks * HuesPerBlock),
-            CountText(blocks, TTableCommands::tr("%1 {block|blocks}", nullptr, CountForm(blocks))));
+        .arg(HuesText(blocks * HuesPerBlock), TTableCommands::tr("%Ln block(s)", nullptr, int(blocks)));
 }
 
 TTableCommands::TTableCommands(THueDocument &document, TDrawGrid &grid, TFileCommands &files, QWidget *window)
@@ -198,8 +196,7 @@ void TTableCommands::ClearSelection()
     if (!m_doc.Loaded() || first < 0)
         return;
     m_doc.ClearHues(first, count,
-        count == 1 ? tr("Clear Hue %1").arg(first)
-                   : CountText(count, tr("Clear %1 {Hue|Hues}", nullptr, CountForm(count))));
+        count == 1 ? tr("Clear Hue %1").arg(first) : tr("Clear %Ln Hue(s)", nullptr, int(count)));
 }
 
 } // namespace tint

@@ -3,6 +3,7 @@
 #include "FirstPaintQuit.h"
 #include "Hues.h"
 #include "SignalClose.h"
+#include "base/Translations.h"
 #include "fileio/FileChecks.h"
 #include "platform/Application.h"
 #include "platform/ErrorBox.h"
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     tint::ExitUnlessDisplayNamed(argc, argv);
     const QtMessageHandler previousHandler = qInstallMessageHandler(tint::ExitOnNoDisplay);
     tint::TApplication app(argc, argv);
+    tint::InstallTranslations(app);
     qInstallMessageHandler(previousHandler);
     commandLine.Read(argc, argv); // as the application object left them
 

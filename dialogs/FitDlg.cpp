@@ -1,7 +1,5 @@
 #include "FitDlg.h"
 
-#include "base/CountText.h"
-
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -49,12 +47,9 @@ TdlgFit::TdlgFit(const QString &palette, std::span<const Color15> colors, const 
     setObjectName(QStringLiteral("dlgFit"));
     setWindowTitle(tr("Fit palette"));
     auto *layout = new QVBoxLayout(this);
-    auto *intro
-        = new QLabel(tr("%1 holds %2, which is not a whole number of hues of 32. How should it "
-                        "become hues?")
-                         .arg(palette,
-                             CountText(qint64(colors.size()),
-                                 tr("%1 {colour|colours}", nullptr, CountForm(qint64(colors.size()))))));
+    auto *intro = new QLabel(tr("%1 holds %2, which is not a whole number of hues of 32. How should it "
+                                "become hues?")
+                                 .arg(palette, tr("%Ln colour(s)", nullptr, int(colors.size()))));
     intro->setWordWrap(true);
     layout->addWidget(intro);
     layout->addLayout(m_grid);
@@ -76,7 +71,7 @@ void TdlgFit::AddChoice(TPaletteFit fit, std::span<const Color15> colors, const 
     choice->setObjectName(QStringLiteral("opt") + key);
     m_choices->addButton(choice, int(fit));
     const qint64 hues = FittedHueCount(fit, qint64(colors.size()));
-    auto *fills = new QLabel(CountText(hues, tr("fills %1 {hue|hues}", nullptr, CountForm(hues))));
+    auto *fills = new QLabel(tr("fills %Ln hue(s)", nullptr, int(hues)));
     fills->setObjectName(QStringLiteral("lblFills") + key);
     auto *strips = new QLabel;
     strips->setObjectName(QStringLiteral("imgStrips") + key);
@@ -86,8 +81,7 @@ void TdlgFit::AddChoice(TPaletteFit fit, std::span<const Color15> colors, const 
     m_grid->addWidget(fills, row, 1, Qt::AlignTop);
     m_grid->addWidget(strips, row + 1, 0, 1, 2);
     if (hues > ShownHues) {
-        auto *more = new QLabel(
-            CountText(hues - ShownHues, tr("and %1 more", nullptr, CountForm(hues - ShownHues))));
+        auto *more = new QLabel(tr("and %Ln more", nullptr, int(hues - ShownHues)));
         more->setObjectName(QStringLiteral("lblMore") + key);
         m_grid->addWidget(more, row + 2, 0, 1, 2);
     }

@@ -2,7 +2,6 @@
 
 #include "ColorDlg.h"
 #include "RunModal.h"
-#include "base/CountText.h"
 #include "base/Rounding.h"
 #include "platform/Canvas.h"
 #include "platform/FontScale.h"
@@ -53,11 +52,9 @@ int HundredthsOf(long double lightness)
 // The line under the strip; empty while every step has a colour of its own.
 QString SharedText(int sharedSteps)
 {
-    return sharedSteps == 0
-        ? QString()
-        : TdlgRamp::tr("Too narrow for 32 colours: %1")
-              .arg(CountText(sharedSteps,
-                  TdlgRamp::tr("%1 {step shares|steps share} a colour", nullptr, CountForm(sharedSteps))));
+    return sharedSteps == 0 ? QString()
+                            : TdlgRamp::tr("Too narrow for 32 colours: %1")
+                                  .arg(TdlgRamp::tr("%Ln step(s) share(s) a colour", nullptr, sharedSteps));
 }
 
 } // namespace

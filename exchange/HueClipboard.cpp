@@ -1,7 +1,6 @@
 #include "HueClipboard.h"
 
 #include "PaletteFormats.h"
-#include "base/CountText.h"
 #include "base/LargePages.h"
 #include "base/Progress.h"
 #include "base/TextEscape.h"
@@ -14,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace tint {
@@ -267,10 +267,11 @@ bool ParseLine(QByteArrayView line, qint64 number, THueFields &hue)
         ++words;
     }
     if (words != ColorsPerHue) {
+        // tr()'s count is an int: a line of more words than it holds, over 4 GB of text, says that many.
         throw TintError(THueClipboardText::tr("Line %1 of the pasted text has %2, not %3")
                             .arg(number)
-                            .arg(CountText(words,
-                                THueClipboardText::tr("%1 {colour|colours}", nullptr, CountForm(words))))
+                            .arg(THueClipboardText::tr("%Ln colour(s)", nullptr,
+                                int(std::min<qint64>(words, std::numeric_limits<int>::max()))))
                             .arg(ColorsPerHue));
     }
     if (bad)

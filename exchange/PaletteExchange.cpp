@@ -1,6 +1,5 @@
 #include "PaletteExchange.h"
 
-#include "base/CountText.h"
 #include "fileio/FileChecks.h"
 #include "fileio/ReplacingFile.h"
 
@@ -187,17 +186,14 @@ QString ImportSummary(const TPaletteImport &import, qint64 at)
     const qint64 colors = import.Fit ? import.Colors.size() : hues * ColorsPerHue;
     const auto named = std::count_if(
         import.Hues.begin(), import.Hues.end(), [](const THueValue &hue) { return hue.Name.has_value(); });
-    const QString colorText
-        = CountText(colors, TPaletteExchangeText::tr("%1 {colour|colours}", nullptr, CountForm(colors)));
-    const QString nameText = named == 0
-        ? TPaletteExchangeText::tr("no names")
-        : CountText(named, TPaletteExchangeText::tr("%1 {name|names}", nullptr, CountForm(named)));
+    const QString colorText = TPaletteExchangeText::tr("%Ln colour(s)", nullptr, int(colors));
+    const QString nameText = named == 0 ? TPaletteExchangeText::tr("no names")
+                                        : TPaletteExchangeText::tr("%Ln name(s)", nullptr, int(named));
     const QString place = hues == 1 ? TPaletteExchangeText::tr("hue %1").arg(at)
                                     : TPaletteExchangeText::tr("hues %1 to %2").arg(at).arg(at + hues - 1);
     const qint64 clear = import.TransparentColors;
-    const QString clearText = CountText(clear,
-        TPaletteExchangeText::tr(
-            "%1 {colour was|colours were} fully transparent", nullptr, CountForm(clear)));
+    const QString clearText
+        = TPaletteExchangeText::tr("%Ln colour(s) was/were fully transparent", nullptr, int(clear));
     if (import.Fit) {
         const QString fit = PaletteFitKey(*import.Fit);
         return clear > 0

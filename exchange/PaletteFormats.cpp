@@ -1,6 +1,5 @@
 #include "PaletteFormats.h"
 
-#include "base/CountText.h"
 #include "base/Progress.h"
 #include "base/TextEscape.h"
 #include "base/TintError.h"
@@ -473,8 +472,7 @@ QString NoRoomError(const QString &path, qint64 hues, const TPalettePlace &place
     return TPaletteFormatsText::tr("%1 holds %2 hues, but only %3 from hue %4 to the end of the table")
         .arg(path)
         .arg(hues)
-        .arg(CountText(place.TableHues - place.At,
-            TPaletteFormatsText::tr("%1 {fits|fit}", nullptr, CountForm(place.TableHues - place.At))))
+        .arg(TPaletteFormatsText::tr("%Ln fit(s)", nullptr, int(place.TableHues - place.At)))
         .arg(place.At);
 }
 
@@ -488,8 +486,7 @@ QString ColorCountError(const QString &path, qint64 colors)
 {
     return TPaletteFormatsText::tr(
         "%1 holds %2, which is not a whole number of hues of 32; fit them as ramps, stretch or place")
-        .arg(path,
-            CountText(colors, TPaletteFormatsText::tr("%1 {colour|colours}", nullptr, CountForm(colors))));
+        .arg(path, TPaletteFormatsText::tr("%Ln colour(s)", nullptr, int(colors)));
 }
 
 } // namespace tint

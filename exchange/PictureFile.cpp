@@ -1,6 +1,5 @@
 #include "PictureFile.h"
 
-#include "base/CountText.h"
 #include "base/Progress.h"
 #include "base/TintError.h"
 #include "colour/PictureLevels.h"

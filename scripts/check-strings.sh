@@ -7,10 +7,14 @@
 # When a change adds, rewords or removes a text, refresh the template and commit it with the change:
 #     scripts/check-strings.sh --update
 # The template is written without source locations, so that moving a line does not change it.
+# --update also brings translations/tintbench_en.ts, the English singular and plural of every count
+# text, up to the code: a new count text arrives there with empty forms, to be written out by hand,
+# and core_tests' CountText tests fail until they are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 template=translations/tintbench.ts
+english=translations/tintbench_en.ts
 sources=(base colour fileio huefile exchange analysis platform widgets dialogs app tools)
 
 # Qt 6's lupdate: a plain "lupdate" on the PATH may be Qt 5's, whose template differs.
@@ -67,7 +71,12 @@ cp "$template" "$scratch/found.ts" 2>/dev/null || true
 if [ "${1:-}" = "--update" ]; then
     mkdir -p "$(dirname "$template")"
     cp "$scratch/found.ts" "$template"
-    echo "check-strings: $template refreshed"
+    "$lupdate" "${sources[@]}" -no-obsolete -locations none -pluralonly -target-language en -ts "$english" \
+        >"$scratch/english.log" 2>&1 || {
+        cat "$scratch/english.log" >&2
+        exit 1
+    }
+    echo "check-strings: $template and $english refreshed"
     exit 0
 fi
 

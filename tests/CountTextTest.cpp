@@ -1,12 +1,16 @@
-#include "base/CountText.h"
-
+#include <QCoreApplication>
+#include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
 
-#include <limits>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
-
-using namespace tint;
 
 namespace {
 
@@ -23,67 +27,139 @@ private:
     QLocale m_before;
 };
 
+QString Translated(const char *context, const char *text, int count)
+{
+    return QCoreApplication::translate(context, text, nullptr, count);
+}
+
+// A message of a .ts file: its context, its text and its disambiguation.
+using TMessageKey = std::tuple<std::string, std::string, std::string>;
+
+struct TNumerus
+{
+    std::vector<std::string> forms;
+    bool unfinished = false;
+};
+
+// The numerus messages of a .ts file with the forms each is translated into.
+std::map<TMessageKey, TNumerus> NumerusMessages(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    std::map<TMessageKey, TNumerus> messages;
+    QXmlStreamReader xml(&file);
+    std::string context;
+    std::string source;
+    std::string comment;
+    TNumerus numerus;
+    bool inNumerus = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        const QStringView name = xml.name();
+        if (xml.isStartElement()) {
+            if (name == u"name")
+                context = xml.readElementText().toStdString();
+            else if (name == u"message") {
+                inNumerus = xml.attributes().value(QLatin1String("numerus")) == u"yes";
+                source.clear();
+                comment.clear();
+                numerus = {};
+            } else if (name == u"source")
+                source = xml.readElementText().toStdString();
+            else if (name == u"comment")
+                comment = xml.readElementText().toStdString();
+            else if (name == u"translation")
+                numerus.unfinished = xml.attributes().value(QLatin1String("type")) == u"unfinished";
+            else if (name == u"numerusform")
+                numerus.forms.push_back(xml.readElementText().toStdString());
+        } else if (xml.isEndElement() && name == u"message" && inNumerus) {
+            messages[{context, source, comment}] = numerus;
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << path.toStdString() << ": " << xml.errorString().toStdString();
+    return messages;
+}
+
+// The placeholders of a text, %Ln and %1 to %99, which each of its forms must keep.
+std::set<std::string> Placeholders(const std::string &text)
+{
+    std::set<std::string> found;
+    static const QRegularExpression placeholder(QStringLiteral("%(Ln|n|\\d+)"));
+    for (const QRegularExpressionMatch &match : placeholder.globalMatch(QString::fromStdString(text)))
+        found.insert(match.captured().toStdString());
+    return found;
+}
+
 } // namespace
 
-TEST(CountText, PicksTheSingularForOneOnlyAndGroupsDigitsAsTheLocaleDoes)
+TEST(CountText, GivesTheSingularForOneOnlyAndGroupsDigitsAsTheLocaleDoes)
 {
     struct Case
     {
         QLocale::Language language;
         QLocale::Territory territory;
-        qint64 count;
+        int count;
         const char *expected;
     };
     const Case cases[] = {
-        {QLocale::English, QLocale::UnitedStates, 1, "1 colour"},
-        {QLocale::English, QLocale::UnitedStates, 0, "0 colours"},
-        {QLocale::English, QLocale::UnitedStates, 32, "32 colours"},
-        {QLocale::English, QLocale::UnitedStates, -1, "-1 colours"},
-        {QLocale::English, QLocale::UnitedStates, 999, "999 colours"},
-        {QLocale::English, QLocale::UnitedStates, 1000, "1,000 colours"},
-        {QLocale::English, QLocale::UnitedStates, 1000000, "1,000,000 colours"},
-        {QLocale::English, QLocale::UnitedStates, 1LL << 40, "1,099,511,627,776 colours"},
-        {QLocale::German, QLocale::Germany, 1000000, "1.000.000 colours"},
-        {QLocale::German, QLocale::Germany, 1, "1 colour"},
-        {QLocale::C, QLocale::AnyTerritory, 1000000, "1000000 colours"},
+        {QLocale::English, QLocale::UnitedStates, 1, "1 hue"},
+        {QLocale::English, QLocale::UnitedStates, 0, "0 hues"},
+        {QLocale::English, QLocale::UnitedStates, 2, "2 hues"},
+        {QLocale::English, QLocale::UnitedStates, 999, "999 hues"},
+        {QLocale::English, QLocale::UnitedStates, 1000, "1,000 hues"},
+        {QLocale::English, QLocale::UnitedStates, 4194304, "4,194,304 hues"},
+        {QLocale::English, QLocale::UnitedStates, 2147483647, "2,147,483,647 hues"},
+        {QLocale::German, QLocale::Germany, 1000000, "1.000.000 hues"},
+        {QLocale::German, QLocale::Germany, 1, "1 hue"},
+        {QLocale::C, QLocale::AnyTerritory, 1000000, "1000000 hues"},
     };
     for (const Case &c : cases) {
         const InLocale locale(QLocale(c.language, c.territory));
-        EXPECT_EQ(CountText(c.count, "%1 {colour|colours}").toStdString(), c.expected)
+        EXPECT_EQ(Translated("tint::TTableCommands", "%Ln hue(s)", c.count).toStdString(), c.expected)
             << QLocale().name().toStdString() << " " << c.count;
     }
 }
 
-TEST(CountText, FillsOnlyTheNumberAndLeavesLaterPlaceholdersForTheCaller)
+// Each form is the whole sentence, so that the words that agree with the count change with it; the
+// other placeholders are left for the caller.
+TEST(CountText, MakesTheWholeSentenceAgreeAndLeavesLaterPlaceholdersForTheCaller)
 {
     const InLocale locale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    const char *bytes = "%Ln byte(s) after the last whole block is/are kept as it is/they are";
     EXPECT_EQ(
-        CountText(1000000, "%1 {hue|hues} copied to %2").arg("a%1.act"), "1,000,000 hues copied to a%1.act");
+        Translated("tint::TFileCommands", bytes, 1), "1 byte after the last whole block is kept as it is");
+    EXPECT_EQ(Translated("tint::TFileCommands", bytes, 2),
+        "2 bytes after the last whole block are kept as they are");
+    EXPECT_EQ(Translated("PaletteFormats", "%Ln fit(s)", 1), "1 fits");
+    EXPECT_EQ(Translated("PaletteFormats", "%Ln fit(s)", 3), "3 fit");
+    EXPECT_EQ(Translated("tint::TdlgFit", "and %Ln more", 5), "and 5 more");
+    EXPECT_EQ(Translated("tint::TFixCommands", "%1: %Ln hue(s) changed", 1000000).arg("Smooth"),
+        "Smooth: 1,000,000 hues changed");
 }
 
-// Each pair of English forms is chosen, more than one in a sentence included; a translation, which
-// has no braces, is only given its number.
-TEST(CountText, ChoosesEveryEnglishFormAndLeavesATranslationAsItIs)
+// Every count text that lupdate finds in the code (the template) has its English singular and plural
+// in the English forms file, so that a new count text without them fails here instead of showing
+// "hue(s)" to the user; and the file holds no count text that the code no longer has.
+TEST(CountText, EveryCountTextHasItsEnglishSingularAndPlural)
 {
-    const InLocale locale(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    const char *bytes = "%1 {byte|bytes} after the last whole block {is|are} kept as {it is|they are}";
-    EXPECT_EQ(CountText(1, bytes), "1 byte after the last whole block is kept as it is");
-    EXPECT_EQ(CountText(2, bytes), "2 bytes after the last whole block are kept as they are");
-    EXPECT_EQ(CountText(1, "%1 {fits|fit}"), "1 fits");
-    EXPECT_EQ(CountText(3, "%1 {fits|fit}"), "3 fit");
-    EXPECT_EQ(CountText(5, "and %1 more"), "and 5 more");
-    EXPECT_EQ(CountText(5, QString::fromUtf8("%1 odcieni")), QString::fromUtf8("5 odcieni"));
-}
-
-// tr()'s n is an int: a count past it keeps its last nine digits, on which the plural rules depend,
-// and stays past every small count that a rule names.
-TEST(CountText, GivesTrACountInTheRangeOfInt)
-{
-    EXPECT_EQ(CountForm(0), 0);
-    EXPECT_EQ(CountForm(1), 1);
-    EXPECT_EQ(CountForm(-1), 1);
-    EXPECT_EQ(CountForm(8388608), 8388608);
-    EXPECT_EQ(CountForm(std::numeric_limits<int>::max()), std::numeric_limits<int>::max());
-    EXPECT_EQ(CountForm(1LL << 40), 1511627776); // 1,099,511,627,776
-    EXPECT_EQ(CountForm(5000000000001LL), 1000000001);
+    const QString folder = QStringLiteral(TINT_TRANSLATIONS_DIR);
+    const auto texts = NumerusMessages(folder + "/tintbench.ts");
+    const auto english = NumerusMessages(folder + "/tintbench_en.ts");
+    EXPECT_GT(texts.size(), 20U);
+    for (const auto &[key, unused] : texts) {
+        const std::string where = std::get<0>(key) + " | " + std::get<1>(key);
+        const auto found = english.find(key);
+        if (found == english.end()) {
+            ADD_FAILURE() << "no English forms for " << where;
+            continue;
+        }
+        const TNumerus &forms = found->second;
+        EXPECT_FALSE(forms.unfinished) << where;
+        ASSERT_EQ(forms.forms.size(), 2U) << where;
+        for (const std::string &form : forms.forms)
+            EXPECT_EQ(Placeholders(form), Placeholders(std::get<1>(key))) << where << ": " << form;
+    }
+    for (const auto &[key, unused] : english)
+        EXPECT_TRUE(texts.count(key))
+            << "no longer in the code: " << std::get<0>(key) << " | " << std::get<1>(key);
 }

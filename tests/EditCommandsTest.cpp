@@ -288,11 +288,11 @@ namespace {
 class TMessageThreads : public QTranslator
 {
 public:
-    QString translate(const char *context, const char *source, const char *, int) const override
+    QString translate(const char *context, const char *, const char *, int) const override
     {
         if (QByteArrayView(context) == "THueClipboard" && QThread::currentThread() != qApp->thread())
             m_fromWorker = true;
-        return QString::fromUtf8(source);
+        return QString(); // untranslated: the translators installed before it answer
     }
     bool TakeFromWorker() { return m_fromWorker.exchange(false); }
 

@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "base/Translations.h"
 #include "fileio/FileChecks.h"
 #include "platform/Application.h"
 
@@ -42,6 +43,7 @@ int main(int argc, char **argv)
         UseAFullHdScreen(screens);
 #endif
     tint::TApplication app(argc, argv);
+    tint::InstallTranslations(app);
     // Settings (recent files, windows that remember their place) go to a folder of this run, never
     // to the user's settings.
     const QTemporaryDir settings;

@@ -1,11 +1,11 @@
 #include "TestFiles.h"
 
 #include "analysis/HueSearch.h"
-#include "base/CountText.h"
 #include "base/Progress.h"
 #include "exchange/HueClipboard.h"
 #include "huefile/Cp1252.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -252,11 +252,14 @@ TEST(HueClipboard, CountsAreGroupedAndSingularForOne)
 {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(CountText(1, "%1 {colour|colours}"), "1 colour");
-    EXPECT_EQ(CountText(0, "%1 {colour|colours}"), "0 colours");
-    EXPECT_EQ(CountText(1000000, "%1 {hue|hues} copied"), "1,000,000 hues copied");
+    const auto counted = [](const char *text, int count) {
+        return QCoreApplication::translate("THueClipboard", text, nullptr, count);
+    };
+    EXPECT_EQ(counted("%Ln colour(s)", 1), "1 colour");
+    EXPECT_EQ(counted("%Ln colour(s)", 0), "0 colours");
+    EXPECT_EQ(counted("%Ln colour(s)", 1000000), "1,000,000 colours");
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(CountText(1000000, "%1 {hue|hues} copied"), "1.000.000 hues copied");
+    EXPECT_EQ(counted("%Ln colour(s)", 1000000), "1.000.000 colours");
     QLocale::setDefault(before);
 }
 

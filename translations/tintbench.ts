@@ -257,24 +257,6 @@
         <source>%1 (%2)</source>
         <translation type="unfinished"></translation>
     </message>
-    <message numerus="yes">
-        <source>%1 {colour|colours}</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 {name|names}</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 {colour was|colours were} fully transparent</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-        </translation>
-    </message>
     <message>
         <source>%1 fitted into %2 (%3); %4</source>
         <translation type="unfinished"></translation>
@@ -282,6 +264,24 @@
     <message>
         <source>%1 and %2 imported into %3; %4</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln colour(s)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln name(s)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln colour(s) was/were fully transparent</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -334,13 +334,13 @@
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <source>%1 {fits|fit}</source>
+        <source>%Ln fit(s)</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 {colour|colours}</source>
+        <source>%Ln colour(s)</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
@@ -652,7 +652,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <source>%1 {colour|colours}</source>
+        <source>%Ln colour(s)</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
@@ -844,16 +844,6 @@
     <message>
         <source>--base takes #RRGGBB or a colour word such as 0x7C00, not &quot;%1&quot;</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 hues in 1 block</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 hues in %n blocks</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-        </translation>
     </message>
     <message>
         <source>--hues takes a number of hues from 1 to %1, not &quot;%2&quot;</source>
@@ -1221,6 +1211,12 @@ cannot be read or written, or not enough memory for the work.</source>
         <source>Results as JSON (info, check, diff, ramp, find-colour, find-similar).</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>%1 hues in %n block(s)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TintError</name>
@@ -1374,55 +1370,55 @@ Append %3 at its end?</source>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <source>%1 {hue|hues}</source>
+        <source>%Ln hue(s)</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 {hue|hues} copied</source>
+        <source>%Ln hue(s) copied</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>Cut %1 {Hue|Hues}</source>
+        <source>Cut %Ln Hue(s)</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 {hue|hues} cut</source>
+        <source>%Ln hue(s) cut</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>Paste %1 {Hue|Hues}</source>
+        <source>Paste %Ln Hue(s)</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 {name|names} cut to 20 characters</source>
+        <source>%Ln name(s) cut to 20 characters</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 {hue|hues} pasted</source>
+        <source>%Ln hue(s) pasted</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>&amp;All %1 {Hue|Hues}</source>
+        <source>&amp;All %Ln Hue(s)</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 {block|blocks} of 8 hues</source>
+        <source>%Ln block(s) of 8 hues</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
@@ -1571,19 +1567,19 @@ Append %3 at its end?</source>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <source>%1 {step|steps}</source>
+        <source>%Ln step(s)</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>an untitled table of %1 {hue|hues}</source>
+        <source>an untitled table of %Ln hue(s)</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 {byte|bytes} after the last whole block {is|are} kept as {it is|they are}</source>
+        <source>%Ln byte(s) after the last whole block is/are kept as it is/they are</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
@@ -1754,19 +1750,19 @@ Append %3 at its end?</source>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <source>%1 {hue|hues}</source>
+        <source>%Ln hue(s)</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%2: %1 {Hue|Hues}</source>
+        <source>%1: %Ln Hue(s)</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%2: %1 {hue|hues} changed</source>
+        <source>%1: %Ln hue(s) changed</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
@@ -1815,19 +1811,19 @@ Append %3 at its end?</source>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <source>Append %1 {Hue|Hues}</source>
+        <source>Append %Ln Hue(s)</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>Remove Last %1 {Hue|Hues}</source>
+        <source>Remove Last %Ln Hue(s)</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 {hue|hues}</source>
+        <source>%Ln hue(s)</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
@@ -1947,24 +1943,6 @@ Append %3 at its end?</source>
         <source>Clear Hue %1</source>
         <translation type="unfinished"></translation>
     </message>
-    <message numerus="yes">
-        <source>%1 {hue|hues}</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 {block|blocks}</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Clear %1 {Hue|Hues}</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-        </translation>
-    </message>
     <message>
         <source>Remove hues %1 to %2 from the end of the table? That drops %3, all black and unnamed.</source>
         <translation type="unfinished"></translation>
@@ -1972,6 +1950,24 @@ Append %3 at its end?</source>
     <message>
         <source>Remove hues %1 to %2 from the end of the table? That drops %3, %4 of them not black and unnamed.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln hue(s)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln block(s)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Clear %Ln Hue(s)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2066,19 +2062,19 @@ Append %3 at its end?</source>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <source>and %1 more</source>
+        <source>%Ln colour(s)</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 {colour|colours}</source>
+        <source>fills %Ln hue(s)</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>fills %1 {hue|hues}</source>
+        <source>and %Ln more</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
@@ -2138,7 +2134,7 @@ Append %3 at its end?</source>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <source>%1 {step shares|steps share} a colour</source>
+        <source>%Ln step(s) share(s) a colour</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
@@ -2423,21 +2419,21 @@ Written by the Tintbench developers
         <source>The check was cancelled.</source>
         <translation type="unfinished"></translation>
     </message>
-    <message numerus="yes">
-        <source>%1 {problem|problems}</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 {hue|hues}</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-        </translation>
-    </message>
     <message>
         <source>Checked %1: no problems found</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln problem(s)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln hue(s)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 </TS>

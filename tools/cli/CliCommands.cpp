@@ -184,13 +184,10 @@ int Ramp(const TCliOptions &cli, const char *usage)
     return Success;
 }
 
-// Plain numbers, for scripts, as every command prints them. The program ships no translation file,
-// so the one block is said here; %n lets a translation say the others in its plural forms.
+// Plain numbers, for scripts, as every command prints them.
 QString NewTableText(qint64 blocks)
 {
-    if (blocks == 1)
-        return TCliText::tr("%1 hues in 1 block").arg(HuesPerBlock);
-    return TCliText::tr("%1 hues in %n blocks", nullptr, int(blocks)).arg(blocks * HuesPerBlock);
+    return TCliText::tr("%1 hues in %n block(s)", nullptr, int(blocks)).arg(blocks * HuesPerBlock);
 }
 
 int New(const TCliOptions &cli, const char *usage)

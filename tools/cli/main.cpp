@@ -5,6 +5,7 @@
 #include "CliCommands.h"
 #include "base/TextEscape.h"
 #include "base/TintError.h"
+#include "base/Translations.h"
 #include "fileio/FileChecks.h"
 #include "fileio/NativePath.h"
 
@@ -46,6 +47,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("tintbench-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TINT_VERSION));
     const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv);
+    InstallTranslations(*app);
     TCliOptions options(CliDescription());
     // From argv as the application left it: it takes away the options that are Qt's own.
     if (!options.Parse(ArgumentsFromNative(argc, argv))) {
