@@ -1,8 +1,12 @@
 #include "GuiTestSupport.h"
 
+#include "app/FileCommands.h"
+#include "app/HueDocument.h"
 #include "platform/FontScale.h"
+#include "widgets/DrawGrid.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -17,6 +21,7 @@
 #include <QStyleOptionFrame>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -441,6 +446,50 @@ void ExpectTextsShowWhole(const QWidget &window)
             EXPECT_FALSE(at.intersects(otherAt)) << name << " overlaps " << other->objectName().toStdString();
         texts.emplace_back(child, at);
     }
+}
+
+TShownMainWindow::TShownMainWindow(TWindowFont font)
+    : designFont(
+        font == TWindowFont::Design ? std::make_unique<TApplicationFont>(DesignSizedFont()) : nullptr)
+{ }
+
+void TShownMainWindow::SetUp()
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+}
+
+QString TShownMainWindow::MakeFile(const QString &name, const QByteArray &bytes) const
+{
+    WriteAll(dir.Path(name), bytes);
+    return dir.Path(name);
+}
+
+QString TShownMainWindow::Open(const QByteArray &bytes)
+{
+    const QString path = MakeFile(QStringLiteral("a.mul"), bytes);
+    window.Files().OpenFile(path);
+    return path;
+}
+
+TDrawGrid *TShownMainWindow::Grid() const
+{
+    return Child<TDrawGrid>(&window, "HuesGrid");
+}
+
+QAction *TShownMainWindow::Action(const char *name) const
+{
+    return Child<QAction>(&window, name);
+}
+
+QString TShownMainWindow::Caption() const
+{
+    return window.windowHandle() ? window.windowHandle()->title() : window.windowTitle();
+}
+
+QByteArray TShownMainWindow::Bytes() const
+{
+    return QByteArray(window.Document()->Table().Bytes(), window.Document()->Table().ByteSize());
 }
 
 } // namespace tint::test

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "TestFiles.h"
+
+#include "app/Hues.h"
+
 #include <QColor>
 #include <QEvent>
 #include <QFont>
@@ -16,8 +20,15 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include <gtest/gtest.h>
+
+class QAction;
 class QFileDialog;
 class QMessageBox;
+
+namespace tint {
+class TDrawGrid;
+}
 
 namespace tint::test {
 
@@ -145,5 +156,40 @@ void ExpectTextsShowWhole(const QWidget &window);
 // The pixel at (x, y) of what the widget paints.
 QColor PixelOf(QWidget *widget, int x, int y);
 QImage Grab(QWidget *widget);
+
+// The font a shown main window's test lays the window out in.
+enum class TWindowFont
+{
+    AsItIs,
+    Design, // DesignSizedFont(), for the tests that look at the design's pixels
+};
+
+// The fixture of the tests that work the editor's main window as a user does: the window, shown, and
+// a scratch folder for its files.
+class TShownMainWindow : public ::testing::Test
+{
+protected:
+    explicit TShownMainWindow(TWindowFont font = TWindowFont::AsItIs);
+
+    // Shows the window and waits until it is on the screen.
+    void SetUp() override;
+
+    // Writes bytes to the file `name` in the scratch folder; returns its path.
+    QString MakeFile(const QString &name, const QByteArray &bytes) const;
+    // Writes bytes to a.mul in the scratch folder and opens it as File, Open does; returns its path.
+    QString Open(const QByteArray &bytes);
+
+    TDrawGrid *Grid() const;
+    QAction *Action(const char *name) const;
+    // The caption as the window system shows it, the modified mark in place of "[*]".
+    QString Caption() const;
+    // The open table's bytes.
+    QByteArray Bytes() const;
+
+    ScratchDir dir;
+    // Made before the window, so that the window is laid out in it.
+    const std::unique_ptr<TApplicationFont> designFont;
+    TfrmHues window;
+};
 
 } // namespace tint::test

@@ -65,60 +65,32 @@ using namespace tint::test;
 
 namespace {
 
-TDrawGrid *Grid(const TfrmHues &window)
-{
-    return Child<TDrawGrid>(&window, "HuesGrid");
-}
-
-// The caption as the window system shows it, the modified mark in place of "[*]".
-QString Caption(const TfrmHues &window)
-{
-    return window.windowHandle() ? window.windowHandle()->title() : window.windowTitle();
-}
-
-QAction *Action(const TfrmHues &window, const char *name)
-{
-    return Child<QAction>(&window, name);
-}
-
-class MainWindow : public ::testing::Test
+// The pixels these tests look at are those of the design.
+class MainWindow : public TShownMainWindow
 {
 protected:
-    void SetUp() override
-    {
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    }
-
-    QString MakeFile(const QString &name, const QByteArray &bytes)
-    {
-        WriteAll(dir.Path(name), bytes);
-        return dir.Path(name);
-    }
-
-    ScratchDir dir;
-    // The pixels these tests look at are those of the design.
-    const TApplicationFont designFont {DesignSizedFont()};
-    TfrmHues window;
+    MainWindow()
+        : TShownMainWindow(TWindowFont::Design)
+    { }
 };
 
 } // namespace
 
 TEST_F(MainWindow, StartsEmptyUnderItsPlainCaption)
 {
-    EXPECT_EQ(Caption(window), "Hues");
-    EXPECT_FALSE(Action(window, "actSave")->isEnabled());
-    EXPECT_FALSE(Action(window, "actSaveAs")->isEnabled());
-    EXPECT_EQ(Grid(window)->RowCount(), 1024);
-    EXPECT_EQ(Grid(window)->ColWidth(0), 80);
-    EXPECT_EQ(Grid(window)->ColWidth(1), 100);
-    EXPECT_EQ(Grid(window)->ColWidth(2), 10);
+    EXPECT_EQ(Caption(), "Hues");
+    EXPECT_FALSE(Action("actSave")->isEnabled());
+    EXPECT_FALSE(Action("actSaveAs")->isEnabled());
+    EXPECT_EQ(Grid()->RowCount(), 1024);
+    EXPECT_EQ(Grid()->ColWidth(0), 80);
+    EXPECT_EQ(Grid()->ColWidth(1), 100);
+    EXPECT_EQ(Grid()->ColWidth(2), 10);
     EXPECT_EQ(window.minimumWidth(), 561);
     EXPECT_EQ(window.maximumWidth(), 561);
     // Nothing is painted into the cells before a file is open: the current row is not highlighted.
-    const QRect cell = Grid(window)->CellRect(0, 0);
-    EXPECT_EQ(PixelOf(Grid(window)->viewport(), cell.left() + 2, cell.top() + 2),
-        window.palette().color(QPalette::Base));
+    const QRect cell = Grid()->CellRect(0, 0);
+    EXPECT_EQ(
+        PixelOf(Grid()->viewport(), cell.left() + 2, cell.top() + 2), window.palette().color(QPalette::Base));
 }
 
 // Each command keeps the key Linux desktops give it, beside the platform's own ones, and no key
@@ -142,7 +114,7 @@ TEST_F(MainWindow, CommandsHaveTheirStandardKeysAndNoKeyTwice)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.action);
-        const QList<QKeySequence> keys = Action(window, c.action)->shortcuts();
+        const QList<QKeySequence> keys = Action(c.action)->shortcuts();
         EXPECT_TRUE(keys.contains(c.linuxKey));
         for (const QKeySequence &key : QKeySequence::keyBindings(c.standard)) {
             if (key != QKeySequence("Ctrl+G")) {
@@ -150,7 +122,7 @@ TEST_F(MainWindow, CommandsHaveTheirStandardKeysAndNoKeyTwice)
             }
         }
     }
-    EXPECT_EQ(Action(window, "actGoToHue")->shortcuts(), QList<QKeySequence> {QKeySequence("Ctrl+G")});
+    EXPECT_EQ(Action("actGoToHue")->shortcuts(), QList<QKeySequence> {QKeySequence("Ctrl+G")});
     QList<QKeySequence> seen;
     for (const QAction *action : window.findChildren<QAction *>()) {
         for (const QKeySequence &key : action->shortcuts()) {
@@ -189,18 +161,18 @@ TEST(HueRowNumbers, AreDecimalThenUpperCaseHex)
 TEST_F(MainWindow, OpenShowsEightRowsPerBlock)
 {
     window.Files().OpenFile(MakeFile("three.mul", NumberedTable(3)));
-    EXPECT_EQ(Caption(window), "Hues - three.mul");
-    EXPECT_EQ(Grid(window)->RowCount(), 24);
-    EXPECT_EQ(Grid(window)->Row(), 0);
+    EXPECT_EQ(Caption(), "Hues - three.mul");
+    EXPECT_EQ(Grid()->RowCount(), 24);
+    EXPECT_EQ(Grid()->Row(), 0);
     EXPECT_TRUE(window.Loaded());
-    EXPECT_FALSE(Action(window, "actSave")->isEnabled());
-    EXPECT_TRUE(Action(window, "actSaveAs")->isEnabled());
+    EXPECT_FALSE(Action("actSave")->isEnabled());
+    EXPECT_TRUE(Action("actSaveAs")->isEnabled());
 }
 
 TEST_F(MainWindow, PaintsSwatchesAndHighlightsOnlyTheCurrentRowsTextCells)
 {
     window.Files().OpenFile(MakeFile("three.mul", NumberedTable(3)));
-    TDrawGrid *grid = Grid(window);
+    TDrawGrid *grid = Grid();
     grid->SetRow(1);
     QWidget *view = grid->viewport();
     const QImage image = Grab(view);
@@ -227,9 +199,9 @@ TEST_F(MainWindow, PaintsSwatchesAndHighlightsOnlyTheCurrentRowsTextCells)
 TEST_F(MainWindow, AZeroBlockFileShowsNoRows)
 {
     window.Files().OpenFile(MakeFile("short.mul", QByteArray(700, 'x')));
-    EXPECT_EQ(Grid(window)->RowCount(), 0);
+    EXPECT_EQ(Grid()->RowCount(), 0);
     Grab(&window);
-    QTest::mouseDClick(Grid(window)->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     window.Files().Save();
     // The bytes that make no whole block are written back as they were.
     EXPECT_EQ(ReadAll(window.FileName()), QByteArray(700, 'x'));
@@ -241,19 +213,19 @@ TEST_F(MainWindow, SaveAsRightAfterOpenWritesTheTableUnderTheNewName)
     window.Files().OpenFile(MakeFile("a.mul", content));
     window.Files().SaveAsFile(dir.Path("b.mul"));
     EXPECT_EQ(ReadAll(dir.Path("b.mul")), content);
-    EXPECT_EQ(Caption(window), "Hues - b.mul");
-    EXPECT_FALSE(Action(window, "actSave")->isEnabled());
+    EXPECT_EQ(Caption(), "Hues - b.mul");
+    EXPECT_FALSE(Action("actSave")->isEnabled());
 }
 
 TEST_F(MainWindow, ModifiedMarkComesWithAnEditAndGoesWithSave)
 {
     window.Files().OpenFile(MakeFile("a.mul", NumberedTable(1)));
     window.SetModified(true);
-    EXPECT_EQ(Caption(window), "Hues - a.mul*");
-    EXPECT_TRUE(Action(window, "actSave")->isEnabled());
-    Action(window, "actSave")->trigger();
-    EXPECT_EQ(Caption(window), "Hues - a.mul");
-    EXPECT_FALSE(Action(window, "actSave")->isEnabled());
+    EXPECT_EQ(Caption(), "Hues - a.mul*");
+    EXPECT_TRUE(Action("actSave")->isEnabled());
+    Action("actSave")->trigger();
+    EXPECT_EQ(Caption(), "Hues - a.mul");
+    EXPECT_FALSE(Action("actSave")->isEnabled());
 }
 
 namespace {
@@ -298,11 +270,6 @@ std::function<void(QWidget *)> Pick(const QString &path)
     };
 }
 
-QByteArray TableBytes(const TfrmHues &window)
-{
-    return QByteArray(window.Document()->Table().Bytes(), window.Document()->Table().ByteSize());
-}
-
 } // namespace
 
 struct OpenCheckCase
@@ -339,12 +306,12 @@ TEST_P(MainWindowOpenCheck, OpenAsksBeforeLosingChanges)
     if (c.opens)
         steps.push_back(Pick(b));
     InTurn(steps);
-    Action(window, "actOpen")->trigger();
+    Action("actOpen")->trigger();
 
     EXPECT_EQ(texts.value(0), "Would you like to save your changes?");
     EXPECT_EQ(ReadAll(a).size(), c.saves ? 708 : 0);
     EXPECT_EQ(window.FileName(), c.opens ? b : a);
-    EXPECT_EQ(Grid(window)->RowCount(), c.opens ? 16 : 8);
+    EXPECT_EQ(Grid()->RowCount(), c.opens ? 16 : 8);
     EXPECT_EQ(window.Modified(), !c.opens);
     EXPECT_EQ(StampOf(a) == emptied, !c.saves);
 }
@@ -362,7 +329,7 @@ TEST_F(MainWindow, AFailedSaveInTheOpenCheckCancelsTheOpen)
     window.SetModified(true);
     QStringList texts;
     InTurn({Answer("&Yes"), Answer("OK", &texts)});
-    Action(window, "actOpen")->trigger();
+    Action("actOpen")->trigger();
     EXPECT_EQ(
         texts, QStringList {"Cannot create file " + dir.Path("gone/a.mul") + ": No such file or directory."});
     EXPECT_EQ(window.FileName(), dir.Path("gone/a.mul"));
@@ -396,9 +363,9 @@ TEST_F(MainWindow, AFailedOpenChangesNothing)
         EXPECT_TRUE(message.startsWith("Cannot open file " + path + ": ")
             || message == "Not enough memory to load file " + path)
             << message.toStdString();
-        EXPECT_EQ(Caption(window), "Hues");
-        EXPECT_FALSE(Action(window, "actSaveAs")->isEnabled());
-        EXPECT_EQ(Grid(window)->RowCount(), 1024);
+        EXPECT_EQ(Caption(), "Hues");
+        EXPECT_FALSE(Action("actSaveAs")->isEnabled());
+        EXPECT_EQ(Grid()->RowCount(), 1024);
     }
 
     const QByteArray content = NumberedTable(1);
@@ -406,11 +373,11 @@ TEST_F(MainWindow, AFailedOpenChangesNothing)
     window.SetModified(true);
     for (const QString &path : paths) {
         EXPECT_FALSE(ThrownMessage([&] { window.Files().OpenFile(path); }).isEmpty());
-        EXPECT_EQ(Caption(window), "Hues - a.mul*");
+        EXPECT_EQ(Caption(), "Hues - a.mul*");
         EXPECT_EQ(window.FileName(), dir.Path("a.mul"));
-        EXPECT_TRUE(Action(window, "actSave")->isEnabled());
-        EXPECT_EQ(Grid(window)->RowCount(), 8);
-        EXPECT_EQ(TableBytes(window), content);
+        EXPECT_TRUE(Action("actSave")->isEnabled());
+        EXPECT_EQ(Grid()->RowCount(), 8);
+        EXPECT_EQ(Bytes(), content);
     }
 }
 
@@ -458,7 +425,7 @@ TEST_F(MainWindow, EveryDoorRefusesWhatIsNotARegularFileAtOnce)
         EXPECT_EQ(ThrownMessage([&] { window.Files().SaveAsFile(path); }), creating);
         window.Files().SaveAsFile(a);
         EXPECT_EQ(window.FileName(), a);
-        EXPECT_EQ(TableBytes(window), content);
+        EXPECT_EQ(Bytes(), content);
     }
     EXPECT_EQ(ReadAll(a), content);
     EXPECT_FALSE(QFileInfo::exists(dir.Path(shown)));
@@ -536,7 +503,7 @@ TEST_F(MainWindow, OpenSaysWhatTheGridCannotShow)
     };
     for (const NoticeCase &c : cases) {
         window.Files().OpenFile(MakeFile("odd.mul", RandomBytes(c.size, quint32(c.size))));
-        EXPECT_EQ(Grid(window)->RowCount(), c.rows) << c.size;
+        EXPECT_EQ(Grid()->RowCount(), c.rows) << c.size;
         EXPECT_EQ(window.statusBar()->currentMessage(), c.notice) << c.size;
     }
 }
@@ -608,7 +575,7 @@ TEST_F(MainWindow, SaveOnAFullDiskKeepsTheTableModifiedAndTheOldFile)
             setrlimit(RLIMIT_FSIZE, &limit);
             const QString message = ThrownMessage([&] { window.Files().Save(); });
             _exit(message == "Cannot save " + path + ": File too large" && window.Modified()
-                        && Action(window, "actSave")->isEnabled()
+                        && Action("actSave")->isEnabled()
                     ? 0
                     : 1);
         }
@@ -628,9 +595,9 @@ TEST_F(MainWindow, AFailedSaveAsChangesNothing)
     EXPECT_EQ(ThrownMessage([&] { window.Files().SaveAsFile(bad); }),
         "Cannot create file " + bad + ": No such file or directory");
     EXPECT_EQ(window.FileName(), dir.Path("a.mul"));
-    EXPECT_EQ(Caption(window), "Hues - a.mul*");
+    EXPECT_EQ(Caption(), "Hues - a.mul*");
     EXPECT_TRUE(window.Modified());
-    EXPECT_TRUE(Action(window, "actSave")->isEnabled());
+    EXPECT_TRUE(Action("actSave")->isEnabled());
 }
 
 TEST_F(MainWindow, SaveAsAsksBeforeReplacingAnExistingFile)
@@ -646,7 +613,7 @@ TEST_F(MainWindow, SaveAsAsksBeforeReplacingAnExistingFile)
         EXPECT_TRUE(dialog->isVisible());
         static_cast<QDialog *>(dialog)->reject();
     }});
-    Action(window, "actSaveAs")->trigger();
+    Action("actSaveAs")->trigger();
     EXPECT_EQ(ReadAll(other), "keep me");
     EXPECT_EQ(window.FileName(), dir.Path("a.mul"));
 }
@@ -805,7 +772,7 @@ TEST_F(MainWindow, ASmallFileIsReadAtOnceABigOneOnTheWorker)
         QTimer::singleShot(0, &context, [&] { loopRan = true; });
         window.Files().OpenFile(path);
         EXPECT_EQ(window.FileName(), path);
-        EXPECT_EQ(Grid(window)->RowCount(), 8 * c.blocks);
+        EXPECT_EQ(Grid()->RowCount(), 8 * c.blocks);
         EXPECT_EQ(loopRan, !c.atOnce);
         QCoreApplication::processEvents();
     }
@@ -842,13 +809,13 @@ TEST_F(MainWindow, OpenDialogIsSetUpForHueFiles)
         suffix = dialog->defaultSuffix();
         ChooseInFileDialog(dialog, path);
     });
-    Action(window, "actOpen")->trigger();
+    Action("actOpen")->trigger();
     EXPECT_EQ(title, "Select the Hue file to open.");
     // Outside Windows, files without an extension are shown too.
     EXPECT_EQ(filters, QStringList({"MUL Files (*.mul)", "All Files (*)"}));
     EXPECT_EQ(suffix, "MUL");
     EXPECT_EQ(window.FileName(), path);
-    EXPECT_EQ(Grid(window)->RowCount(), 8);
+    EXPECT_EQ(Grid()->RowCount(), 8);
 }
 
 struct CloseCase
@@ -910,8 +877,8 @@ void EditRow(TfrmHues &window, qint64 row, const std::function<void(TdlgRange *)
         seen = true;
         act(dialog);
     });
-    QWidget *view = Grid(window)->viewport();
-    const QPoint at = Grid(window)->CellRect(5, row).center();
+    QWidget *view = window.Grid().viewport();
+    const QPoint at = window.Grid().CellRect(5, row).center();
     QTest::mouseClick(view, Qt::LeftButton, {}, at);
     QTest::mouseDClick(view, Qt::LeftButton, {}, at);
     EXPECT_TRUE(seen);
@@ -956,11 +923,11 @@ TEST_F(MainWindow, AnEditTravelsFromTheGridToTheSavedFile)
         Child<QPushButton>(dialog, "btnOK")->click();
     });
     ASSERT_NE(picked, 0x7fff & (1 * 32 + 10));
-    EXPECT_EQ(Caption(window), "Hues - road.mul*");
-    EXPECT_TRUE(Action(window, "actSave")->isEnabled());
+    EXPECT_EQ(Caption(), "Hues - road.mul*");
+    EXPECT_TRUE(Action("actSave")->isEnabled());
 
-    Action(window, "actSave")->trigger();
-    EXPECT_EQ(Caption(window), "Hues - road.mul");
+    Action("actSave")->trigger();
+    EXPECT_EQ(Caption(), "Hues - road.mul");
     QByteArray expected = content;
     const int reds[] = {0, 8, 16, 23, 31};
     for (int i = 0; i < 5; ++i) {
@@ -981,7 +948,7 @@ TEST_F(MainWindow, OkMarksTheTableModifiedEvenWithoutAChangeWhileCancelDoesNot)
     EXPECT_FALSE(window.Modified());
     EditRow(window, 3, [](TdlgRange *dialog) { Child<QPushButton>(dialog, "btnOK")->click(); });
     EXPECT_TRUE(window.Modified());
-    EXPECT_EQ(Grid(window)->Row(), 3);
+    EXPECT_EQ(Grid()->Row(), 3);
 }
 
 TEST_F(MainWindow, AFailedSaveInTheCloseCheckKeepsTheWindowOpen)
@@ -1012,7 +979,7 @@ TEST_F(MainWindow, AFailedSaveInTheCloseCheckKeepsTheWindowOpen)
 TEST_F(MainWindow, AboutNamesTheProgram)
 {
     const auto box = AnswerNextBox("OK");
-    Action(window, "actAbout")->trigger();
+    Action("actAbout")->trigger();
     EXPECT_EQ(box->title, "Tintbench");
     EXPECT_TRUE(box->text.startsWith("Tintbench\n"));
     EXPECT_EQ(box->icon, QMessageBox::NoIcon);
@@ -1025,10 +992,10 @@ TEST_F(MainWindow, ThePreviewFollowsTheCurrentHueAndTheRangeBuilder)
     content[4 + 88 * 3] = char(0xff); // hue 3 starts at white, so that a spread changes its run
     content[4 + 88 * 3 + 1] = char(0x7f);
     window.Files().OpenFile(MakeFile("a.mul", content));
-    Action(window, "actPreview")->trigger();
+    Action("actPreview")->trigger();
     auto *preview = Child<TfrmPreview>(&window, "frmPreview");
     ASSERT_TRUE(preview->isVisible());
-    Grid(window)->SetRow(2);
+    Grid()->SetRow(2);
     EXPECT_EQ(preview->ShownColors().value()[5], Color15(2 * 32 + 5));
 
     std::array<Color15, 32> working {};
@@ -1050,7 +1017,7 @@ TEST_F(MainWindow, ThePreviewFollowsTheCurrentHueAndTheRangeBuilder)
 TEST_F(MainWindow, ThePreviewFollowsTheRampMakerAndItsRampIsOneUndoStep)
 {
     window.Files().OpenFile(MakeFile("a.mul", NumberedTable(1)));
-    Action(window, "actPreview")->trigger();
+    Action("actPreview")->trigger();
     auto *preview = Child<TfrmPreview>(&window, "frmPreview");
     const THueValue before = window.Document()->Hue(3);
     TRamp made {};
@@ -1070,7 +1037,7 @@ TEST_F(MainWindow, ThePreviewFollowsTheRampMakerAndItsRampIsOneUndoStep)
         Child<QPushButton>(dialog, "btnOK")->click();
     });
     EXPECT_EQ(window.Document()->Hue(3), (THueValue {made, before.Name}));
-    Action(window, "actUndo")->trigger();
+    Action("actUndo")->trigger();
     EXPECT_EQ(window.Document()->Hue(3), before);
 }
 
@@ -1079,7 +1046,7 @@ TEST_F(MainWindow, ThePreviewFollowsTheRampMakerAndItsRampIsOneUndoStep)
 TEST_F(MainWindow, ColorsTakenIntoTheRangeBuilderAreOneUndoStepOrNothing)
 {
     window.Files().OpenFile(MakeFile("a.mul", NumberedTable(1)));
-    Action(window, "actPreview")->trigger();
+    Action("actPreview")->trigger();
     auto *preview = Child<TfrmPreview>(&window, "frmPreview");
     const THueValue before = window.Document()->Hue(3);
     TRamp taken {};
@@ -1094,7 +1061,7 @@ TEST_F(MainWindow, ColorsTakenIntoTheRangeBuilderAreOneUndoStepOrNothing)
         });
     }
     EXPECT_EQ(window.Document()->Hue(3), (THueValue {taken, before.Name}));
-    Action(window, "actUndo")->trigger();
+    Action("actUndo")->trigger();
     EXPECT_EQ(window.Document()->Hue(3), before);
     EXPECT_FALSE(window.Modified());
 }
@@ -1105,9 +1072,9 @@ TEST_F(MainWindow, ColorsTakenIntoTheRangeBuilderAreOneUndoStepOrNothing)
 TEST_F(MainWindow, ALineOverThePictureBecomesTheCurrentHuesWorkingColors)
 {
     window.Files().OpenFile(MakeFile("a.mul", NumberedTable(1)));
-    Action(window, "actPreview")->trigger();
+    Action("actPreview")->trigger();
     auto *preview = Child<TfrmPreview>(&window, "frmPreview");
-    Grid(window)->SetRow(2);
+    Grid()->SetRow(2);
     const THueValue before = window.Document()->Hue(2);
     TSampledColors samples {};
     TRamp expected {};
@@ -1126,7 +1093,7 @@ TEST_F(MainWindow, ALineOverThePictureBecomesTheCurrentHuesWorkingColors)
     emit preview->RampSampled(samples, false);
     EXPECT_TRUE(seen);
     EXPECT_EQ(window.Document()->Hue(2), (THueValue {expected, before.Name}));
-    Action(window, "actUndo")->trigger();
+    Action("actUndo")->trigger();
     EXPECT_EQ(window.Document()->Hue(2), before);
 
     TSampledColors riseAndFall {};
@@ -1238,7 +1205,7 @@ TEST_P(MainWindowJob, AStoppedJobChangesNothingAndOpenAndQuitWaitForIt)
     EXPECT_EQ(window.FileName(), big);
     EXPECT_FALSE(window.Modified());
     EXPECT_TRUE(window.isVisible());
-    EXPECT_FALSE(Action(window, "actUndo")->isEnabled()); // no hue was written
+    EXPECT_FALSE(Action("actUndo")->isEnabled()); // no hue was written
     const QStringList files = QDir(dir.Path("")).entryList(QDir::Files | QDir::Hidden);
     EXPECT_FALSE(files.contains("big.gpl"));
     EXPECT_EQ(files.size(), c.job == TJob::Import ? 3 : 2);
@@ -1275,11 +1242,11 @@ TEST_F(MainWindow, AStoppedOpenOfABigFileChangesNothing)
         QCoreApplication::postEvent(&window, new QCloseEvent);
         try {
             window.Files().OpenFile(big);
-            EXPECT_EQ(Grid(window)->RowCount(), JobHues);
+            EXPECT_EQ(Grid()->RowCount(), JobHues);
         } catch (const TintCancelled &) {
             ++stopped;
             EXPECT_EQ(window.FileName(), small);
-            EXPECT_EQ(Grid(window)->RowCount(), 8);
+            EXPECT_EQ(Grid()->RowCount(), 8);
             EXPECT_FALSE(window.Modified());
         }
         EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000));
@@ -1312,7 +1279,7 @@ TEST_F(MainWindow, TheQuitKeyDuringAJobStopsItThenClosesTheWindow)
         window.show();
         QObject context;
         OnProgressDialog(&context, false, [&](QProgressDialog *dialog) {
-            QWidget *target = onTheDialog ? static_cast<QWidget *>(dialog) : Grid(window);
+            QWidget *target = onTheDialog ? static_cast<QWidget *>(dialog) : Grid();
             QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier);
         });
         EXPECT_THROW(window.Exchange().ExportHues(dir.Path("big.gpl"), GplFormat, 0, JobHues), TintCancelled);
@@ -1326,21 +1293,21 @@ TEST_F(MainWindow, TheQuitKeyDuringAJobStopsItThenClosesTheWindow)
 TEST_F(MainWindow, DuringAJobOnlyTheProgressDialogTakesInput)
 {
     window.Files().OpenFile(MakeFile("big.mul", NumberedTable(JobBlocks)));
-    const qint64 before = Grid(window)->Row();
+    const qint64 before = Grid()->Row();
     qint64 during = -2;
     QObject context;
     OnProgressDialog(&context, false, [&](QProgressDialog *dialog) {
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        QTest::keyClick(Grid(window), Qt::Key_Down);
-        QTest::keyClick(Grid(window), Qt::Key_End, Qt::ControlModifier);
-        QTest::mouseClick(Grid(window)->viewport(), Qt::LeftButton, {}, QPoint(40, 60));
-        during = Grid(window)->Row();
+        QTest::keyClick(Grid(), Qt::Key_Down);
+        QTest::keyClick(Grid(), Qt::Key_End, Qt::ControlModifier);
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, QPoint(40, 60));
+        during = Grid()->Row();
         EXPECT_TRUE(dialog->isVisible());
         dialog->findChild<QPushButton *>()->click();
     });
     EXPECT_THROW(window.Exchange().ExportHues(dir.Path("big.gpl"), GplFormat, 0, JobHues), TintCancelled);
     EXPECT_EQ(during, before);
-    EXPECT_EQ(Grid(window)->Row(), before);
+    EXPECT_EQ(Grid()->Row(), before);
     EXPECT_TRUE(window.isVisible());
 }
 
@@ -1352,7 +1319,7 @@ TEST_F(MainWindow, CancelWorkForStopsTheWindowsJobAndLeavesTheWindowOpen)
     window.Files().OpenFile(MakeFile("big.mul", NumberedTable(JobBlocks)));
     bool cancelled = false;
     QObject context;
-    QTimer::singleShot(100, &context, [&] { cancelled = CancelWorkFor(Grid(window)); });
+    QTimer::singleShot(100, &context, [&] { cancelled = CancelWorkFor(Grid()); });
     EXPECT_THROW(window.Exchange().ExportHues(dir.Path("big.gpl"), GplFormat, 0, JobHues), TintCancelled);
     EXPECT_TRUE(cancelled);
     QTest::qWait(50);
@@ -1428,7 +1395,7 @@ TEST_P(InterruptedOpen, OpeningAnInterruptedFileAsksFirst)
     EXPECT_EQ(ReadAll(dir.Path("b.mul")), ReadAll(path)) << "not written in place";
     EXPECT_EQ(window.FileName(), c.opened ? path : QString());
     if (c.opened) {
-        EXPECT_EQ(TableBytes(window), ReadAll(path).left(TableBytes(window).size()));
+        EXPECT_EQ(Bytes(), ReadAll(path).left(Bytes().size()));
     }
     EXPECT_EQ(cache.Copies().size(), c.recordLeft ? 3 : 0) << "the copy and the record under both its names";
 }

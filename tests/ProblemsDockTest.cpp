@@ -67,14 +67,17 @@ const QStringList PlantedLines = {
     "hue 9: a jump over colours 14-16",
 };
 
-class ProblemsDock : public ::testing::Test
+class ProblemsDock : public TShownMainWindow
 {
 protected:
+    ProblemsDock()
+        : TShownMainWindow(TWindowFont::Design)
+    { }
+
     void SetUp() override
     {
         window.resize(window.width(), 600); // every hue of the tables here in view
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        TShownMainWindow::SetUp();
     }
 
     // A fresh table of the ramps, then the dock shown as View > Problems shows it, or kept up to
@@ -107,10 +110,6 @@ protected:
         const QPoint corner = grid.CellRect(0, row).topLeft() + QPoint(1, 1);
         return PixelOf(grid.viewport(), corner.x(), corner.y()) == QColor(0xD0, 0x10, 0x10);
     }
-
-    ScratchDir dir;
-    const TApplicationFont designFont {DesignSizedFont()};
-    TfrmHues window;
 };
 
 } // namespace
