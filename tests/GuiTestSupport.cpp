@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
@@ -286,6 +287,63 @@ std::shared_ptr<BoxSeen> AnswerNextBox(const QString &button, std::source_locati
         },
         ModalWait, at);
     return seen;
+}
+
+void InTurn(std::vector<std::function<void(QWidget *)>> steps)
+{
+    if (steps.empty())
+        return;
+    OnNextModal([steps](QWidget *modal) {
+        InTurn({steps.begin() + 1, steps.end()});
+        steps.front()(modal);
+    });
+}
+
+std::function<void(QWidget *)> Answer(const QString &button, QStringList *texts)
+{
+    return [=](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_NE(box, nullptr) << button.toStdString();
+        if (texts)
+            texts->append(box->text());
+        for (QAbstractButton *b : box->buttons()) {
+            if (b->text() == button) {
+                b->click();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no button " << button.toStdString();
+        box->reject();
+    };
+}
+
+std::function<void(QWidget *)> Pick(const QString &path)
+{
+    return [=](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        ChooseInFileDialog(dialog, path);
+    };
+}
+
+QProgressDialog *ShownProgressDialog()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QProgressDialog *>(window); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+void OnProgressDialog(QObject *context, bool moved, std::function<void(QProgressDialog *)> act, int triesLeft)
+{
+    QProgressDialog *dialog = ShownProgressDialog();
+    if (dialog && (!moved || dialog->value() > 0)) {
+        act(dialog);
+        return;
+    }
+    if (triesLeft > 0)
+        QTimer::singleShot(10, context, [=] { OnProgressDialog(context, moved, act, triesLeft - 1); });
 }
 
 void SendMouseMove(QWidget *widget, QPoint p, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys)

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <chrono>
@@ -19,12 +20,14 @@
 #include <source_location>
 #include <stdexcept>
 #include <type_traits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 class QAction;
 class QFileDialog;
 class QMessageBox;
+class QProgressDialog;
 
 namespace tint {
 class TDrawGrid;
@@ -89,6 +92,24 @@ private:
     class TListener;
     TListener *m_listener; // owned by GoogleTest's list of listeners while it is on it
 };
+
+// Acts on the modal windows that open one after another, each step on the next one.
+void InTurn(std::vector<std::function<void(QWidget *)>> steps);
+
+// A step that clicks a message box's button, noting the box's text.
+std::function<void(QWidget *)> Answer(const QString &button, QStringList *texts = nullptr);
+
+// A step that picks path in a file dialog.
+std::function<void(QWidget *)> Pick(const QString &path);
+
+// The progress dialog on the screen, if there is one. It is no modal window: it leaves the work's
+// window unblocked, so that a close from the window manager reaches that window.
+QProgressDialog *ShownProgressDialog();
+
+// Acts on the progress dialog once it shows and, with `moved`, once its bar has left 0. Gives up with
+// the context or after a minute.
+void OnProgressDialog(
+    QObject *context, bool moved, std::function<void(QProgressDialog *)> act, int triesLeft = 6000);
 
 // Sends a mouse move to the widget with these buttons held and keys down, as a drag delivers it.
 void SendMouseMove(
