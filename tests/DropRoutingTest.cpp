@@ -140,17 +140,14 @@ const DropCase Cases[] = {
         TWent::Refused, {}},
 };
 
-class DroppedFiles : public ::testing::Test
+class DroppedFiles : public TShownMainWindow
 {
 protected:
     void SetUp() override
     {
+        ASSERT_NO_FATAL_FAILURE(TShownMainWindow::SetUp());
         content = SoundHueFile(2);
-        path = dir.Path("a.mul");
-        WriteAll(path, content);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        window.Files().OpenFile(path);
+        path = Open(content);
         window.Grid().SetRow(3);
         recent = Recent();
     }
@@ -160,11 +157,6 @@ protected:
     {
         if (auto *preview = window.findChild<TfrmPreview *>())
             preview->ClosePicture();
-    }
-
-    QByteArray Bytes() const
-    {
-        return QByteArray(window.Document()->Table().Bytes(), window.Document()->Table().ByteSize());
     }
 
     QStringList Recent()
@@ -234,11 +226,9 @@ protected:
         }
     }
 
-    ScratchDir dir;
     QByteArray content;
     QString path;
     QStringList recent; // Open Recent once a.mul is open
-    TfrmHues window;
 };
 
 class Drops : public DroppedFiles, public ::testing::WithParamInterface<DropCase>

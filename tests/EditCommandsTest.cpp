@@ -55,28 +55,18 @@ QByteArray Numbered(int blocks)
     return NumberedTable(blocks, 0x8000);
 }
 
-class EditCommands : public ::testing::Test
+class EditCommands : public TShownMainWindow
 {
 protected:
     void SetUp() override
     {
+        ASSERT_NO_FATAL_FAILURE(TShownMainWindow::SetUp());
         content = Numbered(2);
-        path = dir.Path("a.mul");
-        WriteAll(path, content);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        window.Files().OpenFile(path);
+        path = Open(content);
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
-    TDrawGrid *Grid() const { return Child<TDrawGrid>(&window, "HuesGrid"); }
-    QAction *Action(const char *name) const { return Child<QAction>(&window, name); }
-    QString Caption() const { return window.windowHandle()->title(); }
-    QByteArray Bytes() const
-    {
-        return QByteArray(window.Document()->Table().Bytes(), window.Document()->Table().ByteSize());
-    }
     QString Status() const { return window.statusBar()->currentMessage(); }
     // Clicks the row, scrolled into view first.
     void ClickRow(qint64 row, Qt::KeyboardModifiers keys = {})
@@ -105,10 +95,8 @@ protected:
         return box->text;
     }
 
-    ScratchDir dir;
     QByteArray content;
     QString path;
-    TfrmHues window;
 };
 
 } // namespace

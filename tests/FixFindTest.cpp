@@ -73,34 +73,17 @@ THueTable RampTable()
     return table;
 }
 
-class FixFind : public ::testing::Test
+class FixFind : public TShownMainWindow
 {
 protected:
-    void SetUp() override
-    {
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    }
-
-    void Open(const THueTable &table)
-    {
-        const QString path = dir.Path("a.mul");
-        WriteAll(path, BytesOf(table));
-        window.Files().OpenFile(path);
-    }
+    void Open(const THueTable &table) { TShownMainWindow::Open(BytesOf(table)); }
     THueDocument &Doc() const { return *window.Document(); }
-    TDrawGrid *Grid() const { return Child<TDrawGrid>(&window, "HuesGrid"); }
-    QAction *Action(const char *name) const { return Child<QAction>(&window, name); }
-    QByteArray Bytes() const { return BytesOf(Doc().Table()); }
     TfrmPreview *Preview() const { return Child<TfrmPreview>(&window, "frmPreview"); }
     void Select(qint64 first, qint64 last)
     {
         Grid()->SetRow(first);
         Grid()->ExtendTo(last);
     }
-
-    ScratchDir dir;
-    TfrmHues window;
 };
 
 struct TFixCase

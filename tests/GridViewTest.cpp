@@ -41,24 +41,12 @@ QByteArray NamedTable(int blocks, const QList<QByteArray> &names)
     return bytes;
 }
 
-class GridView : public ::testing::Test
+class GridView : public TShownMainWindow
 {
 protected:
-    void SetUp() override
-    {
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    }
-    void Open(const QByteArray &bytes)
-    {
-        WriteAll(dir.Path("a.mul"), bytes);
-        window.Files().OpenFile(dir.Path("a.mul"));
-    }
-    TDrawGrid *Grid() const { return Child<TDrawGrid>(&window, "HuesGrid"); }
-
-    ScratchDir dir;
-    const TApplicationFont designFont {DesignSizedFont()};
-    TfrmHues window;
+    GridView()
+        : TShownMainWindow(TWindowFont::Design)
+    { }
 };
 
 } // namespace

@@ -1,8 +1,12 @@
 #include "GuiTestSupport.h"
 
+#include "app/FileCommands.h"
+#include "app/HueDocument.h"
 #include "platform/FontScale.h"
+#include "widgets/DrawGrid.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -12,11 +16,13 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -283,6 +289,63 @@ std::shared_ptr<BoxSeen> AnswerNextBox(const QString &button, std::source_locati
     return seen;
 }
 
+void InTurn(std::vector<std::function<void(QWidget *)>> steps)
+{
+    if (steps.empty())
+        return;
+    OnNextModal([steps](QWidget *modal) {
+        InTurn({steps.begin() + 1, steps.end()});
+        steps.front()(modal);
+    });
+}
+
+std::function<void(QWidget *)> Answer(const QString &button, QStringList *texts)
+{
+    return [=](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_NE(box, nullptr) << button.toStdString();
+        if (texts)
+            texts->append(box->text());
+        for (QAbstractButton *b : box->buttons()) {
+            if (b->text() == button) {
+                b->click();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no button " << button.toStdString();
+        box->reject();
+    };
+}
+
+std::function<void(QWidget *)> Pick(const QString &path)
+{
+    return [=](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        ChooseInFileDialog(dialog, path);
+    };
+}
+
+QProgressDialog *ShownProgressDialog()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QProgressDialog *>(window); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+void OnProgressDialog(QObject *context, bool moved, std::function<void(QProgressDialog *)> act, int triesLeft)
+{
+    QProgressDialog *dialog = ShownProgressDialog();
+    if (dialog && (!moved || dialog->value() > 0)) {
+        act(dialog);
+        return;
+    }
+    if (triesLeft > 0)
+        QTimer::singleShot(10, context, [=] { OnProgressDialog(context, moved, act, triesLeft - 1); });
+}
+
 void SendMouseMove(QWidget *widget, QPoint p, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys)
 {
     QMouseEvent event(
@@ -441,6 +504,50 @@ void ExpectTextsShowWhole(const QWidget &window)
             EXPECT_FALSE(at.intersects(otherAt)) << name << " overlaps " << other->objectName().toStdString();
         texts.emplace_back(child, at);
     }
+}
+
+TShownMainWindow::TShownMainWindow(TWindowFont font)
+    : designFont(
+        font == TWindowFont::Design ? std::make_unique<TApplicationFont>(DesignSizedFont()) : nullptr)
+{ }
+
+void TShownMainWindow::SetUp()
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+}
+
+QString TShownMainWindow::MakeFile(const QString &name, const QByteArray &bytes) const
+{
+    WriteAll(dir.Path(name), bytes);
+    return dir.Path(name);
+}
+
+QString TShownMainWindow::Open(const QByteArray &bytes)
+{
+    const QString path = MakeFile(QStringLiteral("a.mul"), bytes);
+    window.Files().OpenFile(path);
+    return path;
+}
+
+TDrawGrid *TShownMainWindow::Grid() const
+{
+    return Child<TDrawGrid>(&window, "HuesGrid");
+}
+
+QAction *TShownMainWindow::Action(const char *name) const
+{
+    return Child<QAction>(&window, name);
+}
+
+QString TShownMainWindow::Caption() const
+{
+    return window.windowHandle() ? window.windowHandle()->title() : window.windowTitle();
+}
+
+QByteArray TShownMainWindow::Bytes() const
+{
+    return QByteArray(window.Document()->Table().Bytes(), window.Document()->Table().ByteSize());
 }
 
 } // namespace tint::test

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "TestFiles.h"
+
+#include "app/Hues.h"
+
 #include <QColor>
 #include <QEvent>
 #include <QFont>
@@ -7,6 +11,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <chrono>
@@ -15,9 +20,18 @@
 #include <source_location>
 #include <stdexcept>
 #include <type_traits>
+#include <vector>
 
+#include <gtest/gtest.h>
+
+class QAction;
 class QFileDialog;
 class QMessageBox;
+class QProgressDialog;
+
+namespace tint {
+class TDrawGrid;
+}
 
 namespace tint::test {
 
@@ -78,6 +92,24 @@ private:
     class TListener;
     TListener *m_listener; // owned by GoogleTest's list of listeners while it is on it
 };
+
+// Acts on the modal windows that open one after another, each step on the next one.
+void InTurn(std::vector<std::function<void(QWidget *)>> steps);
+
+// A step that clicks a message box's button, noting the box's text.
+std::function<void(QWidget *)> Answer(const QString &button, QStringList *texts = nullptr);
+
+// A step that picks path in a file dialog.
+std::function<void(QWidget *)> Pick(const QString &path);
+
+// The progress dialog on the screen, if there is one. It is no modal window: it leaves the work's
+// window unblocked, so that a close from the window manager reaches that window.
+QProgressDialog *ShownProgressDialog();
+
+// Acts on the progress dialog once it shows and, with `moved`, once its bar has left 0. Gives up with
+// the context or after a minute.
+void OnProgressDialog(
+    QObject *context, bool moved, std::function<void(QProgressDialog *)> act, int triesLeft = 6000);
 
 // Sends a mouse move to the widget with these buttons held and keys down, as a drag delivers it.
 void SendMouseMove(
@@ -145,5 +177,40 @@ void ExpectTextsShowWhole(const QWidget &window);
 // The pixel at (x, y) of what the widget paints.
 QColor PixelOf(QWidget *widget, int x, int y);
 QImage Grab(QWidget *widget);
+
+// The font a shown main window's test lays the window out in.
+enum class TWindowFont
+{
+    AsItIs,
+    Design, // DesignSizedFont(), for the tests that look at the design's pixels
+};
+
+// The fixture of the tests that work the editor's main window as a user does: the window, shown, and
+// a scratch folder for its files.
+class TShownMainWindow : public ::testing::Test
+{
+protected:
+    explicit TShownMainWindow(TWindowFont font = TWindowFont::AsItIs);
+
+    // Shows the window and waits until it is on the screen.
+    void SetUp() override;
+
+    // Writes bytes to the file `name` in the scratch folder; returns its path.
+    QString MakeFile(const QString &name, const QByteArray &bytes) const;
+    // Writes bytes to a.mul in the scratch folder and opens it as File, Open does; returns its path.
+    QString Open(const QByteArray &bytes);
+
+    TDrawGrid *Grid() const;
+    QAction *Action(const char *name) const;
+    // The caption as the window system shows it, the modified mark in place of "[*]".
+    QString Caption() const;
+    // The open table's bytes.
+    QByteArray Bytes() const;
+
+    ScratchDir dir;
+    // Made before the window, so that the window is laid out in it.
+    const std::unique_ptr<TApplicationFont> designFont;
+    TfrmHues window;
+};
 
 } // namespace tint::test

@@ -31,14 +31,17 @@ using namespace tint::test;
 
 namespace {
 
-class ProblemsDock : public ::testing::Test
+class ProblemsDock : public TShownMainWindow
 {
 protected:
+    ProblemsDock()
+        : TShownMainWindow(TWindowFont::Design)
+    { }
+
     void SetUp() override
     {
         window.resize(window.width(), 600); // every hue of the tables here in view
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        TShownMainWindow::SetUp();
     }
 
     // A fresh table of the ramps, then the dock shown as View > Problems shows it, or kept up to
@@ -72,10 +75,6 @@ protected:
         const QPoint corner = grid.CellRect(0, row).topLeft() + QPoint(1, 1);
         return PixelOf(grid.viewport(), corner.x(), corner.y()) == QColor(0xD0, 0x10, 0x10);
     }
-
-    ScratchDir dir;
-    const TApplicationFont designFont {DesignSizedFont()};
-    TfrmHues window;
 };
 
 } // namespace

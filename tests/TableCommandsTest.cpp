@@ -34,28 +34,11 @@ using namespace tint::test;
 
 namespace {
 
-class TableCommands : public ::testing::Test
+class TableCommands : public TShownMainWindow
 {
 protected:
-    void SetUp() override
-    {
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    }
-
-    QString Open(const QByteArray &bytes)
-    {
-        const QString path = dir.Path("a.mul");
-        WriteAll(path, bytes);
-        window.Files().OpenFile(path);
-        return path;
-    }
     THueDocument &Doc() const { return *window.Document(); }
-    TDrawGrid *Grid() const { return Child<TDrawGrid>(&window, "HuesGrid"); }
-    QAction *Action(const char *name) const { return Child<QAction>(&window, name); }
-    QString Caption() const { return window.windowHandle()->title(); }
     QString Size() const { return Child<QLabel>(&window, "lblSize")->text(); }
-    QByteArray Bytes() const { return QByteArray(Doc().Table().Bytes(), Doc().Table().ByteSize()); }
     QString UndoText() const { return Doc().UndoStack()->undoText(); }
     // Answers the hue-count dialog with hues, noting what it said the count comes to.
     void AnswerHues(int hues, QString *said = nullptr)
@@ -67,9 +50,6 @@ protected:
             dialog->accept();
         });
     }
-
-    ScratchDir dir;
-    TfrmHues window;
 };
 
 QByteArray Zeros(qint64 blocks)
