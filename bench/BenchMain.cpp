@@ -51,6 +51,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -561,21 +562,69 @@ void FindColor1M(benchmark::State &state, const TBenchData &data)
         benchmark::DoNotOptimize(FindColor(table, 0x2d6a, 10));
 }
 
-// The floor: a plain loop over the same table computing the same distance to every colour, keeping
-// only the nearest.
+// The `top` hues whose colours lie nearest by a measure, nearest first and a tie to the lower hue:
+// for the floor, which keeps a sorted handful, each hue that comes in pushing out the last.
+class TNearestHues
+{
+public:
+    explicit TNearestHues(std::size_t top)
+        : m_best(top, {std::numeric_limits<float>::infinity(), -1})
+    { }
+
+    void Offer(float distance, qint64 hue)
+    {
+        if (!(distance < m_best.back().first))
+            return;
+        const std::pair<float, qint64> item {distance, hue};
+        m_best.pop_back();
+        m_best.insert(std::upper_bound(m_best.begin(), m_best.end(), item,
+                          [](const auto &x, const auto &y) { return x.first < y.first; }),
+            item);
+    }
+    std::vector<qint64> Hues() const
+    {
+        std::vector<qint64> hues;
+        for (const auto &[distance, hue] : m_best)
+            hues.push_back(hue);
+        return hues;
+    }
+
+private:
+    std::vector<std::pair<float, qint64>> m_best;
+};
+
+// The floor: the float OKLab table's squared distance from each of the 32,768 colours to the colour
+// looked for, worked out first, then one pass over the 32,000,000 colours that looks each one up and
+// keeps the ten hues nearest. The squared distance orders the hues as the distance does, with no
+// root to take, and a look-up is less than working a distance out 32 times a hue; the float table
+// suffices here, and the hues are checked to be the ones Find Colour gives.
 void FindColorFloor(benchmark::State &state, const TBenchData &data)
 {
     THueTable table;
     table.Load(data.Hues1M());
-    const TOkLab &target = OkLabOf(0x2d6a);
+    const Color15 color = 0x2d6a;
+    const int top = 10;
+    const TOkLabFloatTable &floats = OkLabFloatTable();
+    std::vector<float> distances(floats.size());
+    TNearestHues nearest(top);
     for (auto _ : state) {
-        long double nearest = 1e9L;
+        for (std::size_t c = 0; c < floats.size(); ++c)
+            distances[c] = OkLabSquaredDistance(floats[c], floats[color]);
+        nearest = TNearestHues(top);
         for (qint64 h = 0; h < table.HueCount(); ++h) {
+            const THueEntry &entry = table.Entry(h);
+            float distance = std::numeric_limits<float>::infinity();
             for (int i = 0; i < ColorsPerHue; ++i)
-                nearest = std::min(nearest, OkLabDistance(OkLabOf(table.Entry(h).Colors[i]), target));
+                distance = std::min(distance, distances[entry.Colors[i] & 0x7fff]);
+            nearest.Offer(distance, h);
         }
         benchmark::DoNotOptimize(nearest);
     }
+    std::vector<qint64> found;
+    for (const TColorMatch &match : FindColor(table, color, top))
+        found.push_back(match.hue);
+    if (found != nearest.Hues())
+        state.SkipWithError("the floor found other hues than Find Colour");
 }
 
 constexpr qint64 ClipboardHues = 100000;
@@ -592,28 +641,75 @@ void CopyPaste100k(benchmark::State &state, const TBenchData &data)
     }
 }
 
-// The floor: the same text formatted, and parsed back, with QByteArray operations alone.
+// Sixteen bytes at a time, for the splitting below: the compiler's vectors, on every processor it
+// builds for.
+using TSixteenBytes = quint8 __attribute__((vector_size(16)));
+
+TSixteenBytes SixteenAt(const char *p)
+{
+    TSixteenBytes bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    return bytes;
+}
+
+// The words of one line's colours: a word starts at each character that is no space, after a space
+// or at the start. A test of two neighbours alone, with no state carried from one byte to the next,
+// so that sixteen are tested at once. A lane of the sum gains at most one a run of sixteen, so that
+// lines of up to 4,080 bytes, many times a hue's, are counted right.
+qint64 WordsIn(const char *p, const char *end)
+{
+    if (p == end)
+        return 0;
+    qint64 words = *p != ' ';
+    const TSixteenBytes space = TSixteenBytes {} + ' ';
+    TSixteenBytes starts {};
+    const char *c = p + 1;
+    for (; end - c >= 16; c += 16)
+        starts -= TSixteenBytes((SixteenAt(c) != space) & (SixteenAt(c - 1) == space));
+    for (int lane = 0; lane < 16; ++lane)
+        words += starts[lane];
+    for (; c < end; ++c)
+        words += c[0] != ' ' && c[-1] == ' ';
+    return words;
+}
+
+// The words before the tab of each line of a hue text: one pass that splits the text into lines and
+// words, with nothing converted or stored, the least that any reading of the text can do.
+qint64 CountColorWords(QByteArrayView text)
+{
+    qint64 words = 0;
+    const char *p = text.begin();
+    const char *const end = text.end();
+    while (p < end) {
+        const char *newline = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)));
+        const char *lineEnd = newline ? newline : end;
+        const char *tab = static_cast<const char *>(std::memchr(p, '\t', std::size_t(lineEnd - p)));
+        words += WordsIn(p, tab ? tab : lineEnd);
+        p = lineEnd + 1;
+    }
+    return words;
+}
+
+// The floor: both forms' finished bytes, made beforehand, copied into buffers written before, then
+// the private form's bytes copied once more into hues, and the text split into lines and words. No
+// copy can do less than write each form's bytes once, and no paste less than read them; buffers
+// written before leave out the first touch of fresh memory, which costs more here than the copying
+// (see WriteTextWarmFloor).
 void CopyPasteFloor(benchmark::State &state, const TBenchData &data)
 {
     THueTable table;
     table.Load(data.Hues1M());
+    const QByteArray exact = HuesToPrivate(table, 0, ClipboardHues);
+    const QByteArray text = HuesToText(table, 0, ClipboardHues);
+    QByteArray exactCopied(exact.size(), '\0');
+    QByteArray textCopied(text.size(), '\0');
+    std::vector<THueFields> pasted(static_cast<std::size_t>(ClipboardHues));
     for (auto _ : state) {
-        QByteArray text;
-        for (qint64 h = 0; h < ClipboardHues; ++h) {
-            const THueEntry &entry = table.Entry(h);
-            for (int i = 0; i < ColorsPerHue; ++i) {
-                text += QByteArray::number(quint16(entry.Colors[i]), 16).toUpper().rightJustified(4, '0');
-                text += i + 1 < ColorsPerHue ? ' ' : '\t';
-            }
-            text += QByteArray(entry.Name, int(strnlen(entry.Name, NameLength)));
-            text += '\n';
-        }
-        quint64 sum = 0;
-        for (const QByteArray &line : text.split('\n')) {
-            for (const QByteArray &word : line.left(line.indexOf('\t')).split(' '))
-                sum += word.toUShort(nullptr, 16);
-        }
-        benchmark::DoNotOptimize(sum);
+        std::memcpy(exactCopied.data(), exact.constData(), std::size_t(exact.size()));
+        std::memcpy(textCopied.data(), text.constData(), std::size_t(text.size()));
+        std::memcpy(pasted.data(), exactCopied.constData(), std::size_t(exactCopied.size()));
+        benchmark::ClobberMemory();
+        benchmark::DoNotOptimize(CountColorWords(textCopied));
     }
 }
 
@@ -683,24 +779,10 @@ void ParseText1M(benchmark::State &state, const TBenchData &data)
 void SplitTextFloor(benchmark::State &state, const TBenchData &data)
 {
     const QByteArray text = MillionHueText(data);
-    for (auto _ : state) {
-        qint64 words = 0;
-        const char *p = text.constData();
-        const char *const end = p + text.size();
-        while (p < end) {
-            const char *newline = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)));
-            const char *lineEnd = newline ? newline : end;
-            const char *tab = static_cast<const char *>(std::memchr(p, '\t', std::size_t(lineEnd - p)));
-            bool inWord = false;
-            for (const char *wordsEnd = tab ? tab : lineEnd; p < wordsEnd; ++p) {
-                const bool blank = *p == ' ';
-                words += !blank && !inWord;
-                inWord = !blank;
-            }
-            p = lineEnd + 1;
-        }
-        benchmark::DoNotOptimize(words);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CountColorWords(text));
+    if (CountColorWords(text) != MillionHues * ColorsPerHue)
+        state.SkipWithError("the floor split the text into other words than its colours");
 }
 
 qint64 StatusKiB(const char *field)
@@ -778,7 +860,6 @@ int main(int argc, char **argv)
     const auto ms = benchmark::kMillisecond;
     RegisterBenchmark("Load", Load, std::cref(data))->Unit(ms);
     RegisterBenchmark("LoadFloor", LoadFloor, data.Hues1M())->Unit(ms);
-    RegisterBenchmark("LoadFloorRamps", LoadFloor, data.Ramps1M())->Unit(ms);
     RegisterBenchmark("ReadInRunsFloor", ReadInRunsFloor, std::cref(data))->Unit(ms);
     RegisterBenchmark("Save", Save, std::cref(data))->Unit(ms);
     if (!quick)
@@ -840,14 +921,21 @@ int main(int argc, char **argv)
     // ramps: the ramps' checks run over the table of 1,000,000 ramps, whose planted mistakes they find.
     const std::string hues1M = data.Hues1M().toStdString();
     const std::string changed = data.Hues1MLastChanged().toStdString();
+    // Their floors are processes too, that read the same files from the same page cache and do no
+    // more than reading them (or comparing them, for diff) takes.
     process("CliStartup", {TINTBENCH_CLI_EXE, "--version"});
+    process("ProcessFloor", {READ_FLOOR_EXE});
     process("CliInfo", {TINTBENCH_CLI_EXE, "info", hues1M});
     process("CliCheck",
         {TINTBENCH_CLI_EXE, "check", hues1M, "--kinds", "bytes-after-last-block,bit-15,name-without-nul"}, 1);
-    if (!quick)
-        process("CliCheckAll", {TINTBENCH_CLI_EXE, "check", data.Ramps1M().toStdString()}, 1);
+    process("ReadFloor", {READ_FLOOR_EXE, hues1M});
+    if (!quick) {
+        const std::string ramps1M = data.Ramps1M().toStdString();
+        process("CliCheckAll", {TINTBENCH_CLI_EXE, "check", ramps1M}, 1);
+        process("ReadFloorRamps", {READ_FLOOR_EXE, ramps1M});
+    }
     process("CliDiff", {TINTBENCH_CLI_EXE, "diff", hues1M, changed}, 1);
-    process("CmpFloor", {"/usr/bin/cmp", hues1M, changed}, 1);
+    process("CompareFloor", {READ_FLOOR_EXE, hues1M, changed}, 1);
     const std::string exported = data.Scratch("export.hex").toStdString();
     process("CliExportHex", {TINTBENCH_CLI_EXE, "export", hues1M, "--format", "hex", "-o", exported});
     const std::size_t hexBytes = 1000000 * 32 * 7;
@@ -868,7 +956,9 @@ int main(int argc, char **argv)
         {"Load of 1,000,000 hues", "Load", "LoadFloor", 1.5},
         {"Save of 1,000,000 hues", "Save", "SaveFloor", 2.0},
         {"Find over 1,000,000 names, the match last", "FindLast", "FindFloor", 2.0},
-        {"Copy and paste of 100,000 hues, both forms", "CopyPaste100k", "CopyPasteFloor", 3.0},
+        {"Copy and paste of 100,000 hues, both forms, against copying their finished bytes and splitting the "
+         "text",
+            "CopyPaste100k", "CopyPasteFloor", 3.0},
         {"Copy's text of 1,000,000 hues, against writing its bytes into a fresh buffer", "FormatText1M",
             "WriteTextFloor", 3.0},
         {"Copy's text of 1,000,000 hues, against writing its bytes into a buffer written before",
@@ -885,19 +975,22 @@ int main(int argc, char **argv)
         {"Start-up to the first painted grid (3,000 hues), against a bare window that shows one line of text",
             "Startup", "StartupBareQtText", 1.25},
         {"Start-up, against an empty bare window", "Startup", "StartupBareQt", 0},
-        {"tintbench-cli info, 1,000,000 hues, against one read", "CliInfo", "LoadFloor", 1.5},
-        {"tintbench-cli check of the file's own problems, 1,000,000 hues, against one read", "CliCheck",
-            "LoadFloor", 1.5},
-        {"tintbench-cli check with every kind, 1,000,000 ramps, against one read", "CliCheckAll",
-            "LoadFloorRamps", 4.0},
+        {"tintbench-cli info, 1,000,000 hues, against a process that reads the file", "CliInfo", "ReadFloor",
+            1.5},
+        {"tintbench-cli check of the file's own problems, 1,000,000 hues, against a process that reads the "
+         "file",
+            "CliCheck", "ReadFloor", 1.5},
+        {"tintbench-cli check with every kind, 1,000,000 ramps, against a process that reads the file",
+            "CliCheckAll", "ReadFloorRamps", 4.0},
         {"Re-check of one edited hue of 1,000,000 ramps, against checking its steps alone; within 1 ms",
             "Recheck1M", "RecheckFloor", 0, 1e-3},
-        {"Find Colour over 1,000,000 hues, against a plain loop with the same distance", "FindColour1M",
-            "FindColourFloor", 2.0},
+        {"Find Colour over 1,000,000 hues, against one pass looking up each colour's float distance",
+            "FindColour1M", "FindColourFloor", 2.0},
         {"tintbench-cli info, against a read in runs in this process", "CliInfo", "ReadInRunsFloor", 0},
-        {"tintbench-cli start-up alone (--version), against the same read", "CliStartup", "ReadInRunsFloor",
-            0},
-        {"tintbench-cli diff, one hue apart, against cmp", "CliDiff", "CmpFloor", 2.0},
+        {"tintbench-cli start-up alone (--version), against a process that only starts and writes a line",
+            "CliStartup", "ProcessFloor", 0},
+        {"tintbench-cli diff, one hue apart, against a process that reads both files and compares them",
+            "CliDiff", "CompareFloor", 2.0},
         {"tintbench-cli export --format hex, against one write", "CliExportHex", "HexWriteFloor", 3.0},
         {"Range Builder drag that spreads at each swatch, with the preview against without",
             "RangeDragWithPreview", "RangeDrag", 1.2},
