@@ -708,6 +708,8 @@ void CopyPasteFloor(benchmark::State &state, const TBenchData &data)
         std::memcpy(exactCopied.data(), exact.constData(), std::size_t(exact.size()));
         std::memcpy(textCopied.data(), text.constData(), std::size_t(text.size()));
         std::memcpy(pasted.data(), exactCopied.constData(), std::size_t(exactCopied.size()));
+        benchmark::DoNotOptimize(exactCopied.data());
+        benchmark::DoNotOptimize(pasted.data());
         benchmark::ClobberMemory();
         benchmark::DoNotOptimize(CountColorWords(textCopied));
     }
@@ -858,14 +860,20 @@ int main(int argc, char **argv)
 
     using benchmark::RegisterBenchmark;
     const auto ms = benchmark::kMillisecond;
-    RegisterBenchmark("Load", Load, std::cref(data))->Unit(ms);
-    RegisterBenchmark("LoadFloor", LoadFloor, data.Hues1M())->Unit(ms);
-    RegisterBenchmark("ReadInRunsFloor", ReadInRunsFloor, std::cref(data))->Unit(ms);
-    RegisterBenchmark("Save", Save, std::cref(data))->Unit(ms);
+    // Fresh memory, the page cache and the disk cost these pairs very unevenly from one run to the
+    // next, floor and figure alike: in the full run the median of five stands for each.
+    const auto steady = [quick](benchmark::internal::Benchmark *pair) {
+        if (!quick)
+            pair->Repetitions(5);
+    };
+    steady(RegisterBenchmark("Load", Load, std::cref(data))->Unit(ms));
+    steady(RegisterBenchmark("LoadFloor", LoadFloor, data.Hues1M())->Unit(ms));
+    steady(RegisterBenchmark("ReadInRunsFloor", ReadInRunsFloor, std::cref(data))->Unit(ms));
+    steady(RegisterBenchmark("Save", Save, std::cref(data))->Unit(ms));
     if (!quick)
         RegisterBenchmark("LoadGap1G", LoadGap1G, std::cref(data))->Unit(ms)->Iterations(1);
     const std::size_t tableBytes = 1000000 / 8 * 708;
-    RegisterBenchmark("SaveFloor", WriteFloor, data.Scratch("floor.mul"), tableBytes)->Unit(ms);
+    steady(RegisterBenchmark("SaveFloor", WriteFloor, data.Scratch("floor.mul"), tableBytes)->Unit(ms));
     RegisterBenchmark("GridPaint1k", GridPaint, data.Hues1k())->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("GridPaint1M", GridPaint, data.Hues1M())->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("TrianglePaint", TrianglePaint)->Unit(benchmark::kMicrosecond);
@@ -878,8 +886,8 @@ int main(int argc, char **argv)
     RegisterBenchmark("Spread32", Spread32);
     RegisterBenchmark("MakeRamp", MakeOneRamp)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("RoundRampFloor", RoundRampFloor)->Unit(benchmark::kMicrosecond);
-    RegisterBenchmark("ImportRamps256", ImportRamps256, std::cref(data))->Unit(ms);
-    RegisterBenchmark("Ramps256Floor", Ramps256Floor, std::cref(data))->Unit(ms);
+    steady(RegisterBenchmark("ImportRamps256", ImportRamps256, std::cref(data))->Unit(ms));
+    steady(RegisterBenchmark("Ramps256Floor", Ramps256Floor, std::cref(data))->Unit(ms));
     RegisterBenchmark("UndoMemory", UndoMemory, std::cref(data))->Unit(ms)->Iterations(1);
     RegisterBenchmark("FindLast", FindLast, std::cref(data))->Unit(ms);
     RegisterBenchmark("FindFloor", FindFloor, std::cref(data))->Unit(ms);
@@ -887,11 +895,11 @@ int main(int argc, char **argv)
         RegisterBenchmark("Recheck1M", Recheck1M, std::cref(data))->Unit(benchmark::kMicrosecond);
         RegisterBenchmark("RecheckFloor", RecheckFloor, std::cref(data))->Unit(benchmark::kMicrosecond);
     }
-    RegisterBenchmark("FindColour1M", FindColor1M, std::cref(data))->Unit(ms);
-    RegisterBenchmark("FindColourFloor", FindColorFloor, std::cref(data))->Unit(ms);
+    steady(RegisterBenchmark("FindColour1M", FindColor1M, std::cref(data))->Unit(ms));
+    steady(RegisterBenchmark("FindColourFloor", FindColorFloor, std::cref(data))->Unit(ms));
     if (!quick) {
-        RegisterBenchmark("CopyPaste100k", CopyPaste100k, std::cref(data))->Unit(ms);
-        RegisterBenchmark("CopyPasteFloor", CopyPasteFloor, std::cref(data))->Unit(ms);
+        steady(RegisterBenchmark("CopyPaste100k", CopyPaste100k, std::cref(data))->Unit(ms));
+        steady(RegisterBenchmark("CopyPasteFloor", CopyPasteFloor, std::cref(data))->Unit(ms));
     }
     // Fresh memory costs these very unevenly from one run to the next: the median of five stands.
     using Run = void (*)(benchmark::State &, const TBenchData &);
@@ -909,7 +917,7 @@ int main(int argc, char **argv)
     RegisterBenchmark("RangeDragWithPreview", RangeDrag, true)->Unit(ms);
     using Args = std::vector<std::string>;
     const auto process = [&](const char *name, Args argv, int status = 0) {
-        RegisterBenchmark(name, ProcessRun, std::cref(runner), std::move(argv), status)
+        return RegisterBenchmark(name, ProcessRun, std::cref(runner), std::move(argv), status)
             ->Unit(ms)
             ->UseManualTime();
     };
@@ -923,23 +931,24 @@ int main(int argc, char **argv)
     const std::string changed = data.Hues1MLastChanged().toStdString();
     // Their floors are processes too, that read the same files from the same page cache and do no
     // more than reading them (or comparing them, for diff) takes.
-    process("CliStartup", {TINTBENCH_CLI_EXE, "--version"});
-    process("ProcessFloor", {READ_FLOOR_EXE});
-    process("CliInfo", {TINTBENCH_CLI_EXE, "info", hues1M});
-    process("CliCheck",
-        {TINTBENCH_CLI_EXE, "check", hues1M, "--kinds", "bytes-after-last-block,bit-15,name-without-nul"}, 1);
-    process("ReadFloor", {READ_FLOOR_EXE, hues1M});
+    steady(process("CliStartup", {TINTBENCH_CLI_EXE, "--version"}));
+    steady(process("ProcessFloor", {READ_FLOOR_EXE}));
+    steady(process("CliInfo", {TINTBENCH_CLI_EXE, "info", hues1M}));
+    steady(process("CliCheck",
+        {TINTBENCH_CLI_EXE, "check", hues1M, "--kinds", "bytes-after-last-block,bit-15,name-without-nul"},
+        1));
+    steady(process("ReadFloor", {READ_FLOOR_EXE, hues1M}));
     if (!quick) {
         const std::string ramps1M = data.Ramps1M().toStdString();
         process("CliCheckAll", {TINTBENCH_CLI_EXE, "check", ramps1M}, 1);
         process("ReadFloorRamps", {READ_FLOOR_EXE, ramps1M});
     }
-    process("CliDiff", {TINTBENCH_CLI_EXE, "diff", hues1M, changed}, 1);
-    process("CompareFloor", {READ_FLOOR_EXE, hues1M, changed}, 1);
+    steady(process("CliDiff", {TINTBENCH_CLI_EXE, "diff", hues1M, changed}, 1));
+    steady(process("CompareFloor", {READ_FLOOR_EXE, hues1M, changed}, 1));
     const std::string exported = data.Scratch("export.hex").toStdString();
-    process("CliExportHex", {TINTBENCH_CLI_EXE, "export", hues1M, "--format", "hex", "-o", exported});
+    steady(process("CliExportHex", {TINTBENCH_CLI_EXE, "export", hues1M, "--format", "hex", "-o", exported}));
     const std::size_t hexBytes = 1000000 * 32 * 7;
-    RegisterBenchmark("HexWriteFloor", WriteFloor, data.Scratch("floor.hex"), hexBytes)->Unit(ms);
+    steady(RegisterBenchmark("HexWriteFloor", WriteFloor, data.Scratch("floor.hex"), hexBytes)->Unit(ms));
     // apply on a 4096 x 4096 PNG, against reading and writing the same PNG in a bare Qt program.
     const QString picture = data.Scratch("picture-4096.png");
     LargePicture().save(picture, "png");

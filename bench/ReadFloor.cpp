@@ -3,9 +3,9 @@
 // it reads both side by side and compares them, as diff must, and ends with status 1 when they
 // differ, as cmp does; with none it only starts and writes one line, as --version does.
 //
-// It is linked statically and uses the system's calls alone, so that nothing is loaded or set up
-// before main, and it reads into one small buffer that stays in the cache: no page of fresh memory
-// is touched, and the file's bytes come from the page cache once each.
+// It is linked statically and uses the system's calls alone, so that no library is loaded and
+// little is set up before main, and it reads into one small buffer that stays in the cache: no page
+// of fresh memory is touched, and the file's bytes come from the page cache once each.
 
 #include <cstring>
 
