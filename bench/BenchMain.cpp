@@ -145,20 +145,25 @@ void Save(benchmark::State &state, const TBenchData &data)
     state.SetBytesProcessed(state.iterations() * table.ByteSize());
 }
 
-// One plain write of `size` bytes to a new file, flushed to disk as the atomic save is: the floor
-// of the save (the table's size) and of an export (the exported file's size).
+// One plain write of the bytes to a new file, flushed to disk as the atomic save is: the least that
+// putting them on the disk can take.
+void WriteAndFlush(const QByteArray &path, const char *bytes, std::size_t size)
+{
+    ::unlink(path.constData());
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    benchmark::DoNotOptimize(::write(fd, bytes, size));
+    ::fdatasync(fd);
+    ::close(fd);
+}
+
+// The floor of the save (the table's size) and of an export (the exported file's size).
 void WriteFloor(benchmark::State &state, const QString &target, std::size_t size)
 {
     const std::unique_ptr<char[]> bytes(new char[size]);
     std::memset(bytes.get(), 'x', size);
     const QByteArray path = target.toLocal8Bit();
-    for (auto _ : state) {
-        ::unlink(path.constData());
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        benchmark::DoNotOptimize(::write(fd, bytes.get(), size));
-        ::fdatasync(fd);
-        ::close(fd);
-    }
+    for (auto _ : state)
+        WriteAndFlush(path, bytes.get(), size);
 }
 
 // Repaints one window's worth of grid rows, scrolled to the middle of the table.
@@ -237,7 +242,8 @@ void PictureRepaint(benchmark::State &state)
     }
 }
 
-// Its floor: the same image filled with one colour.
+// Its floor: the same image filled with one colour. One thread fills it as fast as the repaint's
+// two could: the fill is as fast as the memory takes the bytes.
 void PictureFill(benchmark::State &state)
 {
     QImage image(PictureSide, PictureSide, QImage::Format_ARGB32_Premultiplied);
@@ -340,11 +346,12 @@ void ImportRamps256(benchmark::State &state, const TBenchData &data)
     }
 }
 
-// The floor: the same 256 ramps made and the same new table saved once.
+// The floor: the same 256 ramps made into the same new table, and its bytes written once and
+// flushed, with none of the atomic save's steps around the write.
 void Ramps256Floor(benchmark::State &state, const TBenchData &data)
 {
     const std::vector<Color15> colors = Palette256();
-    const QString target = data.Scratch("ramps256floor.mul");
+    const QByteArray target = data.Scratch("ramps256floor.mul").toLocal8Bit();
     benchmark::DoNotOptimize(OkLabOf(0));
     for (auto _ : state) {
         THueTable table = THueTable::Blank(256 / HuesPerBlock);
@@ -352,7 +359,7 @@ void Ramps256Floor(benchmark::State &state, const TBenchData &data)
             const TRampResult ramp = MakeRamp(colors[i], {});
             std::copy(ramp.colors.begin(), ramp.colors.end(), table.Entry(qint64(i)).Colors);
         }
-        table.Save(target);
+        WriteAndFlush(target, table.Bytes(), std::size_t(table.ByteSize()));
     }
 }
 
@@ -880,8 +887,8 @@ int main(int argc, char **argv)
     RegisterBenchmark("TrianglePaintCold", TrianglePaintCold)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("ImageFill", ImageFill)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("HueWheel", HueWheel)->Unit(benchmark::kMicrosecond);
-    RegisterBenchmark("PictureRepaint4096", PictureRepaint)->Unit(ms);
-    RegisterBenchmark("PictureFill4096", PictureFill)->Unit(ms);
+    steady(RegisterBenchmark("PictureRepaint4096", PictureRepaint)->Unit(ms));
+    steady(RegisterBenchmark("PictureFill4096", PictureFill)->Unit(ms));
     RegisterBenchmark("LoadColorAll", LoadColorAll)->Unit(ms);
     RegisterBenchmark("Spread32", Spread32);
     RegisterBenchmark("MakeRamp", MakeOneRamp)->Unit(benchmark::kMicrosecond);
@@ -1007,7 +1014,7 @@ int main(int argc, char **argv)
          "frame",
             "MakeRamp", "RoundRampFloor", 0, 16e-3},
         {"Import of a 256-colour palette as one ramp per colour into a new table, with its save, against "
-         "256 ramps and one save",
+         "256 ramps and one write",
             "ImportRamps256", "Ramps256Floor", 1.1},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
