@@ -51,6 +51,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -144,20 +145,25 @@ void Save(benchmark::State &state, const TBenchData &data)
     state.SetBytesProcessed(state.iterations() * table.ByteSize());
 }
 
-// One plain write of `size` bytes to a new file, flushed to disk as the atomic save is: the floor
-// of the save (the table's size) and of an export (the exported file's size).
+// One plain write of the bytes to a new file, flushed to disk as the atomic save is: the least that
+// putting them on the disk can take.
+void WriteAndFlush(const QByteArray &path, const char *bytes, std::size_t size)
+{
+    ::unlink(path.constData());
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    benchmark::DoNotOptimize(::write(fd, bytes, size));
+    ::fdatasync(fd);
+    ::close(fd);
+}
+
+// The floor of the save (the table's size) and of an export (the exported file's size).
 void WriteFloor(benchmark::State &state, const QString &target, std::size_t size)
 {
     const std::unique_ptr<char[]> bytes(new char[size]);
     std::memset(bytes.get(), 'x', size);
     const QByteArray path = target.toLocal8Bit();
-    for (auto _ : state) {
-        ::unlink(path.constData());
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        benchmark::DoNotOptimize(::write(fd, bytes.get(), size));
-        ::fdatasync(fd);
-        ::close(fd);
-    }
+    for (auto _ : state)
+        WriteAndFlush(path, bytes.get(), size);
 }
 
 // Repaints one window's worth of grid rows, scrolled to the middle of the table.
@@ -236,7 +242,8 @@ void PictureRepaint(benchmark::State &state)
     }
 }
 
-// Its floor: the same image filled with one colour.
+// Its floor: the same image filled with one colour. One thread fills it as fast as the repaint's
+// two could: the fill is as fast as the memory takes the bytes.
 void PictureFill(benchmark::State &state)
 {
     QImage image(PictureSide, PictureSide, QImage::Format_ARGB32_Premultiplied);
@@ -339,11 +346,12 @@ void ImportRamps256(benchmark::State &state, const TBenchData &data)
     }
 }
 
-// The floor: the same 256 ramps made and the same new table saved once.
+// The floor: the same 256 ramps made into the same new table, and its bytes written once and
+// flushed, with none of the atomic save's steps around the write.
 void Ramps256Floor(benchmark::State &state, const TBenchData &data)
 {
     const std::vector<Color15> colors = Palette256();
-    const QString target = data.Scratch("ramps256floor.mul");
+    const QByteArray target = data.Scratch("ramps256floor.mul").toLocal8Bit();
     benchmark::DoNotOptimize(OkLabOf(0));
     for (auto _ : state) {
         THueTable table = THueTable::Blank(256 / HuesPerBlock);
@@ -351,7 +359,7 @@ void Ramps256Floor(benchmark::State &state, const TBenchData &data)
             const TRampResult ramp = MakeRamp(colors[i], {});
             std::copy(ramp.colors.begin(), ramp.colors.end(), table.Entry(qint64(i)).Colors);
         }
-        table.Save(target);
+        WriteAndFlush(target, table.Bytes(), std::size_t(table.ByteSize()));
     }
 }
 
@@ -561,21 +569,69 @@ void FindColor1M(benchmark::State &state, const TBenchData &data)
         benchmark::DoNotOptimize(FindColor(table, 0x2d6a, 10));
 }
 
-// The floor: a plain loop over the same table computing the same distance to every colour, keeping
-// only the nearest.
+// The `top` hues whose colours lie nearest by a measure, nearest first and a tie to the lower hue:
+// for the floor, which keeps a sorted handful, each hue that comes in pushing out the last.
+class TNearestHues
+{
+public:
+    explicit TNearestHues(std::size_t top)
+        : m_best(top, {std::numeric_limits<float>::infinity(), -1})
+    { }
+
+    void Offer(float distance, qint64 hue)
+    {
+        if (!(distance < m_best.back().first))
+            return;
+        const std::pair<float, qint64> item {distance, hue};
+        m_best.pop_back();
+        m_best.insert(std::upper_bound(m_best.begin(), m_best.end(), item,
+                          [](const auto &x, const auto &y) { return x.first < y.first; }),
+            item);
+    }
+    std::vector<qint64> Hues() const
+    {
+        std::vector<qint64> hues;
+        for (const auto &[distance, hue] : m_best)
+            hues.push_back(hue);
+        return hues;
+    }
+
+private:
+    std::vector<std::pair<float, qint64>> m_best;
+};
+
+// The floor: the float OKLab table's squared distance from each of the 32,768 colours to the colour
+// looked for, worked out first, then one pass over the 32,000,000 colours that looks each one up and
+// keeps the ten hues nearest. The squared distance orders the hues as the distance does, with no
+// root to take, and a look-up is less than working a distance out 32 times a hue; the float table
+// suffices here, and the hues are checked to be the ones Find Colour gives.
 void FindColorFloor(benchmark::State &state, const TBenchData &data)
 {
     THueTable table;
     table.Load(data.Hues1M());
-    const TOkLab &target = OkLabOf(0x2d6a);
+    const Color15 color = 0x2d6a;
+    const int top = 10;
+    const TOkLabFloatTable &floats = OkLabFloatTable();
+    std::vector<float> distances(floats.size());
+    TNearestHues nearest(top);
     for (auto _ : state) {
-        long double nearest = 1e9L;
+        for (std::size_t c = 0; c < floats.size(); ++c)
+            distances[c] = OkLabSquaredDistance(floats[c], floats[color]);
+        nearest = TNearestHues(top);
         for (qint64 h = 0; h < table.HueCount(); ++h) {
+            const THueEntry &entry = table.Entry(h);
+            float distance = std::numeric_limits<float>::infinity();
             for (int i = 0; i < ColorsPerHue; ++i)
-                nearest = std::min(nearest, OkLabDistance(OkLabOf(table.Entry(h).Colors[i]), target));
+                distance = std::min(distance, distances[entry.Colors[i] & 0x7fff]);
+            nearest.Offer(distance, h);
         }
         benchmark::DoNotOptimize(nearest);
     }
+    std::vector<qint64> found;
+    for (const TColorMatch &match : FindColor(table, color, top))
+        found.push_back(match.hue);
+    if (found != nearest.Hues())
+        state.SkipWithError("the floor found other hues than Find Colour");
 }
 
 constexpr qint64 ClipboardHues = 100000;
@@ -592,28 +648,77 @@ void CopyPaste100k(benchmark::State &state, const TBenchData &data)
     }
 }
 
-// The floor: the same text formatted, and parsed back, with QByteArray operations alone.
+// Sixteen bytes at a time, for the splitting below: the compiler's vectors, on every processor it
+// builds for.
+using TSixteenBytes = quint8 __attribute__((vector_size(16)));
+
+TSixteenBytes SixteenAt(const char *p)
+{
+    TSixteenBytes bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    return bytes;
+}
+
+// The words of one line's colours: a word starts at each character that is no space, after a space
+// or at the start. A test of two neighbours alone, with no state carried from one byte to the next,
+// so that sixteen are tested at once. A lane of the sum gains at most one a run of sixteen, so that
+// lines of up to 4,080 bytes, many times a hue's, are counted right.
+qint64 WordsIn(const char *p, const char *end)
+{
+    if (p == end)
+        return 0;
+    qint64 words = *p != ' ';
+    const TSixteenBytes space = TSixteenBytes {} + ' ';
+    TSixteenBytes starts {};
+    const char *c = p + 1;
+    for (; end - c >= 16; c += 16)
+        starts -= TSixteenBytes((SixteenAt(c) != space) & (SixteenAt(c - 1) == space));
+    for (int lane = 0; lane < 16; ++lane)
+        words += starts[lane];
+    for (; c < end; ++c)
+        words += c[0] != ' ' && c[-1] == ' ';
+    return words;
+}
+
+// The words before the tab of each line of a hue text: one pass that splits the text into lines and
+// words, with nothing converted or stored, the least that any reading of the text can do.
+qint64 CountColorWords(QByteArrayView text)
+{
+    qint64 words = 0;
+    const char *p = text.begin();
+    const char *const end = text.end();
+    while (p < end) {
+        const char *newline = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)));
+        const char *lineEnd = newline ? newline : end;
+        const char *tab = static_cast<const char *>(std::memchr(p, '\t', std::size_t(lineEnd - p)));
+        words += WordsIn(p, tab ? tab : lineEnd);
+        p = lineEnd + 1;
+    }
+    return words;
+}
+
+// The floor: both forms' finished bytes, made beforehand, copied into buffers written before, then
+// the private form's bytes copied once more into hues, and the text split into lines and words. No
+// copy can do less than write each form's bytes once, and no paste less than read them; buffers
+// written before leave out the first touch of fresh memory, which costs more here than the copying
+// (see WriteTextWarmFloor).
 void CopyPasteFloor(benchmark::State &state, const TBenchData &data)
 {
     THueTable table;
     table.Load(data.Hues1M());
+    const QByteArray exact = HuesToPrivate(table, 0, ClipboardHues);
+    const QByteArray text = HuesToText(table, 0, ClipboardHues);
+    QByteArray exactCopied(exact.size(), '\0');
+    QByteArray textCopied(text.size(), '\0');
+    std::vector<THueFields> pasted(static_cast<std::size_t>(ClipboardHues));
     for (auto _ : state) {
-        QByteArray text;
-        for (qint64 h = 0; h < ClipboardHues; ++h) {
-            const THueEntry &entry = table.Entry(h);
-            for (int i = 0; i < ColorsPerHue; ++i) {
-                text += QByteArray::number(quint16(entry.Colors[i]), 16).toUpper().rightJustified(4, '0');
-                text += i + 1 < ColorsPerHue ? ' ' : '\t';
-            }
-            text += QByteArray(entry.Name, int(strnlen(entry.Name, NameLength)));
-            text += '\n';
-        }
-        quint64 sum = 0;
-        for (const QByteArray &line : text.split('\n')) {
-            for (const QByteArray &word : line.left(line.indexOf('\t')).split(' '))
-                sum += word.toUShort(nullptr, 16);
-        }
-        benchmark::DoNotOptimize(sum);
+        std::memcpy(exactCopied.data(), exact.constData(), std::size_t(exact.size()));
+        std::memcpy(textCopied.data(), text.constData(), std::size_t(text.size()));
+        std::memcpy(pasted.data(), exactCopied.constData(), std::size_t(exactCopied.size()));
+        benchmark::DoNotOptimize(exactCopied.data());
+        benchmark::DoNotOptimize(pasted.data());
+        benchmark::ClobberMemory();
+        benchmark::DoNotOptimize(CountColorWords(textCopied));
     }
 }
 
@@ -683,24 +788,10 @@ void ParseText1M(benchmark::State &state, const TBenchData &data)
 void SplitTextFloor(benchmark::State &state, const TBenchData &data)
 {
     const QByteArray text = MillionHueText(data);
-    for (auto _ : state) {
-        qint64 words = 0;
-        const char *p = text.constData();
-        const char *const end = p + text.size();
-        while (p < end) {
-            const char *newline = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)));
-            const char *lineEnd = newline ? newline : end;
-            const char *tab = static_cast<const char *>(std::memchr(p, '\t', std::size_t(lineEnd - p)));
-            bool inWord = false;
-            for (const char *wordsEnd = tab ? tab : lineEnd; p < wordsEnd; ++p) {
-                const bool blank = *p == ' ';
-                words += !blank && !inWord;
-                inWord = !blank;
-            }
-            p = lineEnd + 1;
-        }
-        benchmark::DoNotOptimize(words);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CountColorWords(text));
+    if (CountColorWords(text) != MillionHues * ColorsPerHue)
+        state.SkipWithError("the floor split the text into other words than its colours");
 }
 
 qint64 StatusKiB(const char *field)
@@ -776,29 +867,34 @@ int main(int argc, char **argv)
 
     using benchmark::RegisterBenchmark;
     const auto ms = benchmark::kMillisecond;
-    RegisterBenchmark("Load", Load, std::cref(data))->Unit(ms);
-    RegisterBenchmark("LoadFloor", LoadFloor, data.Hues1M())->Unit(ms);
-    RegisterBenchmark("LoadFloorRamps", LoadFloor, data.Ramps1M())->Unit(ms);
-    RegisterBenchmark("ReadInRunsFloor", ReadInRunsFloor, std::cref(data))->Unit(ms);
-    RegisterBenchmark("Save", Save, std::cref(data))->Unit(ms);
+    // Fresh memory, the page cache and the disk cost these pairs very unevenly from one run to the
+    // next, floor and figure alike: in the full run the median of five stands for each.
+    const auto steady = [quick](benchmark::internal::Benchmark *pair) {
+        if (!quick)
+            pair->Repetitions(5);
+    };
+    steady(RegisterBenchmark("Load", Load, std::cref(data))->Unit(ms));
+    steady(RegisterBenchmark("LoadFloor", LoadFloor, data.Hues1M())->Unit(ms));
+    steady(RegisterBenchmark("ReadInRunsFloor", ReadInRunsFloor, std::cref(data))->Unit(ms));
+    steady(RegisterBenchmark("Save", Save, std::cref(data))->Unit(ms));
     if (!quick)
         RegisterBenchmark("LoadGap1G", LoadGap1G, std::cref(data))->Unit(ms)->Iterations(1);
     const std::size_t tableBytes = 1000000 / 8 * 708;
-    RegisterBenchmark("SaveFloor", WriteFloor, data.Scratch("floor.mul"), tableBytes)->Unit(ms);
+    steady(RegisterBenchmark("SaveFloor", WriteFloor, data.Scratch("floor.mul"), tableBytes)->Unit(ms));
     RegisterBenchmark("GridPaint1k", GridPaint, data.Hues1k())->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("GridPaint1M", GridPaint, data.Hues1M())->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("TrianglePaint", TrianglePaint)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("TrianglePaintCold", TrianglePaintCold)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("ImageFill", ImageFill)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("HueWheel", HueWheel)->Unit(benchmark::kMicrosecond);
-    RegisterBenchmark("PictureRepaint4096", PictureRepaint)->Unit(ms);
-    RegisterBenchmark("PictureFill4096", PictureFill)->Unit(ms);
+    steady(RegisterBenchmark("PictureRepaint4096", PictureRepaint)->Unit(ms));
+    steady(RegisterBenchmark("PictureFill4096", PictureFill)->Unit(ms));
     RegisterBenchmark("LoadColorAll", LoadColorAll)->Unit(ms);
     RegisterBenchmark("Spread32", Spread32);
     RegisterBenchmark("MakeRamp", MakeOneRamp)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("RoundRampFloor", RoundRampFloor)->Unit(benchmark::kMicrosecond);
-    RegisterBenchmark("ImportRamps256", ImportRamps256, std::cref(data))->Unit(ms);
-    RegisterBenchmark("Ramps256Floor", Ramps256Floor, std::cref(data))->Unit(ms);
+    steady(RegisterBenchmark("ImportRamps256", ImportRamps256, std::cref(data))->Unit(ms));
+    steady(RegisterBenchmark("Ramps256Floor", Ramps256Floor, std::cref(data))->Unit(ms));
     RegisterBenchmark("UndoMemory", UndoMemory, std::cref(data))->Unit(ms)->Iterations(1);
     RegisterBenchmark("FindLast", FindLast, std::cref(data))->Unit(ms);
     RegisterBenchmark("FindFloor", FindFloor, std::cref(data))->Unit(ms);
@@ -806,11 +902,11 @@ int main(int argc, char **argv)
         RegisterBenchmark("Recheck1M", Recheck1M, std::cref(data))->Unit(benchmark::kMicrosecond);
         RegisterBenchmark("RecheckFloor", RecheckFloor, std::cref(data))->Unit(benchmark::kMicrosecond);
     }
-    RegisterBenchmark("FindColour1M", FindColor1M, std::cref(data))->Unit(ms);
-    RegisterBenchmark("FindColourFloor", FindColorFloor, std::cref(data))->Unit(ms);
+    steady(RegisterBenchmark("FindColour1M", FindColor1M, std::cref(data))->Unit(ms));
+    steady(RegisterBenchmark("FindColourFloor", FindColorFloor, std::cref(data))->Unit(ms));
     if (!quick) {
-        RegisterBenchmark("CopyPaste100k", CopyPaste100k, std::cref(data))->Unit(ms);
-        RegisterBenchmark("CopyPasteFloor", CopyPasteFloor, std::cref(data))->Unit(ms);
+        steady(RegisterBenchmark("CopyPaste100k", CopyPaste100k, std::cref(data))->Unit(ms));
+        steady(RegisterBenchmark("CopyPasteFloor", CopyPasteFloor, std::cref(data))->Unit(ms));
     }
     // Fresh memory costs these very unevenly from one run to the next: the median of five stands.
     using Run = void (*)(benchmark::State &, const TBenchData &);
@@ -828,7 +924,7 @@ int main(int argc, char **argv)
     RegisterBenchmark("RangeDragWithPreview", RangeDrag, true)->Unit(ms);
     using Args = std::vector<std::string>;
     const auto process = [&](const char *name, Args argv, int status = 0) {
-        RegisterBenchmark(name, ProcessRun, std::cref(runner), std::move(argv), status)
+        return RegisterBenchmark(name, ProcessRun, std::cref(runner), std::move(argv), status)
             ->Unit(ms)
             ->UseManualTime();
     };
@@ -840,18 +936,26 @@ int main(int argc, char **argv)
     // ramps: the ramps' checks run over the table of 1,000,000 ramps, whose planted mistakes they find.
     const std::string hues1M = data.Hues1M().toStdString();
     const std::string changed = data.Hues1MLastChanged().toStdString();
-    process("CliStartup", {TINTBENCH_CLI_EXE, "--version"});
-    process("CliInfo", {TINTBENCH_CLI_EXE, "info", hues1M});
-    process("CliCheck",
-        {TINTBENCH_CLI_EXE, "check", hues1M, "--kinds", "bytes-after-last-block,bit-15,name-without-nul"}, 1);
-    if (!quick)
-        process("CliCheckAll", {TINTBENCH_CLI_EXE, "check", data.Ramps1M().toStdString()}, 1);
-    process("CliDiff", {TINTBENCH_CLI_EXE, "diff", hues1M, changed}, 1);
-    process("CmpFloor", {"/usr/bin/cmp", hues1M, changed}, 1);
+    // Their floors are processes too, that read the same files from the same page cache and do no
+    // more than reading them (or comparing them, for diff) takes.
+    steady(process("CliStartup", {TINTBENCH_CLI_EXE, "--version"}));
+    steady(process("ProcessFloor", {READ_FLOOR_EXE}));
+    steady(process("CliInfo", {TINTBENCH_CLI_EXE, "info", hues1M}));
+    steady(process("CliCheck",
+        {TINTBENCH_CLI_EXE, "check", hues1M, "--kinds", "bytes-after-last-block,bit-15,name-without-nul"},
+        1));
+    steady(process("ReadFloor", {READ_FLOOR_EXE, hues1M}));
+    if (!quick) {
+        const std::string ramps1M = data.Ramps1M().toStdString();
+        process("CliCheckAll", {TINTBENCH_CLI_EXE, "check", ramps1M}, 1);
+        process("ReadFloorRamps", {READ_FLOOR_EXE, ramps1M});
+    }
+    steady(process("CliDiff", {TINTBENCH_CLI_EXE, "diff", hues1M, changed}, 1));
+    steady(process("CompareFloor", {READ_FLOOR_EXE, hues1M, changed}, 1));
     const std::string exported = data.Scratch("export.hex").toStdString();
-    process("CliExportHex", {TINTBENCH_CLI_EXE, "export", hues1M, "--format", "hex", "-o", exported});
+    steady(process("CliExportHex", {TINTBENCH_CLI_EXE, "export", hues1M, "--format", "hex", "-o", exported}));
     const std::size_t hexBytes = 1000000 * 32 * 7;
-    RegisterBenchmark("HexWriteFloor", WriteFloor, data.Scratch("floor.hex"), hexBytes)->Unit(ms);
+    steady(RegisterBenchmark("HexWriteFloor", WriteFloor, data.Scratch("floor.hex"), hexBytes)->Unit(ms));
     // apply on a 4096 x 4096 PNG, against reading and writing the same PNG in a bare Qt program.
     const QString picture = data.Scratch("picture-4096.png");
     LargePicture().save(picture, "png");
@@ -868,7 +972,9 @@ int main(int argc, char **argv)
         {"Load of 1,000,000 hues", "Load", "LoadFloor", 1.5},
         {"Save of 1,000,000 hues", "Save", "SaveFloor", 2.0},
         {"Find over 1,000,000 names, the match last", "FindLast", "FindFloor", 2.0},
-        {"Copy and paste of 100,000 hues, both forms", "CopyPaste100k", "CopyPasteFloor", 3.0},
+        {"Copy and paste of 100,000 hues, both forms, against copying their finished bytes and splitting the "
+         "text",
+            "CopyPaste100k", "CopyPasteFloor", 3.0},
         {"Copy's text of 1,000,000 hues, against writing its bytes into a fresh buffer", "FormatText1M",
             "WriteTextFloor", 3.0},
         {"Copy's text of 1,000,000 hues, against writing its bytes into a buffer written before",
@@ -885,19 +991,22 @@ int main(int argc, char **argv)
         {"Start-up to the first painted grid (3,000 hues), against a bare window that shows one line of text",
             "Startup", "StartupBareQtText", 1.25},
         {"Start-up, against an empty bare window", "Startup", "StartupBareQt", 0},
-        {"tintbench-cli info, 1,000,000 hues, against one read", "CliInfo", "LoadFloor", 1.5},
-        {"tintbench-cli check of the file's own problems, 1,000,000 hues, against one read", "CliCheck",
-            "LoadFloor", 1.5},
-        {"tintbench-cli check with every kind, 1,000,000 ramps, against one read", "CliCheckAll",
-            "LoadFloorRamps", 4.0},
+        {"tintbench-cli info, 1,000,000 hues, against a process that reads the file", "CliInfo", "ReadFloor",
+            1.5},
+        {"tintbench-cli check of the file's own problems, 1,000,000 hues, against a process that reads the "
+         "file",
+            "CliCheck", "ReadFloor", 1.5},
+        {"tintbench-cli check with every kind, 1,000,000 ramps, against a process that reads the file",
+            "CliCheckAll", "ReadFloorRamps", 4.0},
         {"Re-check of one edited hue of 1,000,000 ramps, against checking its steps alone; within 1 ms",
             "Recheck1M", "RecheckFloor", 0, 1e-3},
-        {"Find Colour over 1,000,000 hues, against a plain loop with the same distance", "FindColour1M",
-            "FindColourFloor", 2.0},
+        {"Find Colour over 1,000,000 hues, against one pass looking up each colour's float distance",
+            "FindColour1M", "FindColourFloor", 2.0},
         {"tintbench-cli info, against a read in runs in this process", "CliInfo", "ReadInRunsFloor", 0},
-        {"tintbench-cli start-up alone (--version), against the same read", "CliStartup", "ReadInRunsFloor",
-            0},
-        {"tintbench-cli diff, one hue apart, against cmp", "CliDiff", "CmpFloor", 2.0},
+        {"tintbench-cli start-up alone (--version), against a process that only starts and writes a line",
+            "CliStartup", "ProcessFloor", 0},
+        {"tintbench-cli diff, one hue apart, against a process that reads both files and compares them",
+            "CliDiff", "CompareFloor", 2.0},
         {"tintbench-cli export --format hex, against one write", "CliExportHex", "HexWriteFloor", 3.0},
         {"Range Builder drag that spreads at each swatch, with the preview against without",
             "RangeDragWithPreview", "RangeDrag", 1.2},
@@ -905,7 +1014,7 @@ int main(int argc, char **argv)
          "frame",
             "MakeRamp", "RoundRampFloor", 0, 16e-3},
         {"Import of a 256-colour palette as one ramp per colour into a new table, with its save, against "
-         "256 ramps and one save",
+         "256 ramps and one write",
             "ImportRamps256", "Ramps256Floor", 1.1},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
