@@ -44,9 +44,9 @@ constexpr qint64 ReadPieceBytes = qint64(4) << 20;
 // Reads exactly size bytes into data, going on after a short read: the one read loop for what is
 // taken in from a file a user named (a table, a palette, a picture, a report's runs of blocks); only
 // the copy a save in place keeps of a file's old bytes reads with a loop of its own (ReplacingFile),
-// since it writes each piece as it reads it. moved and wanted place this read in a larger one for the message of a file that ends
-// early, TintError("Cannot read file <path>: it ended after <bytes> of <wanted> bytes"); an error
-// throws TintError("Cannot read file <path>: <reason>").
+// since it writes each piece as it reads it. moved and wanted place this read in a larger one for
+// the message of a file that ends early, TintError("Cannot read file <path>: it ended after <bytes>
+// of <wanted> bytes"); an error throws TintError("Cannot read file <path>: <reason>").
 void ReadExactly(
     QIODevice &device, char *data, qint64 size, const QString &path, qint64 moved, qint64 wanted);
 
