@@ -3,17 +3,21 @@
 #include "colour/RampChecks.h"
 #include "huefile/HueTable.h"
 
-#include <map>
+#include <array>
+#include <functional>
+#include <optional>
 #include <unordered_map>
-#include <utility>
+#include <unordered_set>
 #include <vector>
 
 namespace tint {
 
 struct TProgress;
 
-// One problem of a table: a run of colours first..last of one hue, or for a near-copy the pair of
-// hue and other (hue < other), exact when both show the same colours.
+// One problem of a table as it is shown: a run of colours first..last of one hue; or, for a hue with
+// near-copies (exact ones when they show the same colours), the nearest of them `other` at `distance`
+// (the largest OKLab distance of their colours index by index; the lower hue among equals), how many
+// it has in all, and its group, named by the group's first hue.
 struct THueProblem
 {
     qint64 hue = 0;
@@ -22,7 +26,21 @@ struct THueProblem
     int last = -1;
     qint64 other = -1;
     bool exact = false;
+    qint64 count = 0;
+    float distance = 0;
+    qint64 group = -1;
     friend bool operator==(const THueProblem &, const THueProblem &) = default;
+};
+
+// A group of copies: the hues that near-copy pairs join, or hues that are all exact copies of each
+// other; its size and its first hues, at most GroupHuesShown of them.
+constexpr int GroupHuesShown = 10;
+struct TCopyGroup
+{
+    bool exact = false;
+    qint64 count = 0;
+    std::vector<qint64> firstHues;
+    friend bool operator==(const TCopyGroup &, const TCopyGroup &) = default;
 };
 
 // Checks a whole table for the ramp problems, and keeps what it found so that after an edit only the
@@ -46,12 +64,17 @@ public:
     // How many hues the last check or recheck saw.
     qint64 CheckedHues() const { return m_hues; }
 
-    // Every problem, by hue, then kind (a near-copy under its lower hue), then index.
+    // Every problem, by hue, then kind (exact copies before near ones), then index; made one at a time,
+    // so that a caller may write them out without holding them all.
+    void ForEachProblem(const std::function<void(const THueProblem &)> &visit) const;
     std::vector<THueProblem> Problems() const;
-    // Whether any problem names hue, without gathering them: what painting asks of every row in view.
+    // Whether hue has any problem, without making them: what painting asks of every row in view.
     bool HasProblems(qint64 hue) const;
-    // The problems that name hue, as either side of a near-copy too.
+    // The problems of hue.
     std::vector<THueProblem> ProblemsOf(qint64 hue) const;
+    // Every group, exact ones first, each by its first hue; one at a time, as ForEachProblem.
+    void ForEachGroup(const std::function<void(const TCopyGroup &)> &visit) const;
+    std::vector<TCopyGroup> Groups() const;
 
 private:
     static constexpr int SampledColors = 5; // colours 0, 8, 16, 24 and 31
@@ -65,15 +88,53 @@ private:
         TSummary summary {};
     };
 
+    // What a hue knows of its copies of one relation (near or exact): the nearest and how many, its
+    // group (by the group's first hue), the next hue of the group and, in the first hue, the group's
+    // size. NoHue where there is none.
+    static constexpr quint32 NoHue = 0xffffffffu;
+    struct TCopies
+    {
+        quint32 nearest = NoHue;
+        float distance = 0;
+        quint32 count = 0;
+        quint32 group = NoHue;
+        quint32 next = NoHue;
+        quint32 size = 0;
+    };
+    // Where a hue's step runs lie in m_runs, each packed by PackRun.
+    struct TRunsAt
+    {
+        quint32 at = 0;
+        quint8 count = 0;
+    };
+    // A confirmed copy pair.
+    struct TPair
+    {
+        quint32 a = 0;
+        quint32 b = 0;
+        bool exact = false;
+        float distance = 0;
+    };
+
     void CheckSteps(const THueTable &table, qint64 hue);
+    void StoreRuns(qint64 hue, const std::vector<TStepProblem> &problems);
+    void CompactRuns();
+    void AppendProblemsOf(qint64 hue, const std::function<void(const THueProblem &)> &visit) const;
+    static std::optional<TPair> PairOf(const THueTable &table, quint32 a, quint32 b);
+    static void Note(TCopies &copies, quint32 other, float distance);
+    // The groups' first hues, links and sizes from each hue's `group` standing for a parent of a
+    // union-find, over hues in ascending order.
+    static void SettleGroups(std::vector<TCopies> &relation, const std::vector<quint32> &hues);
+    void GatherGroupOf(qint64 hue, std::vector<quint32> &hues, std::unordered_set<quint64> &seen) const;
+    void RebuildCopies(const THueTable &table, std::vector<quint32> hues);
     void Summarise(const THueTable &table, qint64 hue);
     void PlaceInGrid(qint64 hue);
     void ChooseGridDimensions();
     void BuildGrid();
     // Every near-copy pair of the table, through a join of the hues' near-copy keys.
     void FindAllCopies(const THueTable &table, TProgress *progress);
-    void FindCopies(const THueTable &table, qint64 hue);
-    void ForgetCopies(qint64 hue);
+    void GatherGroupsNear(const THueTable &table, qint64 hue, std::vector<quint32> &hues,
+        std::unordered_set<quint64> &seen) const;
     void Unindex(qint64 hue);
     void Index(qint64 hue);
     void Forget(qint64 hue);
@@ -83,8 +144,11 @@ private:
 
     TProblemKinds m_kinds;
     qint64 m_hues = 0;
-    std::map<qint64, std::vector<TStepProblem>> m_steps; // the hues with step problems
-    std::map<std::pair<qint64, qint64>, bool> m_copies; // each pair both ways round, and whether exact
+    // Per hue: its step runs, and its copies near ([0]) and exact ([1]).
+    std::vector<TRunsAt> m_runsAt;
+    std::vector<quint16> m_runs;
+    std::size_t m_staleRuns = 0; // runs in m_runs that no hue points at any more
+    std::array<std::vector<TCopies>, 2> m_copies;
     // Per hue: whether it is in the grid (not flat), its summary and its cell.
     std::vector<bool> m_indexed;
     std::vector<TSummary> m_summaries;

@@ -301,24 +301,39 @@ TEST_F(Cli, CheckReportsTheRampProblemsAsTheCoreDoes)
     const THueTable table = TableOf(RampFile());
     THueChecker checker;
     checker.CheckAll(table);
-    const std::vector<THueProblem> problems = checker.Problems();
-    ASSERT_EQ(problems.size(), 3u) << CheckLines({}, {}, problems).join(QLatin1Char('\n')).toStdString();
     const THueFileInfo info = InspectHueTable(table, QStringLiteral("ramps.mul"));
+    const QByteArray text = CheckText(info, {}, &checker, false);
+    // The stray colour's two runs, and the near-copy told from each side.
+    ASSERT_EQ(checker.Problems().size(), 4u) << text.toStdString();
     const CliResult lines = Run({"check", "ramps.mul"});
     EXPECT_EQ(lines.status, 1);
-    EXPECT_EQ(lines.out, CheckLines(info, {}, problems).join('\n').toUtf8() + '\n');
+    EXPECT_EQ(lines.out, text);
     EXPECT_EQ(lines.out.split('\n').constLast(), "");
-    EXPECT_TRUE(lines.out.contains("hue 0 and hue 3 are near-copies\n")) << lines.out.toStdString();
-    EXPECT_EQ(Run({"check", "ramps.mul", "--json"}).out, CheckJson(info, {}, problems));
+    for (const char *line : {"hue 0 is a near-copy of hue 3\n", "hue 3 is a near-copy of hue 0\n",
+             "2 hues are near-copies of each other: hues 0, 3\n"})
+        EXPECT_TRUE(lines.out.contains(line)) << lines.out.toStdString();
+    EXPECT_EQ(Run({"check", "ramps.mul", "--json"}).out, CheckText(info, {}, &checker, true));
 
-    const QJsonArray json = QJsonDocument::fromJson(
-        Run({"check", "ramps.mul", "--json", "--kinds", "near-copy"}).out)["problems"]
-                                .toArray();
-    ASSERT_EQ(json.size(), 1);
-    EXPECT_EQ(json[0]["kind"], "near-copy");
-    EXPECT_EQ(json[0]["hue"], 0);
-    EXPECT_EQ(json[0]["other"], 3);
-    EXPECT_EQ(json[0]["exact"], false);
+    const QJsonObject json
+        = QJsonDocument::fromJson(Run({"check", "ramps.mul", "--json", "--kinds", "near-copy"}).out).object();
+    const QJsonArray problems = json["problems"].toArray();
+    ASSERT_EQ(problems.size(), 2);
+    EXPECT_EQ(problems[0]["kind"], "near-copy");
+    EXPECT_EQ(problems[0]["hue"], 0);
+    EXPECT_EQ(problems[0]["nearest"], 3);
+    EXPECT_EQ(problems[0]["count"], 1);
+    EXPECT_EQ(problems[0]["exact"], false);
+    EXPECT_EQ(problems[0]["group"], 0);
+    EXPECT_GT(problems[0]["distance"].toDouble(), 0);
+    EXPECT_LE(problems[0]["distance"].toDouble(), 0.02);
+    EXPECT_EQ(problems[1]["hue"], 3);
+    EXPECT_EQ(problems[1]["nearest"], 0);
+    const QJsonArray groups = json["groups"].toArray();
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(groups[0]["count"], 2);
+    EXPECT_EQ(groups[0]["hues"], (QJsonArray {0, 3}));
+    EXPECT_EQ(groups[0]["exact"], false);
+    EXPECT_EQ(json["ok"], false);
 
     // Without the stray colour and the near-copy (their hues made unused), the ramps are sound.
     QByteArray sound = RampFile();
