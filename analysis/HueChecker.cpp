@@ -52,13 +52,15 @@ constexpr TProblemKinds StepKinds = AllProblemKinds & ~KindBit(TProblemKind::Nea
 
 } // namespace
 
-THueChecker::THueChecker(TProblemKinds kinds)
+THueChecker::THueChecker(TProblemKinds kinds, TRechecks rechecks)
     : m_kinds(kinds)
+    , m_rechecks(rechecks)
 { }
 
 void THueChecker::CheckAll(const THueTable &table, TProgress *progress)
 {
-    THueChecker fresh(m_kinds);
+    THueChecker fresh(m_kinds, m_rechecks);
+    const bool followed = m_rechecks == TRechecks::Followed;
     const qint64 hues = fresh.m_hues = table.HueCount();
     const bool copies = Wants(TProblemKind::NearCopy);
     StartProgress(progress, copies ? 2 * hues : hues);
@@ -67,8 +69,10 @@ void THueChecker::CheckAll(const THueTable &table, TProgress *progress)
         for (std::vector<TCopies> &relation : fresh.m_copies)
             relation.resize(std::size_t(hues));
         fresh.m_indexed.assign(std::size_t(hues), false);
-        fresh.m_summaries.resize(std::size_t(hues));
-        fresh.m_cells.resize(std::size_t(hues));
+        if (followed) {
+            fresh.m_summaries.resize(std::size_t(hues));
+            fresh.m_cells.resize(std::size_t(hues));
+        }
     }
     for (qint64 done = 0; done < hues; done += ChunkHues) {
         CheckCancel(progress);
@@ -81,7 +85,8 @@ void THueChecker::CheckAll(const THueTable &table, TProgress *progress)
         Advance(progress, end - done);
     }
     if (copies) {
-        fresh.BuildGrid();
+        if (followed)
+            fresh.BuildGrid();
         fresh.FindAllCopies(table, progress);
     }
     *this = std::move(fresh);
@@ -89,6 +94,10 @@ void THueChecker::CheckAll(const THueTable &table, TProgress *progress)
 
 void THueChecker::Recheck(const THueTable &table, qint64 first, qint64 last)
 {
+    if (m_rechecks == TRechecks::None) {
+        CheckAll(table);
+        return;
+    }
     const qint64 hues = table.HueCount();
     const bool copies = Wants(TProblemKind::NearCopy);
     // The groups of the edited hues and of those past the new end: every pair that can have gone lies
@@ -182,7 +191,8 @@ void THueChecker::ForEachGroup(const std::function<void(const TCopyGroup &)> &vi
             if (relation[hue].group != hue)
                 continue;
             TCopyGroup group {exact, relation[hue].size, {}};
-            for (quint32 member = hue; member != NoHue && group.firstHues.size() < std::size_t(GroupHuesShown);
+            for (quint32 member = hue;
+                 member != NoHue && group.firstHues.size() < std::size_t(GroupHuesShown);
                  member = relation[member].next)
                 group.firstHues.push_back(member);
             visit(group);
@@ -273,7 +283,7 @@ void THueChecker::Summarise(const THueTable &table, qint64 hue)
     const TRamp colors = ColorsOf(table, hue);
     const std::size_t h = std::size_t(hue);
     m_indexed[h] = !IsFlat(colors);
-    if (!m_indexed[h])
+    if (!m_indexed[h] || m_summaries.empty())
         return;
     // Two near-copies' colours lie within the near-copy distance at every index, so in every
     // coordinate of the summary too.
@@ -549,7 +559,8 @@ void THueChecker::FindAllCopies(const THueTable &table, TProgress *progress)
         SettleGroups(relation, hues);
 }
 
-void THueChecker::GatherGroupOf(qint64 hue, std::vector<quint32> &hues, std::unordered_set<quint64> &seen) const
+void THueChecker::GatherGroupOf(
+    qint64 hue, std::vector<quint32> &hues, std::unordered_set<quint64> &seen) const
 {
     for (std::size_t r = 0; r < m_copies.size(); ++r) {
         const std::vector<TCopies> &relation = m_copies[r];
@@ -561,8 +572,8 @@ void THueChecker::GatherGroupOf(qint64 hue, std::vector<quint32> &hues, std::uno
     }
 }
 
-void THueChecker::GatherGroupsNear(const THueTable &table, qint64 hue, std::vector<quint32> &hues,
-    std::unordered_set<quint64> &seen) const
+void THueChecker::GatherGroupsNear(
+    const THueTable &table, qint64 hue, std::vector<quint32> &hues, std::unordered_set<quint64> &seen) const
 {
     if (!m_indexed[std::size_t(hue)])
         return;

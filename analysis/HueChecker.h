@@ -49,16 +49,25 @@ struct TCopyGroup
 // from end to end, in OKLab) sits in a grid over the summary's least crowded coordinates, whose cells
 // are as wide as twice the near-copy distance, so an edited hue's near-copies are looked for only
 // among the hues in the cells its summary reaches, never among all.
+// Whether a checker keeps what rechecks need (the grid of the hues' summaries), or only what it
+// reports: a one-off check of a large table needs none of it.
+enum class TRechecks
+{
+    Followed,
+    None,
+};
+
 class THueChecker
 {
 public:
-    explicit THueChecker(TProblemKinds kinds = AllProblemKinds);
+    explicit THueChecker(TProblemKinds kinds = AllProblemKinds, TRechecks rechecks = TRechecks::Followed);
 
     // Checks every hue. With progress, reports how far it has come and throws TintCancelled once
     // progress->Cancel is set, leaving the checker as it was.
     void CheckAll(const THueTable &table, TProgress *progress = nullptr);
     // Checks hues first..last again after an edit, and their near-copies with them. A table that grew
-    // or shrank since the last check is followed: hues past its end are forgotten.
+    // or shrank since the last check is followed: hues past its end are forgotten. A checker made
+    // with TRechecks::None checks the whole table again.
     void Recheck(const THueTable &table, qint64 first, qint64 last);
 
     // How many hues the last check or recheck saw.
@@ -143,6 +152,7 @@ private:
     bool Wants(TProblemKind kind) const { return (m_kinds & KindBit(kind)) != 0; }
 
     TProblemKinds m_kinds;
+    TRechecks m_rechecks;
     qint64 m_hues = 0;
     // Per hue: its step runs, and its copies near ([0]) and exact ([1]).
     std::vector<TRunsAt> m_runsAt;

@@ -41,8 +41,9 @@ QString ProblemText(const THueProblem &problem)
             .arg(problem.other);
     }
     // The count goes in first: %Ln would otherwise take the hues' numbers in.
-    return (problem.exact ? TProblemText::tr("hue %1 is an exact copy of hue %2 and %Ln other(s)", nullptr, int(others))
-                          : TProblemText::tr("hue %1 is a near-copy of hue %2 and %Ln other(s)", nullptr, int(others)))
+    return (problem.exact
+            ? TProblemText::tr("hue %1 is an exact copy of hue %2 and %Ln other(s)", nullptr, int(others))
+            : TProblemText::tr("hue %1 is a near-copy of hue %2 and %Ln other(s)", nullptr, int(others)))
         .arg(problem.hue)
         .arg(problem.other);
 }
@@ -55,8 +56,9 @@ QString GroupText(const TCopyGroup &group)
     if (group.count > qint64(group.firstHues.size()))
         hues << QStringLiteral("...");
     const int count = int(group.count);
-    return (group.exact ? TProblemText::tr("%Ln hue(s) are exact copies of each other: hues %1", nullptr, count)
-                        : TProblemText::tr("%Ln hue(s) are near-copies of each other: hues %1", nullptr, count))
+    return (group.exact
+            ? TProblemText::tr("%Ln hue(s) are exact copies of each other: hues %1", nullptr, count)
+            : TProblemText::tr("%Ln hue(s) are near-copies of each other: hues %1", nullptr, count))
         .arg(hues.join(QStringLiteral(", ")));
 }
 

@@ -63,7 +63,8 @@ QVariant TProblemList::data(const QModelIndex &index, int role) const
 
 bool TProblemList::Before(const THueProblem &a, const THueProblem &b)
 {
-    return std::tuple(a.hue, int(a.kind), a.first, !a.exact) < std::tuple(b.hue, int(b.kind), b.first, !b.exact);
+    return std::tuple(a.hue, int(a.kind), a.first, !a.exact)
+        < std::tuple(b.hue, int(b.kind), b.first, !b.exact);
 }
 
 void TProblemList::SetProblems(std::vector<THueProblem> problems)

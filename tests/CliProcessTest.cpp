@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -1578,6 +1579,89 @@ TEST_F(Cli, OutOfMemoryEndsTheCommandWithItsWorkNamed)
     const CliResult loaded = RunCli(Path(""), {"check", "huge.mul"}, AddressSpace(300000000));
     EXPECT_EQ(loaded.status, 2);
     EXPECT_EQ(loaded.err, "tintbench-cli: Not enough memory to load file huge.mul\n");
+}
+
+namespace {
+
+// Simple ramps, each a straight line between two colours drawn a level or two about one of a few
+// dozen anchors: so many lie close together that their near-copy pairs run to millions.
+QByteArray SimpleRampFile(qint64 hues, unsigned seed)
+{
+    std::mt19937 engine(seed);
+    std::vector<std::array<int, 3>> anchors(40);
+    for (std::array<int, 3> &a : anchors)
+        a = {int(engine() % 28), int(engine() % 28), int(engine() % 28)};
+    const auto end = [&] {
+        std::array<int, 3> c = anchors[engine() % anchors.size()];
+        for (int &level : c)
+            level = std::min(31, level + int(engine() % 3));
+        return c;
+    };
+    QByteArray bytes((hues + HuesPerBlock - 1) / HuesPerBlock * 708, '\0');
+    for (qint64 h = 0; h < hues; ++h) {
+        const std::array<int, 3> from = end();
+        const std::array<int, 3> to = end();
+        for (int i = 0; i < 32; ++i) {
+            const auto at = [&](std::size_t c) { return from[c] + (to[c] - from[c]) * i / 31; };
+            const quint16 word = MakeColor15(at(0), at(1), at(2));
+            bytes[EntryOffset(h) + 2 * i] = char(word & 0xff);
+            bytes[EntryOffset(h) + 2 * i + 1] = char(word >> 8);
+        }
+    }
+    return bytes;
+}
+
+// The least address space, in steps of 4 MiB, that a check of a small table runs in: the program's
+// own libraries and start-up, which no table changes.
+rlim_t StartUpAddressSpace(const QString &folder)
+{
+    for (rlim_t bytes = rlim_t(16) << 20;; bytes += rlim_t(4) << 20) {
+        const int status = RunCli(folder, {"check", "sound.mul"}, AddressSpace(bytes)).status;
+        if (status == 0 || status == 1)
+            return bytes;
+    }
+}
+
+} // namespace
+
+// check on a table of simple ramps close together, whose near-copy pairs number hundreds of thousands,
+// runs in the table, 64 bytes a hue and 64 MiB beside the program's own start-up (where keeping the
+// pairs would take more), its text of every kind and its JSON streamed alike.
+TEST_F(Cli, CheckOfCrowdedRampsRunsInMemoryThatGrowsWithTheHues)
+{
+    if (Sanitized())
+        GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
+    const qint64 hues = 200000;
+    const QByteArray table = SimpleRampFile(hues, 17);
+    WriteAll(Path("simple.mul"), table);
+    const rlim_t bound
+        = StartUpAddressSpace(Path("")) + rlim_t(table.size()) + rlim_t(64 * hues) + (rlim_t(64) << 20);
+
+    const CliResult text = RunCli(Path(""), {"check", "simple.mul"}, AddressSpace(bound));
+    ASSERT_EQ(text.status, 1) << text.err.toStdString();
+    QStringList copyLines;
+    qint64 pairs = 0;
+    const QRegularExpression copyLine(
+        "^hue \\d+ is an? (?:near|exact)[- ]copy of hue \\d+(?: and (\\d+) others?)?$");
+    for (const QByteArray &line : text.out.split('\n')) {
+        const QString s = QString::fromUtf8(line);
+        if (const QRegularExpressionMatch m = copyLine.match(s); m.hasMatch())
+            pairs += 1 + m.captured(1).toLongLong();
+        if (s.contains(QLatin1String("cop")))
+            copyLines << s;
+    }
+    EXPECT_GT(pairs / 2, 3 * hues); // each pair is told from both its hues
+
+    const CliResult json
+        = RunCli(Path(""), {"check", "simple.mul", "--json", "--kinds", "near-copy"}, AddressSpace(bound));
+    ASSERT_EQ(json.status, 1) << json.err.toStdString();
+    const QJsonObject report = QJsonDocument::fromJson(json.out).object();
+    QStringList jsonLines;
+    for (const char *list : {"problems", "groups"}) {
+        for (const QJsonValue &p : report[list].toArray())
+            jsonLines << p["text"].toString();
+    }
+    EXPECT_EQ(jsonLines, copyLines);
 }
 
 // A PNG is written at most 1,000,000 pixels wide: a wider sheet is refused with that reason, not an

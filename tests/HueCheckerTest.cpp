@@ -73,8 +73,8 @@ namespace tint {
 void PrintTo(const THueProblem &p, std::ostream *out)
 {
     *out << "{" << p.hue << " " << ProblemKindName(p.kind) << " " << p.first << "-" << p.last << " "
-         << p.other << (p.exact ? " exact" : "") << " x" << p.count << " at " << p.distance << " in " << p.group
-         << "}";
+         << p.other << (p.exact ? " exact" : "") << " x" << p.count << " at " << p.distance << " in "
+         << p.group << "}";
 }
 void PrintTo(const TCopyGroup &g, std::ostream *out)
 {
@@ -108,7 +108,8 @@ std::vector<TRamp> SimpleRamps(std::size_t count, unsigned seed)
         TRamp ramp {};
         for (int i = 0; i < ColorsPerHue; ++i) {
             const auto at = [&](int c) {
-                return from[std::size_t(c)] + (to[std::size_t(c)] - from[std::size_t(c)]) * i / (ColorsPerHue - 1);
+                return from[std::size_t(c)]
+                    + (to[std::size_t(c)] - from[std::size_t(c)]) * i / (ColorsPerHue - 1);
             };
             ramp[std::size_t(i)] = MakeColor15(at(0), at(1), at(2));
         }
@@ -213,12 +214,14 @@ void ExpectWhatComparingEveryPairFinds(const std::vector<TRamp> &ramps)
     std::vector<THueProblem> found = checker.Problems();
     std::erase_if(found, [](const THueProblem &p) { return p.kind != Kind::NearCopy; });
     // The first that differ, rather than thousands.
-    const auto [f, e] = std::mismatch(found.begin(), found.end(), expected.problems.begin(), expected.problems.end());
+    const auto [f, e]
+        = std::mismatch(found.begin(), found.end(), expected.problems.begin(), expected.problems.end());
     if (f != found.end() || e != expected.problems.end())
         ADD_FAILURE() << ::testing::PrintToString(f == found.end() ? THueProblem {} : *f) << " against "
                       << ::testing::PrintToString(e == expected.problems.end() ? THueProblem {} : *e);
     const std::vector<TCopyGroup> groups = checker.Groups();
-    const auto [g, h] = std::mismatch(groups.begin(), groups.end(), expected.groups.begin(), expected.groups.end());
+    const auto [g, h]
+        = std::mismatch(groups.begin(), groups.end(), expected.groups.begin(), expected.groups.end());
     if (g != groups.end() || h != expected.groups.end())
         ADD_FAILURE() << ::testing::PrintToString(g == groups.end() ? TCopyGroup {} : *g) << " against "
                       << ::testing::PrintToString(h == expected.groups.end() ? TCopyGroup {} : *h);
@@ -371,7 +374,8 @@ TEST(HueChecker, FindsNearCopiesAtAnyDistance)
     THueChecker checker;
     checker.CheckAll(table);
     EXPECT_EQ(checker.Problems(), expected);
-    EXPECT_EQ(checker.Groups(), (std::vector<TCopyGroup> {{true, 2, {0, 50000}}, {false, 3, {0, 50000, 99999}}}));
+    EXPECT_EQ(
+        checker.Groups(), (std::vector<TCopyGroup> {{true, 2, {0, 50000}}, {false, 3, {0, 50000, 99999}}}));
 }
 
 // Ramps that each climb from a dark colour of their own, most sharing it with many others, and copies

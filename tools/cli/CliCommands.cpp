@@ -68,7 +68,7 @@ int Check(const TCliOptions &cli, const char *usage)
     THueTable table;
     table.Load(file);
     const THueFileInfo info = InspectHueTable(table, file);
-    THueChecker checker(kinds->ramps);
+    THueChecker checker(kinds->ramps, TRechecks::None);
     checker.CheckAll(table);
     return WriteCheck(info, *kinds, &checker, json, WriteStdout) ? Differs : Success;
 }

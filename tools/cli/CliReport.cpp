@@ -179,6 +179,8 @@ QString TailLine(const THueFileInfo &info)
 // writes as they are and some terminals obey, are escaped too (in JSON they can only be in strings).
 QByteArray EscapedC1(const QByteArray &raw)
 {
+    if (!raw.contains('\xC2'))
+        return raw; // the most of a report of millions of objects
     QByteArray json;
     json.reserve(raw.size() + 1);
     for (qsizetype i = 0; i < raw.size(); ++i) {
@@ -300,8 +302,8 @@ QByteArray JsonItem(const QJsonObject &o)
     return EscapedC1(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
-bool WriteCheckLines(const THueFileInfo &info, const TCheckKinds &kinds, const THueChecker *checker,
-    TPieceWriter &out)
+bool WriteCheckLines(
+    const THueFileInfo &info, const TCheckKinds &kinds, const THueChecker *checker, TPieceWriter &out)
 {
     bool any = false;
     const auto line = [&](const QString &text) {
@@ -319,8 +321,8 @@ bool WriteCheckLines(const THueFileInfo &info, const TCheckKinds &kinds, const T
 
 // {"file":..., "problems":[...], "groups":[...], "ok":...}, the lists written an object at a time and
 // "ok" last, once it is known.
-bool WriteCheckJson(const THueFileInfo &info, const TCheckKinds &kinds, const THueChecker *checker,
-    TPieceWriter &out)
+bool WriteCheckJson(
+    const THueFileInfo &info, const TCheckKinds &kinds, const THueChecker *checker, TPieceWriter &out)
 {
     QByteArray head = JsonItem({{"file", EscapeControls(info.path)}});
     head.chop(1);
@@ -572,7 +574,8 @@ bool WriteCheck(const THueFileInfo &info, const TCheckKinds &kinds, const THueCh
     return any;
 }
 
-QByteArray CheckText(const THueFileInfo &info, const TCheckKinds &kinds, const THueChecker *checker, bool json)
+QByteArray CheckText(
+    const THueFileInfo &info, const TCheckKinds &kinds, const THueChecker *checker, bool json)
 {
     QByteArray text;
     WriteCheck(info, kinds, checker, json, [&](QByteArrayView piece) { text += piece; });

@@ -80,7 +80,8 @@ std::optional<TCheckKinds> CheckKindsOf(const QString &list);
 bool WriteCheck(const THueFileInfo &info, const TCheckKinds &kinds, const THueChecker *checker, bool json,
     const std::function<void(QByteArrayView)> &write);
 // All that WriteCheck writes, gathered.
-QByteArray CheckText(const THueFileInfo &info, const TCheckKinds &kinds, const THueChecker *checker, bool json);
+QByteArray CheckText(
+    const THueFileInfo &info, const TCheckKinds &kinds, const THueChecker *checker, bool json);
 
 // What find-colour tells: "hue 12: colour 5 at OKLab distance 0.0123" a line, best first; the JSON
 // object holds the colour (four hexadecimal digits) and matches of hue, index and distance.
