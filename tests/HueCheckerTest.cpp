@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <random>
 
@@ -225,6 +226,18 @@ void ExpectWhatComparingEveryPairFinds(const std::vector<TRamp> &ramps)
     if (g != groups.end() || h != expected.groups.end())
         ADD_FAILURE() << ::testing::PrintToString(g == groups.end() ? TCopyGroup {} : *g) << " against "
                       << ::testing::PrintToString(h == expected.groups.end() ? TCopyGroup {} : *h);
+}
+
+// Whether checker, rechecked after edits, says what a whole check of table says: problems and groups.
+::testing::AssertionResult AgreesWithAWholeCheck(const THueChecker &checker, const THueTable &table)
+{
+    THueChecker whole;
+    whole.CheckAll(table);
+    if (checker.Problems() != whole.Problems())
+        return ::testing::AssertionFailure() << "the problems differ";
+    if (checker.Groups() != whole.Groups())
+        return ::testing::AssertionFailure() << "the groups differ";
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace
@@ -447,42 +460,18 @@ TEST(HueChecker, FindsTheGroupsOfSimpleAndRandomRampsThatComparingEveryPairFinds
     ExpectWhatComparingEveryPairFinds(random);
 }
 
-// Edits of a few hues at a time among simple ramps close together take hues out of groups, split
-// them and join them; each recheck gives what a whole check gives, groups and nearest ones too.
-TEST(HueChecker, ARecheckAmongCrowdedGroupsAgreesWithAWholeCheck)
-{
-    const std::vector<TRamp> ramps = SimpleRamps(400, 3);
-    THueTable table = TableOfRamps(ramps);
-    THueChecker checker;
-    checker.CheckAll(table);
-    std::mt19937 engine(9);
-    for (int edit = 0; edit < 40; ++edit) {
-        const qint64 first = qint64(engine() % 398);
-        const qint64 last = first + qint64(engine() % 3);
-        for (qint64 hue = first; hue <= last; ++hue) {
-            TRamp colors = engine() % 2 ? ramps[engine() % ramps.size()] : Get(table, hue);
-            colors[engine() % 32] = Color15(engine() & 0x7fff);
-            Put(table, hue, colors);
-        }
-        checker.Recheck(table, first, last);
-        THueChecker whole;
-        whole.CheckAll(table);
-        ASSERT_EQ(checker.Problems(), whole.Problems()) << "edit " << edit;
-        ASSERT_EQ(checker.Groups(), whole.Groups()) << "edit " << edit;
-    }
-}
-
-// After any run of edits, rechecking the edited hues gives what a check of the whole table gives.
+// After any run of edits, rechecking the edited hues gives what a check of the whole table gives:
+// among eight groups of exact copies, edits of one hue at a time; among simple ramps close together,
+// where edits take hues out of groups, split them and join them, of a few hues at a time.
 TEST(HueChecker, ARecheckAgreesWithAWholeCheck)
 {
-    std::vector<TRamp> ramps;
+    std::vector<TRamp> copies;
     for (int seed = 0; seed < 64; ++seed)
-        ramps.push_back(Ramp(seed % 8)); // eight groups of exact copies
-    THueTable table = TableOfRamps(ramps);
-    THueChecker checker;
-    checker.CheckAll(table);
-    std::mt19937 engine(5);
-    for (int edit = 0; edit < 200; ++edit) {
+        copies.push_back(Ramp(seed % 8));
+    const std::vector<TRamp> simple = SimpleRamps(400, 3);
+    // An edit of the table, and the hues it touched.
+    using TEdit = std::function<std::pair<qint64, qint64>(THueTable &, std::mt19937 &)>;
+    const TEdit oneHue = [](THueTable &table, std::mt19937 &engine) {
         const qint64 hue = qint64(engine() % 64);
         TRamp colors = Get(table, hue);
         switch (engine() % 4) {
@@ -499,19 +488,48 @@ TEST(HueChecker, ARecheckAgreesWithAWholeCheck)
             colors[engine() % 32] ^= 1;
         }
         Put(table, hue, colors);
-        checker.Recheck(table, hue, hue);
-        THueChecker whole;
-        whole.CheckAll(table);
-        ASSERT_EQ(checker.Problems(), whole.Problems()) << "edit " << edit << " of hue " << hue;
-        ASSERT_EQ(checker.Groups(), whole.Groups()) << "edit " << edit << " of hue " << hue;
-    }
-    for (const qint64 hue : {qint64(3), qint64(40)}) {
-        std::vector<THueProblem> named;
-        for (const THueProblem &p : checker.Problems()) {
-            if (p.hue == hue)
-                named.push_back(p);
+        return std::pair(hue, hue);
+    };
+    const TEdit fewHues = [&simple](THueTable &table, std::mt19937 &engine) {
+        const qint64 first = qint64(engine() % 398);
+        const qint64 last = first + qint64(engine() % 3);
+        for (qint64 hue = first; hue <= last; ++hue) {
+            TRamp colors = engine() % 2 ? simple[engine() % simple.size()] : Get(table, hue);
+            colors[engine() % 32] = Color15(engine() & 0x7fff);
+            Put(table, hue, colors);
         }
-        EXPECT_EQ(checker.ProblemsOf(hue), named);
+        return std::pair(first, last);
+    };
+    const struct
+    {
+        const char *name;
+        const std::vector<TRamp> &ramps;
+        const TEdit &edit;
+        int edits;
+    } cases[] = {
+        {"groups of exact copies", copies, oneHue, 200},
+        {"simple ramps close together", simple, fewHues, 40},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        THueTable table = TableOfRamps(c.ramps);
+        THueChecker checker;
+        checker.CheckAll(table);
+        std::mt19937 engine(5);
+        for (int edit = 0; edit < c.edits; ++edit) {
+            const auto [first, last] = c.edit(table, engine);
+            checker.Recheck(table, first, last);
+            ASSERT_TRUE(AgreesWithAWholeCheck(checker, table))
+                << "edit " << edit << " of hues " << first << "-" << last;
+        }
+        for (const qint64 hue : {qint64(3), qint64(40)}) {
+            std::vector<THueProblem> named;
+            for (const THueProblem &p : checker.Problems()) {
+                if (p.hue == hue)
+                    named.push_back(p);
+            }
+            EXPECT_EQ(checker.ProblemsOf(hue), named);
+        }
     }
 }
 
