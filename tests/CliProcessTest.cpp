@@ -346,6 +346,59 @@ TEST_F(Cli, CheckReportsTheRampProblemsAsTheCoreDoes)
     EXPECT_EQ(clean.out, "");
 }
 
+// Twelve exact copies of a ramp at every second hue and one near-copy of them all: each hue names its
+// nearest copy and how many more, and each group its size and first ten hues, in the lines and the
+// JSON alike.
+TEST_F(Cli, CheckTellsEachHuesNearestCopyAndTheGroups)
+{
+    QByteArray bytes(4 * 708, '\0');
+    const auto put = [&](qint64 hue, int blueAt20) {
+        for (int i = 0; i < 32; ++i) {
+            const quint16 word = MakeColor15(i, 9, 4 + i / 4 + (i == 20 ? blueAt20 : 0));
+            bytes[EntryOffset(hue) + 2 * i] = char(word & 0xff);
+            bytes[EntryOffset(hue) + 2 * i + 1] = char(word >> 8);
+        }
+    };
+    for (qint64 hue = 0; hue < 24; hue += 2)
+        put(hue, 0);
+    put(30, 1);
+    WriteAll(Path("copies.mul"), bytes);
+    const CliResult text = Run({"check", "copies.mul", "--kinds", "near-copy"});
+    EXPECT_EQ(text.status, 1);
+    QString expected;
+    for (qint64 hue = 0; hue < 24; hue += 2) {
+        expected += QStringLiteral("hue %1 is an exact copy of hue %2 and 10 others\n")
+                        .arg(hue)
+                        .arg(hue == 0 ? 2 : 0);
+        expected += QStringLiteral("hue %1 is a near-copy of hue 30\n").arg(hue);
+    }
+    expected += "hue 30 is a near-copy of hue 0 and 11 others\n"
+                "12 hues are exact copies of each other: hues 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, ...\n"
+                "13 hues are near-copies of each other: hues 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, ...\n";
+    EXPECT_EQ(text.out, expected.toUtf8());
+
+    const QJsonObject json
+        = QJsonDocument::fromJson(Run({"check", "copies.mul", "--json", "--kinds", "near-copy"}).out)
+              .object();
+    EXPECT_EQ(json["ok"], false);
+    const QJsonArray problems = json["problems"].toArray();
+    ASSERT_EQ(problems.size(), 25);
+    EXPECT_EQ(problems[24]["hue"], 30);
+    EXPECT_EQ(problems[24]["nearest"], 0);
+    EXPECT_EQ(problems[24]["count"], 12);
+    EXPECT_EQ(problems[24]["group"], 0);
+    EXPECT_EQ(problems[0]["exact"], true);
+    EXPECT_EQ(problems[0]["distance"], 0);
+    const QJsonArray groups = json["groups"].toArray();
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups[0]["exact"], true);
+    EXPECT_EQ(groups[0]["count"], 12);
+    EXPECT_EQ(groups[0]["hues"], (QJsonArray {0, 2, 4, 6, 8, 10, 12, 14, 16, 18}));
+    EXPECT_EQ(groups[1]["exact"], false);
+    EXPECT_EQ(groups[1]["count"], 13);
+    EXPECT_EQ(groups[1]["kind"], "near-copy");
+}
+
 // fix writes what the core's fix makes of the same table, to -o or in place, and keeps the names.
 TEST_F(Cli, FixWritesTheFixedRamps)
 {
