@@ -43,12 +43,6 @@ struct TCopyGroup
     friend bool operator==(const TCopyGroup &, const TCopyGroup &) = default;
 };
 
-// Checks a whole table for the ramp problems, and keeps what it found so that after an edit only the
-// hues it touched are checked again. A whole check finds the near-copies by a join of the hues'
-// near-copy keys (CopyJoin.h). For the rechecks, a summary of each hue (five of its colours,
-// from end to end, in OKLab) sits in a grid over the summary's least crowded coordinates, whose cells
-// are as wide as twice the near-copy distance, so an edited hue's near-copies are looked for only
-// among the hues in the cells its summary reaches, never among all.
 // Whether a checker keeps what rechecks need (the grid of the hues' summaries), or only what it
 // reports: a one-off check of a large table needs none of it.
 enum class TRechecks
@@ -57,6 +51,16 @@ enum class TRechecks
     None,
 };
 
+// Checks a whole table for the ramp problems, and keeps what it found so that after an edit only the
+// hues it touched are checked again. What it keeps grows with the hues, never with the pairs of
+// near-copies: per hue its step runs, packed, and for near and for exact copies the nearest, how many
+// and its group. A whole check finds the near-copy pairs by a join of the hues' near-copy keys
+// (CopyJoin.h), counts each into both hues and joins their groups, and keeps none. A recheck rebuilds
+// the groups that the edited hues were in and those of their new copies: every pair that can have come
+// or gone lies within them. For the rechecks, a summary of each hue (five of its colours,
+// from end to end, in OKLab) sits in a grid over the summary's least crowded coordinates, whose cells
+// are as wide as twice the near-copy distance, so an edited hue's near-copies are looked for only
+// among the hues in the cells its summary reaches, never among all.
 class THueChecker
 {
 public:
@@ -81,7 +85,8 @@ public:
     bool HasProblems(qint64 hue) const;
     // The problems of hue.
     std::vector<THueProblem> ProblemsOf(qint64 hue) const;
-    // Every group, exact ones first, each by its first hue; one at a time, as ForEachProblem.
+    // Every group by its first hue (an exact one before a near one of the same hue); one at a time,
+    // as ForEachProblem.
     void ForEachGroup(const std::function<void(const TCopyGroup &)> &visit) const;
     std::vector<TCopyGroup> Groups() const;
 
@@ -134,14 +139,17 @@ private:
     // The groups' first hues, links and sizes from each hue's `group` standing for a parent of a
     // union-find, over hues in ascending order.
     static void SettleGroups(std::vector<TCopies> &relation, const std::vector<quint32> &hues);
+    // Adds the members of hue's groups to hues, each group once by seen.
     void GatherGroupOf(qint64 hue, std::vector<quint32> &hues, std::unordered_set<quint64> &seen) const;
+    // Finds the copies of each of hues again, and their groups, which must lie within hues.
     void RebuildCopies(const THueTable &table, std::vector<quint32> hues);
     void Summarise(const THueTable &table, qint64 hue);
     void PlaceInGrid(qint64 hue);
     void ChooseGridDimensions();
     void BuildGrid();
-    // Every near-copy pair of the table, through a join of the hues' near-copy keys.
+    // Every near-copy pair of the table, through a join of the hues' near-copy keys, counted and joined.
     void FindAllCopies(const THueTable &table, TProgress *progress);
+    // Adds hue's copies as the table is now, and their groups, to hues.
     void GatherGroupsNear(const THueTable &table, qint64 hue, std::vector<quint32> &hues,
         std::unordered_set<quint64> &seen) const;
     void Unindex(qint64 hue);
