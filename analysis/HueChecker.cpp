@@ -84,6 +84,7 @@ void THueChecker::CheckAll(const THueTable &table, TProgress *progress)
         }
         Advance(progress, end - done);
     }
+    fresh.m_runs.shrink_to_fit(); // before the near-copy keys take their room
     if (copies) {
         if (followed)
             fresh.BuildGrid();
@@ -190,11 +191,12 @@ void THueChecker::ForEachGroup(const std::function<void(const TCopyGroup &)> &vi
             const std::vector<TCopies> &relation = m_copies[exact ? 1 : 0];
             if (relation[hue].group != hue)
                 continue;
-            TCopyGroup group {exact, relation[hue].size, {}};
-            for (quint32 member = hue;
-                 member != NoHue && group.firstHues.size() < std::size_t(GroupHuesShown);
-                 member = relation[member].next)
-                group.firstHues.push_back(member);
+            // Walking each group whole to count it costs one step a hue over all the groups.
+            TCopyGroup group {exact, 0, {}};
+            for (quint32 member = hue; member != NoHue; member = relation[member].next) {
+                if (++group.count <= GroupHuesShown)
+                    group.firstHues.push_back(member);
+            }
             visit(group);
         }
     }
@@ -525,7 +527,6 @@ void THueChecker::SettleGroups(std::vector<TCopies> &relation, const std::vector
             continue;
         const quint32 root = roots[k++];
         relation[hue].group = root;
-        ++relation[root].size;
         if (const auto last = lastOf.find(root); last != lastOf.end())
             relation[std::exchange(last->second, hue)].next = hue;
         else

@@ -103,8 +103,7 @@ private:
     };
 
     // What a hue knows of its copies of one relation (near or exact): the nearest and how many, its
-    // group (by the group's first hue), the next hue of the group and, in the first hue, the group's
-    // size. NoHue where there is none.
+    // group (by the group's first hue) and the next hue of the group. NoHue where there is none.
     static constexpr quint32 NoHue = 0xffffffffu;
     struct TCopies
     {
@@ -113,7 +112,6 @@ private:
         quint32 count = 0;
         quint32 group = NoHue;
         quint32 next = NoHue;
-        quint32 size = 0;
     };
     // Where a hue's step runs lie in m_runs, each packed by PackRun.
     struct TRunsAt
@@ -136,8 +134,8 @@ private:
     void AppendProblemsOf(qint64 hue, const std::function<void(const THueProblem &)> &visit) const;
     static std::optional<TPair> PairOf(const THueTable &table, quint32 a, quint32 b);
     static void Note(TCopies &copies, quint32 other, float distance);
-    // The groups' first hues, links and sizes from each hue's `group` standing for a parent of a
-    // union-find, over hues in ascending order.
+    // The groups' first hues and links from each hue's `group` standing for a parent of a union-find,
+    // over hues in ascending order.
     static void SettleGroups(std::vector<TCopies> &relation, const std::vector<quint32> &hues);
     // Adds the members of hue's groups to hues, each group once by seen.
     void GatherGroupOf(qint64 hue, std::vector<quint32> &hues, std::unordered_set<quint64> &seen) const;
