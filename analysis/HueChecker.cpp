@@ -52,20 +52,27 @@ constexpr TProblemKinds StepKinds = AllProblemKinds & ~KindBit(TProblemKind::Nea
 
 } // namespace
 
-THueChecker::THueChecker(TProblemKinds kinds)
+THueChecker::THueChecker(TProblemKinds kinds, TRechecks rechecks)
     : m_kinds(kinds)
+    , m_rechecks(rechecks)
 { }
 
 void THueChecker::CheckAll(const THueTable &table, TProgress *progress)
 {
-    THueChecker fresh(m_kinds);
+    THueChecker fresh(m_kinds, m_rechecks);
+    const bool followed = m_rechecks == TRechecks::Followed;
     const qint64 hues = fresh.m_hues = table.HueCount();
     const bool copies = Wants(TProblemKind::NearCopy);
     StartProgress(progress, copies ? 2 * hues : hues);
+    fresh.m_runsAt.resize(std::size_t(hues));
     if (copies) {
+        for (std::vector<TCopies> &relation : fresh.m_copies)
+            relation.resize(std::size_t(hues));
         fresh.m_indexed.assign(std::size_t(hues), false);
-        fresh.m_summaries.resize(std::size_t(hues));
-        fresh.m_cells.resize(std::size_t(hues));
+        if (followed) {
+            fresh.m_summaries.resize(std::size_t(hues));
+            fresh.m_cells.resize(std::size_t(hues));
+        }
     }
     for (qint64 done = 0; done < hues; done += ChunkHues) {
         CheckCancel(progress);
@@ -77,8 +84,10 @@ void THueChecker::CheckAll(const THueTable &table, TProgress *progress)
         }
         Advance(progress, end - done);
     }
+    fresh.m_runs.shrink_to_fit(); // before the near-copy keys take their room
     if (copies) {
-        fresh.BuildGrid();
+        if (followed)
+            fresh.BuildGrid();
         fresh.FindAllCopies(table, progress);
     }
     *this = std::move(fresh);
@@ -86,13 +95,33 @@ void THueChecker::CheckAll(const THueTable &table, TProgress *progress)
 
 void THueChecker::Recheck(const THueTable &table, qint64 first, qint64 last)
 {
+    if (m_rechecks == TRechecks::None) {
+        CheckAll(table);
+        return;
+    }
     const qint64 hues = table.HueCount();
+    const bool copies = Wants(TProblemKind::NearCopy);
+    // The groups of the edited hues and of those past the new end: every pair that can have gone lies
+    // within them.
+    std::vector<quint32> regrouped;
+    std::unordered_set<quint64> seen;
+    if (copies) {
+        for (qint64 hue = first; hue <= std::min(last, m_hues - 1); ++hue)
+            GatherGroupOf(hue, regrouped, seen);
+        for (qint64 hue = hues; hue < m_hues; ++hue)
+            GatherGroupOf(hue, regrouped, seen);
+    }
     // A table grown or shrunk: the hues past the old end are new, those past the new end gone.
     for (qint64 hue = hues; hue < m_hues; ++hue)
         Forget(hue);
     if (hues != m_hues) {
         first = std::min(first, m_hues);
         last = std::max(last, hues - 1);
+        m_runsAt.resize(std::size_t(hues));
+        if (copies) {
+            for (std::vector<TCopies> &relation : m_copies)
+                relation.resize(std::size_t(hues));
+        }
         m_indexed.resize(std::size_t(hues), false);
         m_summaries.resize(std::size_t(hues));
         m_cells.resize(std::size_t(hues));
@@ -100,11 +129,9 @@ void THueChecker::Recheck(const THueTable &table, qint64 first, qint64 last)
         m_hues = hues;
     }
     last = std::min(last, hues - 1);
-    const bool copies = Wants(TProblemKind::NearCopy);
     for (qint64 hue = first; hue <= last; ++hue) {
         CheckSteps(table, hue);
         if (copies) {
-            ForgetCopies(hue);
             Unindex(hue);
             Summarise(table, hue);
             if (m_indexed[std::size_t(hue)])
@@ -112,63 +139,145 @@ void THueChecker::Recheck(const THueTable &table, qint64 first, qint64 last)
             Index(hue);
         }
     }
-    if (copies) {
-        for (qint64 hue = first; hue <= last; ++hue)
-            FindCopies(table, hue);
+    if (!copies)
+        return;
+    // The new pairs join the groups of the edited hues' new copies in.
+    for (qint64 hue = first; hue <= last; ++hue) {
+        regrouped.push_back(quint32(hue));
+        GatherGroupsNear(table, hue, regrouped, seen);
     }
+    std::erase_if(regrouped, [hues](quint32 hue) { return hue >= hues; });
+    RebuildCopies(table, std::move(regrouped));
+}
+
+void THueChecker::ForEachProblem(const std::function<void(const THueProblem &)> &visit) const
+{
+    for (qint64 hue = 0; hue < m_hues; ++hue)
+        AppendProblemsOf(hue, visit);
 }
 
 std::vector<THueProblem> THueChecker::Problems() const
 {
-    // Both maps run by hue: merged, each hue's step problems come before its near-copies.
     std::vector<THueProblem> problems;
-    auto steps = m_steps.begin();
-    const auto addStepsUpTo = [&](qint64 hue) {
-        for (; steps != m_steps.end() && steps->first <= hue; ++steps) {
-            for (const TStepProblem &p : steps->second)
-                problems.push_back({steps->first, p.kind, p.first, p.last});
-        }
-    };
-    for (const auto &[pair, exact] : m_copies) {
-        if (pair.first > pair.second)
-            continue;
-        addStepsUpTo(pair.first);
-        problems.push_back({pair.first, TProblemKind::NearCopy, 0, -1, pair.second, exact});
-    }
-    addStepsUpTo(std::numeric_limits<qint64>::max());
+    ForEachProblem([&](const THueProblem &p) { problems.push_back(p); });
     return problems;
 }
 
 bool THueChecker::HasProblems(qint64 hue) const
 {
-    const auto copy = m_copies.lower_bound({hue, -1});
-    return m_steps.contains(hue) || (copy != m_copies.end() && copy->first.first == hue);
+    const std::size_t h = std::size_t(hue);
+    if (hue < 0 || hue >= m_hues)
+        return false;
+    if (m_runsAt[h].count != 0)
+        return true;
+    return std::any_of(m_copies.begin(), m_copies.end(),
+        [h](const std::vector<TCopies> &relation) { return !relation.empty() && relation[h].count != 0; });
 }
 
 std::vector<THueProblem> THueChecker::ProblemsOf(qint64 hue) const
 {
     std::vector<THueProblem> problems;
-    if (const auto steps = m_steps.find(hue); steps != m_steps.end()) {
-        for (const TStepProblem &p : steps->second)
-            problems.push_back({hue, p.kind, p.first, p.last});
-    }
-    for (auto copy = m_copies.lower_bound({hue, -1}); copy != m_copies.end() && copy->first.first == hue;
-         ++copy) {
-        const auto [a, b] = std::minmax(hue, copy->first.second);
-        problems.push_back({a, TProblemKind::NearCopy, 0, -1, b, copy->second});
-    }
+    if (hue >= 0 && hue < m_hues)
+        AppendProblemsOf(hue, [&](const THueProblem &p) { problems.push_back(p); });
     return problems;
+}
+
+void THueChecker::ForEachGroup(const std::function<void(const TCopyGroup &)> &visit) const
+{
+    if (!Wants(TProblemKind::NearCopy))
+        return;
+    for (quint32 hue = 0; hue < quint32(m_hues); ++hue) {
+        for (const bool exact : {true, false}) {
+            const std::vector<TCopies> &relation = m_copies[exact ? 1 : 0];
+            if (relation[hue].group != hue)
+                continue;
+            // Walking each group whole to count it costs one step a hue over all the groups.
+            TCopyGroup group {exact, 0, {}};
+            for (quint32 member = hue; member != NoHue; member = relation[member].next) {
+                if (++group.count <= GroupHuesShown)
+                    group.firstHues.push_back(member);
+            }
+            visit(group);
+        }
+    }
+}
+
+std::vector<TCopyGroup> THueChecker::Groups() const
+{
+    std::vector<TCopyGroup> groups;
+    ForEachGroup([&](const TCopyGroup &g) { groups.push_back(g); });
+    return groups;
+}
+
+namespace {
+
+// A step run in 16 bits: its kind, first and last colour.
+quint16 PackRun(const TStepProblem &p)
+{
+    return quint16((unsigned(p.kind) << 10) | (unsigned(p.first) << 5) | unsigned(p.last));
+}
+
+TStepProblem UnpackRun(quint16 run)
+{
+    return {TProblemKind(run >> 10), (run >> 5) & 31, run & 31};
+}
+
+// Stale runs are dropped once they are this many and half of all.
+constexpr std::size_t StaleRunsKept = 4096;
+
+} // namespace
+
+void THueChecker::AppendProblemsOf(qint64 hue, const std::function<void(const THueProblem &)> &visit) const
+{
+    const std::size_t h = std::size_t(hue);
+    const TRunsAt &runs = m_runsAt[h];
+    for (std::size_t k = runs.at; k < runs.at + runs.count; ++k) {
+        const TStepProblem p = UnpackRun(m_runs[k]);
+        visit({hue, p.kind, p.first, p.last});
+    }
+    for (const bool exact : {true, false}) {
+        const std::vector<TCopies> &relation = m_copies[exact ? 1 : 0];
+        if (relation.empty() || relation[h].count == 0)
+            continue;
+        const TCopies &c = relation[h];
+        visit({hue, TProblemKind::NearCopy, 0, -1, c.nearest, exact, c.count, c.distance, c.group});
+    }
+}
+
+void THueChecker::StoreRuns(qint64 hue, const std::vector<TStepProblem> &problems)
+{
+    TRunsAt &runs = m_runsAt[std::size_t(hue)];
+    if (problems.size() > runs.count) {
+        m_staleRuns += runs.count;
+        runs.at = quint32(m_runs.size());
+        m_runs.resize(m_runs.size() + problems.size());
+    } else {
+        m_staleRuns += runs.count - problems.size();
+    }
+    runs.count = quint8(problems.size());
+    std::transform(problems.begin(), problems.end(), m_runs.begin() + runs.at, PackRun);
+    if (m_staleRuns > StaleRunsKept && 2 * m_staleRuns > m_runs.size())
+        CompactRuns();
+}
+
+void THueChecker::CompactRuns()
+{
+    std::vector<quint16> runs;
+    runs.reserve(m_runs.size() - m_staleRuns);
+    for (TRunsAt &at : m_runsAt) {
+        const auto from = m_runs.begin() + at.at;
+        at.at = quint32(runs.size());
+        runs.insert(runs.end(), from, from + at.count);
+    }
+    m_runs = std::move(runs);
+    m_staleRuns = 0;
 }
 
 void THueChecker::CheckSteps(const THueTable &table, qint64 hue)
 {
     if ((m_kinds & StepKinds) == 0)
         return;
-    std::vector<TStepProblem> problems = RampProblems(ColorsOf(table, hue), m_kinds & StepKinds);
-    if (problems.empty())
-        m_steps.erase(hue);
-    else
-        m_steps[hue] = std::move(problems);
+    StoreRuns(hue, RampProblems(ColorsOf(table, hue), m_kinds & StepKinds));
 }
 
 void THueChecker::Summarise(const THueTable &table, qint64 hue)
@@ -176,7 +285,7 @@ void THueChecker::Summarise(const THueTable &table, qint64 hue)
     const TRamp colors = ColorsOf(table, hue);
     const std::size_t h = std::size_t(hue);
     m_indexed[h] = !IsFlat(colors);
-    if (!m_indexed[h])
+    if (!m_indexed[h] || m_summaries.empty())
         return;
     // Two near-copies' colours lie within the near-copy distance at every index, so in every
     // coordinate of the summary too.
@@ -353,6 +462,78 @@ TCopyKey CopyKeyOf(const THueEntry &entry, const TKeyColors &bytes)
 
 } // namespace
 
+std::optional<THueChecker::TPair> THueChecker::PairOf(const THueTable &table, quint32 a, quint32 b)
+{
+    const TRamp x = ColorsOf(table, a);
+    const TRamp y = ColorsOf(table, b);
+    const TCopy copy = CopyOf(x, y);
+    if (copy == TCopy::None)
+        return std::nullopt;
+    float furthest = 0;
+    if (copy == TCopy::Near) {
+        const TOkLabFloatTable &floats = OkLabFloatTable();
+        for (std::size_t i = 0; i < x.size(); ++i)
+            furthest = std::max(furthest, OkLabSquaredDistance(floats[x[i] & 0x7fff], floats[y[i] & 0x7fff]));
+    }
+    return TPair {a, b, copy == TCopy::Exact, std::sqrt(furthest)};
+}
+
+void THueChecker::Note(TCopies &copies, quint32 other, float distance)
+{
+    ++copies.count;
+    if (copies.nearest == NoHue || distance < copies.distance
+        || (distance == copies.distance && other < copies.nearest)) {
+        copies.nearest = other;
+        copies.distance = distance;
+    }
+}
+
+namespace {
+
+// The union-find over the copies' `group`, NoHue standing for a root: each group's root is its first
+// hue, so that it names the group the same whichever way it was found.
+template<class TRelation> quint32 RootOf(TRelation &relation, quint32 hue, quint32 none)
+{
+    while (relation[hue].group != none) {
+        const quint32 parent = relation[hue].group;
+        if (relation[parent].group != none)
+            relation[hue].group = relation[parent].group;
+        hue = parent;
+    }
+    return hue;
+}
+
+template<class TRelation> void Join(TRelation &relation, quint32 a, quint32 b, quint32 none)
+{
+    const quint32 x = RootOf(relation, a, none);
+    const quint32 y = RootOf(relation, b, none);
+    if (x != y)
+        relation[std::max(x, y)].group = std::min(x, y);
+}
+
+} // namespace
+
+void THueChecker::SettleGroups(std::vector<TCopies> &relation, const std::vector<quint32> &hues)
+{
+    std::vector<quint32> roots;
+    for (const quint32 hue : hues) {
+        if (relation[hue].count != 0)
+            roots.push_back(RootOf(relation, hue, NoHue));
+    }
+    std::unordered_map<quint32, quint32> lastOf;
+    std::size_t k = 0;
+    for (const quint32 hue : hues) {
+        if (relation[hue].count == 0)
+            continue;
+        const quint32 root = roots[k++];
+        relation[hue].group = root;
+        if (const auto last = lastOf.find(root); last != lastOf.end())
+            relation[std::exchange(last->second, hue)].next = hue;
+        else
+            lastOf.emplace(root, hue);
+    }
+}
+
 void THueChecker::FindAllCopies(const THueTable &table, TProgress *progress)
 {
     const std::unique_ptr<const TKeyColors> bytes = MakeKeyColors();
@@ -365,36 +546,68 @@ void THueChecker::FindAllCopies(const THueTable &table, TProgress *progress)
         }
     }
     Advance(progress, m_hues - qint64(hues.size()));
+    // Each pair counts in both hues and joins their groups; none is kept.
     JoinNearKeys(keys, hues, progress, [&](quint32 a, quint32 b) {
-        const TCopy copy = CopyOf(ColorsOf(table, a), ColorsOf(table, b));
-        if (copy != TCopy::None) {
-            m_copies[{a, b}] = copy == TCopy::Exact;
-            m_copies[{b, a}] = copy == TCopy::Exact;
+        if (const std::optional<TPair> pair = PairOf(table, a, b)) {
+            std::vector<TCopies> &relation = m_copies[pair->exact ? 1 : 0];
+            Note(relation[a], b, pair->distance);
+            Note(relation[b], a, pair->distance);
+            Join(relation, a, b, NoHue);
+        }
+    });
+    keys = {};
+    for (std::vector<TCopies> &relation : m_copies)
+        SettleGroups(relation, hues);
+}
+
+void THueChecker::GatherGroupOf(
+    qint64 hue, std::vector<quint32> &hues, std::unordered_set<quint64> &seen) const
+{
+    for (std::size_t r = 0; r < m_copies.size(); ++r) {
+        const std::vector<TCopies> &relation = m_copies[r];
+        const quint32 root = relation[std::size_t(hue)].group;
+        if (root == NoHue || !seen.insert((quint64(r) << 32) | root).second)
+            continue;
+        for (quint32 member = root; member != NoHue; member = relation[member].next)
+            hues.push_back(member);
+    }
+}
+
+void THueChecker::GatherGroupsNear(
+    const THueTable &table, qint64 hue, std::vector<quint32> &hues, std::unordered_set<quint64> &seen) const
+{
+    if (!m_indexed[std::size_t(hue)])
+        return;
+    ForEachNear(hue, [&](qint64 other) {
+        if (PairOf(table, quint32(hue), quint32(other))) {
+            hues.push_back(quint32(other));
+            GatherGroupOf(other, hues, seen);
         }
     });
 }
 
-void THueChecker::FindCopies(const THueTable &table, qint64 hue)
+void THueChecker::RebuildCopies(const THueTable &table, std::vector<quint32> hues)
 {
-    if (!m_indexed[std::size_t(hue)])
-        return;
-    const TRamp colors = ColorsOf(table, hue);
-    ForEachNear(hue, [&](qint64 other) {
-        const TCopy copy = CopyOf(colors, ColorsOf(table, other));
-        if (copy == TCopy::None)
-            return;
-        m_copies[{hue, other}] = copy == TCopy::Exact;
-        m_copies[{other, hue}] = copy == TCopy::Exact;
-    });
-}
-
-void THueChecker::ForgetCopies(qint64 hue)
-{
-    const auto from = m_copies.lower_bound({hue, -1});
-    auto to = from;
-    for (; to != m_copies.end() && to->first.first == hue; ++to)
-        m_copies.erase({to->first.second, hue});
-    m_copies.erase(from, to);
+    std::sort(hues.begin(), hues.end());
+    hues.erase(std::unique(hues.begin(), hues.end()), hues.end());
+    for (std::vector<TCopies> &relation : m_copies) {
+        for (const quint32 hue : hues)
+            relation[hue] = {};
+    }
+    // Every copy of these hues is among them: each finds its own and joins their groups.
+    for (const quint32 hue : hues) {
+        if (!m_indexed[hue])
+            continue;
+        ForEachNear(hue, [&](qint64 other) {
+            if (const std::optional<TPair> pair = PairOf(table, hue, quint32(other))) {
+                std::vector<TCopies> &relation = m_copies[pair->exact ? 1 : 0];
+                Note(relation[hue], quint32(other), pair->distance);
+                Join(relation, hue, quint32(other), NoHue);
+            }
+        });
+    }
+    for (std::vector<TCopies> &relation : m_copies)
+        SettleGroups(relation, hues);
 }
 
 void THueChecker::Unindex(qint64 hue)
@@ -422,10 +635,9 @@ void THueChecker::Index(qint64 hue)
 
 void THueChecker::Forget(qint64 hue)
 {
-    m_steps.erase(hue);
+    m_staleRuns += std::exchange(m_runsAt[std::size_t(hue)], {}).count;
     if (!Wants(TProblemKind::NearCopy))
         return;
-    ForgetCopies(hue);
     Unindex(hue);
     m_indexed[std::size_t(hue)] = false;
 }

@@ -3,17 +3,21 @@
 #include "colour/RampChecks.h"
 #include "huefile/HueTable.h"
 
-#include <map>
+#include <array>
+#include <functional>
+#include <optional>
 #include <unordered_map>
-#include <utility>
+#include <unordered_set>
 #include <vector>
 
 namespace tint {
 
 struct TProgress;
 
-// One problem of a table: a run of colours first..last of one hue, or for a near-copy the pair of
-// hue and other (hue < other), exact when both show the same colours.
+// One problem of a table as it is shown: a run of colours first..last of one hue; or, for a hue with
+// near-copies (exact ones when they show the same colours), the nearest of them `other` at `distance`
+// (the largest OKLab distance of their colours index by index; the lower hue among equals), how many
+// it has in all, and its group, named by the group's first hue.
 struct THueProblem
 {
     qint64 hue = 0;
@@ -22,36 +26,69 @@ struct THueProblem
     int last = -1;
     qint64 other = -1;
     bool exact = false;
+    qint64 count = 0;
+    float distance = 0;
+    qint64 group = -1;
     friend bool operator==(const THueProblem &, const THueProblem &) = default;
 };
 
+// A group of copies: the hues that near-copy pairs join, or hues that are all exact copies of each
+// other; its size and its first hues, at most GroupHuesShown of them.
+constexpr int GroupHuesShown = 10;
+struct TCopyGroup
+{
+    bool exact = false;
+    qint64 count = 0;
+    std::vector<qint64> firstHues;
+    friend bool operator==(const TCopyGroup &, const TCopyGroup &) = default;
+};
+
+// Whether a checker keeps what rechecks need (the grid of the hues' summaries), or only what it
+// reports: a one-off check of a large table needs none of it.
+enum class TRechecks
+{
+    Followed,
+    None,
+};
+
 // Checks a whole table for the ramp problems, and keeps what it found so that after an edit only the
-// hues it touched are checked again. A whole check finds the near-copies by a join of the hues'
-// near-copy keys (CopyJoin.h). For the rechecks, a summary of each hue (five of its colours,
+// hues it touched are checked again. What it keeps grows with the hues, never with the pairs of
+// near-copies: per hue its step runs, packed, and for near and for exact copies the nearest, how many
+// and its group. A whole check finds the near-copy pairs by a join of the hues' near-copy keys
+// (CopyJoin.h), counts each into both hues and joins their groups, and keeps none. A recheck rebuilds
+// the groups that the edited hues were in and those of their new copies: every pair that can have come
+// or gone lies within them. For the rechecks, a summary of each hue (five of its colours,
 // from end to end, in OKLab) sits in a grid over the summary's least crowded coordinates, whose cells
 // are as wide as twice the near-copy distance, so an edited hue's near-copies are looked for only
 // among the hues in the cells its summary reaches, never among all.
 class THueChecker
 {
 public:
-    explicit THueChecker(TProblemKinds kinds = AllProblemKinds);
+    explicit THueChecker(TProblemKinds kinds = AllProblemKinds, TRechecks rechecks = TRechecks::Followed);
 
     // Checks every hue. With progress, reports how far it has come and throws TintCancelled once
     // progress->Cancel is set, leaving the checker as it was.
     void CheckAll(const THueTable &table, TProgress *progress = nullptr);
     // Checks hues first..last again after an edit, and their near-copies with them. A table that grew
-    // or shrank since the last check is followed: hues past its end are forgotten.
+    // or shrank since the last check is followed: hues past its end are forgotten. A checker made
+    // with TRechecks::None checks the whole table again.
     void Recheck(const THueTable &table, qint64 first, qint64 last);
 
     // How many hues the last check or recheck saw.
     qint64 CheckedHues() const { return m_hues; }
 
-    // Every problem, by hue, then kind (a near-copy under its lower hue), then index.
+    // Every problem, by hue, then kind (exact copies before near ones), then index; made one at a time,
+    // so that a caller may write them out without holding them all.
+    void ForEachProblem(const std::function<void(const THueProblem &)> &visit) const;
     std::vector<THueProblem> Problems() const;
-    // Whether any problem names hue, without gathering them: what painting asks of every row in view.
+    // Whether hue has any problem, without making them: what painting asks of every row in view.
     bool HasProblems(qint64 hue) const;
-    // The problems that name hue, as either side of a near-copy too.
+    // The problems of hue.
     std::vector<THueProblem> ProblemsOf(qint64 hue) const;
+    // Every group by its first hue (an exact one before a near one of the same hue); one at a time,
+    // as ForEachProblem.
+    void ForEachGroup(const std::function<void(const TCopyGroup &)> &visit) const;
+    std::vector<TCopyGroup> Groups() const;
 
 private:
     static constexpr int SampledColors = 5; // colours 0, 8, 16, 24 and 31
@@ -65,15 +102,54 @@ private:
         TSummary summary {};
     };
 
+    // What a hue knows of its copies of one relation (near or exact): the nearest and how many, its
+    // group (by the group's first hue) and the next hue of the group. NoHue where there is none.
+    static constexpr quint32 NoHue = 0xffffffffu;
+    struct TCopies
+    {
+        quint32 nearest = NoHue;
+        float distance = 0;
+        quint32 count = 0;
+        quint32 group = NoHue;
+        quint32 next = NoHue;
+    };
+    // Where a hue's step runs lie in m_runs, each packed by PackRun.
+    struct TRunsAt
+    {
+        quint32 at = 0;
+        quint8 count = 0;
+    };
+    // A confirmed copy pair.
+    struct TPair
+    {
+        quint32 a = 0;
+        quint32 b = 0;
+        bool exact = false;
+        float distance = 0;
+    };
+
     void CheckSteps(const THueTable &table, qint64 hue);
+    void StoreRuns(qint64 hue, const std::vector<TStepProblem> &problems);
+    void CompactRuns();
+    void AppendProblemsOf(qint64 hue, const std::function<void(const THueProblem &)> &visit) const;
+    static std::optional<TPair> PairOf(const THueTable &table, quint32 a, quint32 b);
+    static void Note(TCopies &copies, quint32 other, float distance);
+    // The groups' first hues and links from each hue's `group` standing for a parent of a union-find,
+    // over hues in ascending order.
+    static void SettleGroups(std::vector<TCopies> &relation, const std::vector<quint32> &hues);
+    // Adds the members of hue's groups to hues, each group once by seen.
+    void GatherGroupOf(qint64 hue, std::vector<quint32> &hues, std::unordered_set<quint64> &seen) const;
+    // Finds the copies of each of hues again, and their groups, which must lie within hues.
+    void RebuildCopies(const THueTable &table, std::vector<quint32> hues);
     void Summarise(const THueTable &table, qint64 hue);
     void PlaceInGrid(qint64 hue);
     void ChooseGridDimensions();
     void BuildGrid();
-    // Every near-copy pair of the table, through a join of the hues' near-copy keys.
+    // Every near-copy pair of the table, through a join of the hues' near-copy keys, counted and joined.
     void FindAllCopies(const THueTable &table, TProgress *progress);
-    void FindCopies(const THueTable &table, qint64 hue);
-    void ForgetCopies(qint64 hue);
+    // Adds hue's copies as the table is now, and their groups, to hues.
+    void GatherGroupsNear(const THueTable &table, qint64 hue, std::vector<quint32> &hues,
+        std::unordered_set<quint64> &seen) const;
     void Unindex(qint64 hue);
     void Index(qint64 hue);
     void Forget(qint64 hue);
@@ -82,9 +158,13 @@ private:
     bool Wants(TProblemKind kind) const { return (m_kinds & KindBit(kind)) != 0; }
 
     TProblemKinds m_kinds;
+    TRechecks m_rechecks;
     qint64 m_hues = 0;
-    std::map<qint64, std::vector<TStepProblem>> m_steps; // the hues with step problems
-    std::map<std::pair<qint64, qint64>, bool> m_copies; // each pair both ways round, and whether exact
+    // Per hue: its step runs, and its copies near ([0]) and exact ([1]).
+    std::vector<TRunsAt> m_runsAt;
+    std::vector<quint16> m_runs;
+    std::size_t m_staleRuns = 0; // runs in m_runs that no hue points at any more
+    std::array<std::vector<TCopies>, 2> m_copies;
     // Per hue: whether it is in the grid (not flat), its summary and its cell.
     std::vector<bool> m_indexed;
     std::vector<TSummary> m_summaries;

@@ -1,6 +1,7 @@
 #include "ProblemText.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 namespace tint {
 
@@ -32,10 +33,33 @@ QString ProblemText(const THueProblem &problem)
     case TProblemKind::NearCopy:
         break;
     }
-    return (problem.exact ? TProblemText::tr("hue %1 and hue %2 are exact copies")
-                          : TProblemText::tr("hue %1 and hue %2 are near-copies"))
+    const qint64 others = problem.count - 1;
+    if (others == 0) {
+        return (problem.exact ? TProblemText::tr("hue %1 is an exact copy of hue %2")
+                              : TProblemText::tr("hue %1 is a near-copy of hue %2"))
+            .arg(problem.hue)
+            .arg(problem.other);
+    }
+    // The count goes in first: %Ln would otherwise take the hues' numbers in.
+    return (problem.exact
+            ? TProblemText::tr("hue %1 is an exact copy of hue %2 and %Ln other(s)", nullptr, int(others))
+            : TProblemText::tr("hue %1 is a near-copy of hue %2 and %Ln other(s)", nullptr, int(others)))
         .arg(problem.hue)
         .arg(problem.other);
+}
+
+QString GroupText(const TCopyGroup &group)
+{
+    QStringList hues;
+    for (const qint64 hue : group.firstHues)
+        hues << QString::number(hue);
+    if (group.count > qint64(group.firstHues.size()))
+        hues << QStringLiteral("...");
+    const int count = int(group.count);
+    return (group.exact
+            ? TProblemText::tr("%Ln hue(s) are exact copies of each other: hues %1", nullptr, count)
+            : TProblemText::tr("%Ln hue(s) are near-copies of each other: hues %1", nullptr, count))
+        .arg(hues.join(QStringLiteral(", ")));
 }
 
 } // namespace tint

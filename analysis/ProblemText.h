@@ -6,8 +6,11 @@
 
 namespace tint {
 
-// The line that tells a ramp problem: "hue 12: colours 3-5 are one colour", "hue 12 and hue 340 are
-// near-copies".
+// The line that tells a ramp problem: "hue 12: colours 3-5 are one colour", "hue 12 is a near-copy of
+// hue 340 and 2 others".
 QString ProblemText(const THueProblem &problem);
+// The line that tells a group: "3 hues are near-copies of each other: hues 12, 13, 340", its first
+// hues followed by ", ..." when there are more.
+QString GroupText(const TCopyGroup &group);
 
 } // namespace tint

@@ -63,8 +63,8 @@ QVariant TProblemList::data(const QModelIndex &index, int role) const
 
 bool TProblemList::Before(const THueProblem &a, const THueProblem &b)
 {
-    return std::tuple(a.hue, int(a.kind), a.first, a.other)
-        < std::tuple(b.hue, int(b.kind), b.first, b.other);
+    return std::tuple(a.hue, int(a.kind), a.first, !a.exact)
+        < std::tuple(b.hue, int(b.kind), b.first, !b.exact);
 }
 
 void TProblemList::SetProblems(std::vector<THueProblem> problems)
@@ -72,18 +72,6 @@ void TProblemList::SetProblems(std::vector<THueProblem> problems)
     beginResetModel();
     m_problems = std::move(problems);
     endResetModel();
-}
-
-void TProblemList::Replace(const std::vector<THueProblem> &stale, const std::vector<THueProblem> &fresh)
-{
-    std::vector<THueProblem> kept;
-    kept.reserve(m_problems.size() - std::min(m_problems.size(), stale.size()));
-    std::set_difference(
-        m_problems.begin(), m_problems.end(), stale.begin(), stale.end(), std::back_inserter(kept), Before);
-    std::vector<THueProblem> merged;
-    merged.reserve(kept.size() + fresh.size());
-    std::merge(kept.begin(), kept.end(), fresh.begin(), fresh.end(), std::back_inserter(merged), Before);
-    SetProblems(std::move(merged));
 }
 
 int TProblemList::RowOf(const THueProblem &problem) const
@@ -244,21 +232,6 @@ void TfrmProblems::ShowResults()
     m_lblSummary->setText(ProblemsText(qint64(m_list->Problems().size())));
 }
 
-std::vector<THueProblem> TfrmProblems::ProblemsNaming(qint64 first, qint64 last) const
-{
-    std::vector<THueProblem> problems;
-    for (qint64 hue = first; hue <= last; ++hue) {
-        for (const THueProblem &p : m_checker->ProblemsOf(hue)) {
-            // A near-copy of two of these hues is taken once, with its lower hue.
-            if (p.kind == TProblemKind::NearCopy && p.other == hue && p.hue >= first)
-                continue;
-            problems.push_back(p);
-        }
-    }
-    std::sort(problems.begin(), problems.end(), TProblemList::Before);
-    return problems;
-}
-
 void TfrmProblems::NoteHues(qint64 first, qint64 last)
 {
     if (!m_on)
@@ -311,16 +284,16 @@ void TfrmProblems::RecheckHues(qint64 first, qint64 last)
         RecheckMany(first, last);
         return;
     }
-    const std::vector<THueProblem> stale = ProblemsNaming(first, last);
     m_checker->Recheck(m_doc.Table(), first, last);
-    const std::vector<THueProblem> fresh = ProblemsNaming(first, last);
-    if (stale == fresh)
+    // An edit changes the near-copy lines of hues anywhere in the table, the edited hues' copies.
+    std::vector<THueProblem> fresh = m_checker->Problems();
+    if (fresh == m_list->Problems())
         return;
     // The problem the list is on stays current, when it is still there.
     const QModelIndex current = m_view->currentIndex();
     const std::optional<THueProblem> was
         = current.isValid() ? std::optional(m_list->Problems()[std::size_t(current.row())]) : std::nullopt;
-    m_list->Replace(stale, fresh);
+    m_list->SetProblems(std::move(fresh));
     if (was) {
         if (const int row = m_list->RowOf(*was); row >= 0)
             m_view->setCurrentIndex(m_list->index(row));

@@ -35,8 +35,6 @@ public:
 
     const std::vector<THueProblem> &Problems() const { return m_problems; }
     void SetProblems(std::vector<THueProblem> problems);
-    // Takes stale out of the list and puts fresh in; both are in the list's order.
-    void Replace(const std::vector<THueProblem> &stale, const std::vector<THueProblem> &fresh);
     // The row that holds problem, or -1.
     int RowOf(const THueProblem &problem) const;
     // The first row of a hue after hue, or before it (its last row), wrapping; -1 for an empty list.
@@ -100,8 +98,6 @@ private:
     void RecheckHues(qint64 first, qint64 last);
     void RecheckMany(qint64 first, qint64 last);
     void FollowSize();
-    // The problems that name any of hues first..last, each once, in the list's order.
-    std::vector<THueProblem> ProblemsNaming(qint64 first, qint64 last) const;
     void Forget();
     void ShowResults();
     void ShowCancelled();

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -301,24 +302,39 @@ TEST_F(Cli, CheckReportsTheRampProblemsAsTheCoreDoes)
     const THueTable table = TableOf(RampFile());
     THueChecker checker;
     checker.CheckAll(table);
-    const std::vector<THueProblem> problems = checker.Problems();
-    ASSERT_EQ(problems.size(), 3u) << CheckLines({}, {}, problems).join(QLatin1Char('\n')).toStdString();
     const THueFileInfo info = InspectHueTable(table, QStringLiteral("ramps.mul"));
+    const QByteArray text = CheckText(info, {}, &checker, false);
+    // The stray colour's two runs, and the near-copy told from each side.
+    ASSERT_EQ(checker.Problems().size(), 4u) << text.toStdString();
     const CliResult lines = Run({"check", "ramps.mul"});
     EXPECT_EQ(lines.status, 1);
-    EXPECT_EQ(lines.out, CheckLines(info, {}, problems).join('\n').toUtf8() + '\n');
+    EXPECT_EQ(lines.out, text);
     EXPECT_EQ(lines.out.split('\n').constLast(), "");
-    EXPECT_TRUE(lines.out.contains("hue 0 and hue 3 are near-copies\n")) << lines.out.toStdString();
-    EXPECT_EQ(Run({"check", "ramps.mul", "--json"}).out, CheckJson(info, {}, problems));
+    for (const char *line : {"hue 0 is a near-copy of hue 3\n", "hue 3 is a near-copy of hue 0\n",
+             "2 hues are near-copies of each other: hues 0, 3\n"})
+        EXPECT_TRUE(lines.out.contains(line)) << lines.out.toStdString();
+    EXPECT_EQ(Run({"check", "ramps.mul", "--json"}).out, CheckText(info, {}, &checker, true));
 
-    const QJsonArray json = QJsonDocument::fromJson(
-        Run({"check", "ramps.mul", "--json", "--kinds", "near-copy"}).out)["problems"]
-                                .toArray();
-    ASSERT_EQ(json.size(), 1);
-    EXPECT_EQ(json[0]["kind"], "near-copy");
-    EXPECT_EQ(json[0]["hue"], 0);
-    EXPECT_EQ(json[0]["other"], 3);
-    EXPECT_EQ(json[0]["exact"], false);
+    const QJsonObject json
+        = QJsonDocument::fromJson(Run({"check", "ramps.mul", "--json", "--kinds", "near-copy"}).out).object();
+    const QJsonArray problems = json["problems"].toArray();
+    ASSERT_EQ(problems.size(), 2);
+    EXPECT_EQ(problems[0]["kind"], "near-copy");
+    EXPECT_EQ(problems[0]["hue"], 0);
+    EXPECT_EQ(problems[0]["nearest"], 3);
+    EXPECT_EQ(problems[0]["count"], 1);
+    EXPECT_EQ(problems[0]["exact"], false);
+    EXPECT_EQ(problems[0]["group"], 0);
+    EXPECT_GT(problems[0]["distance"].toDouble(), 0);
+    EXPECT_LE(problems[0]["distance"].toDouble(), 0.02);
+    EXPECT_EQ(problems[1]["hue"], 3);
+    EXPECT_EQ(problems[1]["nearest"], 0);
+    const QJsonArray groups = json["groups"].toArray();
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(groups[0]["count"], 2);
+    EXPECT_EQ(groups[0]["hues"], (QJsonArray {0, 3}));
+    EXPECT_EQ(groups[0]["exact"], false);
+    EXPECT_EQ(json["ok"], false);
 
     // Without the stray colour and the near-copy (their hues made unused), the ramps are sound.
     QByteArray sound = RampFile();
@@ -328,6 +344,59 @@ TEST_F(Cli, CheckReportsTheRampProblemsAsTheCoreDoes)
     const CliResult clean = Run({"check", "sound-ramps.mul", "--kinds", "reversed,jump,near-copy,collapsed"});
     EXPECT_EQ(clean.status, 0) << clean.out.toStdString();
     EXPECT_EQ(clean.out, "");
+}
+
+// Twelve exact copies of a ramp at every second hue and one near-copy of them all: each hue names its
+// nearest copy and how many more, and each group its size and first ten hues, in the lines and the
+// JSON alike.
+TEST_F(Cli, CheckTellsEachHuesNearestCopyAndTheGroups)
+{
+    QByteArray bytes(4 * 708, '\0');
+    const auto put = [&](qint64 hue, int blueAt20) {
+        for (int i = 0; i < 32; ++i) {
+            const quint16 word = MakeColor15(i, 9, 4 + i / 4 + (i == 20 ? blueAt20 : 0));
+            bytes[EntryOffset(hue) + 2 * i] = char(word & 0xff);
+            bytes[EntryOffset(hue) + 2 * i + 1] = char(word >> 8);
+        }
+    };
+    for (qint64 hue = 0; hue < 24; hue += 2)
+        put(hue, 0);
+    put(30, 1);
+    WriteAll(Path("copies.mul"), bytes);
+    const CliResult text = Run({"check", "copies.mul", "--kinds", "near-copy"});
+    EXPECT_EQ(text.status, 1);
+    QString expected;
+    for (qint64 hue = 0; hue < 24; hue += 2) {
+        expected += QStringLiteral("hue %1 is an exact copy of hue %2 and 10 others\n")
+                        .arg(hue)
+                        .arg(hue == 0 ? 2 : 0);
+        expected += QStringLiteral("hue %1 is a near-copy of hue 30\n").arg(hue);
+    }
+    expected += "hue 30 is a near-copy of hue 0 and 11 others\n"
+                "12 hues are exact copies of each other: hues 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, ...\n"
+                "13 hues are near-copies of each other: hues 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, ...\n";
+    EXPECT_EQ(text.out, expected.toUtf8());
+
+    const QJsonObject json
+        = QJsonDocument::fromJson(Run({"check", "copies.mul", "--json", "--kinds", "near-copy"}).out)
+              .object();
+    EXPECT_EQ(json["ok"], false);
+    const QJsonArray problems = json["problems"].toArray();
+    ASSERT_EQ(problems.size(), 25);
+    EXPECT_EQ(problems[24]["hue"], 30);
+    EXPECT_EQ(problems[24]["nearest"], 0);
+    EXPECT_EQ(problems[24]["count"], 12);
+    EXPECT_EQ(problems[24]["group"], 0);
+    EXPECT_EQ(problems[0]["exact"], true);
+    EXPECT_EQ(problems[0]["distance"], 0);
+    const QJsonArray groups = json["groups"].toArray();
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups[0]["exact"], true);
+    EXPECT_EQ(groups[0]["count"], 12);
+    EXPECT_EQ(groups[0]["hues"], (QJsonArray {0, 2, 4, 6, 8, 10, 12, 14, 16, 18}));
+    EXPECT_EQ(groups[1]["exact"], false);
+    EXPECT_EQ(groups[1]["count"], 13);
+    EXPECT_EQ(groups[1]["kind"], "near-copy");
 }
 
 // fix writes what the core's fix makes of the same table, to -o or in place, and keeps the names.
@@ -1563,6 +1632,89 @@ TEST_F(Cli, OutOfMemoryEndsTheCommandWithItsWorkNamed)
     const CliResult loaded = RunCli(Path(""), {"check", "huge.mul"}, AddressSpace(300000000));
     EXPECT_EQ(loaded.status, 2);
     EXPECT_EQ(loaded.err, "tintbench-cli: Not enough memory to load file huge.mul\n");
+}
+
+namespace {
+
+// Simple ramps, each a straight line between two colours drawn a level or two about one of a few
+// dozen anchors: so many lie close together that their near-copy pairs run to millions.
+QByteArray SimpleRampFile(qint64 hues, unsigned seed)
+{
+    std::mt19937 engine(seed);
+    std::vector<std::array<int, 3>> anchors(40);
+    for (std::array<int, 3> &a : anchors)
+        a = {int(engine() % 28), int(engine() % 28), int(engine() % 28)};
+    const auto end = [&] {
+        std::array<int, 3> c = anchors[engine() % anchors.size()];
+        for (int &level : c)
+            level = std::min(31, level + int(engine() % 3));
+        return c;
+    };
+    QByteArray bytes((hues + HuesPerBlock - 1) / HuesPerBlock * 708, '\0');
+    for (qint64 h = 0; h < hues; ++h) {
+        const std::array<int, 3> from = end();
+        const std::array<int, 3> to = end();
+        for (int i = 0; i < 32; ++i) {
+            const auto at = [&](std::size_t c) { return from[c] + (to[c] - from[c]) * i / 31; };
+            const quint16 word = MakeColor15(at(0), at(1), at(2));
+            bytes[EntryOffset(h) + 2 * i] = char(word & 0xff);
+            bytes[EntryOffset(h) + 2 * i + 1] = char(word >> 8);
+        }
+    }
+    return bytes;
+}
+
+// The least address space, in steps of 4 MiB, that a check of a small table runs in: the program's
+// own libraries and start-up, which no table changes.
+rlim_t StartUpAddressSpace(const QString &folder)
+{
+    for (rlim_t bytes = rlim_t(16) << 20;; bytes += rlim_t(4) << 20) {
+        const int status = RunCli(folder, {"check", "sound.mul"}, AddressSpace(bytes)).status;
+        if (status == 0 || status == 1)
+            return bytes;
+    }
+}
+
+} // namespace
+
+// check on a table of simple ramps close together, whose near-copy pairs number hundreds of thousands,
+// runs in the table, 64 bytes a hue and 64 MiB beside the program's own start-up (where keeping the
+// pairs would take more), its text of every kind and its JSON streamed alike.
+TEST_F(Cli, CheckOfCrowdedRampsRunsInMemoryThatGrowsWithTheHues)
+{
+    if (Sanitized())
+        GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
+    const qint64 hues = 200000;
+    const QByteArray table = SimpleRampFile(hues, 17);
+    WriteAll(Path("simple.mul"), table);
+    const rlim_t bound
+        = StartUpAddressSpace(Path("")) + rlim_t(table.size()) + rlim_t(64 * hues) + (rlim_t(64) << 20);
+
+    const CliResult text = RunCli(Path(""), {"check", "simple.mul"}, AddressSpace(bound));
+    ASSERT_EQ(text.status, 1) << text.err.toStdString();
+    QStringList copyLines;
+    qint64 pairs = 0;
+    const QRegularExpression copyLine(
+        "^hue \\d+ is an? (?:near|exact)[- ]copy of hue \\d+(?: and (\\d+) others?)?$");
+    for (const QByteArray &line : text.out.split('\n')) {
+        const QString s = QString::fromUtf8(line);
+        if (const QRegularExpressionMatch m = copyLine.match(s); m.hasMatch())
+            pairs += 1 + m.captured(1).toLongLong();
+        if (s.contains(QLatin1String("cop")))
+            copyLines << s;
+    }
+    EXPECT_GT(pairs / 2, 3 * hues); // each pair is told from both its hues
+
+    const CliResult json
+        = RunCli(Path(""), {"check", "simple.mul", "--json", "--kinds", "near-copy"}, AddressSpace(bound));
+    ASSERT_EQ(json.status, 1) << json.err.toStdString();
+    const QJsonObject report = QJsonDocument::fromJson(json.out).object();
+    QStringList jsonLines;
+    for (const char *list : {"problems", "groups"}) {
+        for (const QJsonValue &p : report[list].toArray())
+            jsonLines << p["text"].toString();
+    }
+    EXPECT_EQ(jsonLines, copyLines);
 }
 
 // A PNG is written at most 1,000,000 pixels wide: a wider sheet is refused with that reason, not an

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <random>
 
@@ -73,27 +74,170 @@ namespace tint {
 void PrintTo(const THueProblem &p, std::ostream *out)
 {
     *out << "{" << p.hue << " " << ProblemKindName(p.kind) << " " << p.first << "-" << p.last << " "
-         << p.other << (p.exact ? " exact" : "") << "}";
+         << p.other << (p.exact ? " exact" : "") << " x" << p.count << " at " << p.distance << " in "
+         << p.group << "}";
+}
+void PrintTo(const TCopyGroup &g, std::ostream *out)
+{
+    *out << "{" << (g.exact ? "exact " : "") << g.count << ":";
+    for (const qint64 hue : g.firstHues)
+        *out << " " << hue;
+    *out << "}";
 }
 } // namespace tint
 
 namespace {
 
-// Checks ramps as a table and expects exactly the near-copies that comparing every pair finds.
-void ExpectThePairsThatComparingEveryPairFinds(const std::vector<TRamp> &ramps)
+// Simple ramps: each a straight line between two colours, drawn a level or two about a few anchors so
+// that many lie close together.
+std::vector<TRamp> SimpleRamps(std::size_t count, unsigned seed)
 {
-    std::vector<THueProblem> expected;
-    for (std::size_t a = 0; a < ramps.size(); ++a) {
-        for (std::size_t b = a + 1; b < ramps.size(); ++b) {
+    std::mt19937 engine(seed);
+    std::vector<std::array<int, 3>> anchors;
+    for (int k = 0; k < 6; ++k)
+        anchors.push_back({int(engine() % 28), int(engine() % 28), int(engine() % 28)});
+    const auto end = [&] {
+        std::array<int, 3> c = anchors[engine() % anchors.size()];
+        for (int &level : c)
+            level = std::min(31, level + int(engine() % 3));
+        return c;
+    };
+    std::vector<TRamp> ramps;
+    for (std::size_t h = 0; h < count; ++h) {
+        const std::array<int, 3> from = end();
+        const std::array<int, 3> to = end();
+        TRamp ramp {};
+        for (int i = 0; i < ColorsPerHue; ++i) {
+            const auto at = [&](int c) {
+                return from[std::size_t(c)]
+                    + (to[std::size_t(c)] - from[std::size_t(c)]) * i / (ColorsPerHue - 1);
+            };
+            ramp[std::size_t(i)] = MakeColor15(at(0), at(1), at(2));
+        }
+        ramps.push_back(ramp);
+    }
+    return ramps;
+}
+
+// The largest OKLab distance of two ramps' colours index by index, as the float table gives it.
+float FurthestApart(const TRamp &a, const TRamp &b)
+{
+    const TOkLabFloatTable &floats = OkLabFloatTable();
+    float furthest = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        furthest = std::max(furthest, OkLabSquaredDistance(floats[a[i] & 0x7fff], floats[b[i] & 0x7fff]));
+    return std::sqrt(furthest);
+}
+
+// What comparing every pair finds: each hue's copies of each kind and the nearest of them, and the
+// groups that the pairs join, found by walking from each hue through its pairs.
+struct TEveryPair
+{
+    std::size_t pairs = 0;
+    std::vector<THueProblem> problems;
+    std::vector<TCopyGroup> groups;
+};
+
+TEveryPair CompareEveryPair(const std::vector<TRamp> &ramps)
+{
+    const std::size_t n = ramps.size();
+    TEveryPair every;
+    std::array<std::vector<THueProblem>, 2> copies; // near, exact
+    std::array<std::vector<std::vector<std::size_t>>, 2> pairsOf;
+    for (int r = 0; r < 2; ++r) {
+        pairsOf[std::size_t(r)].resize(n);
+        for (std::size_t h = 0; h < n; ++h)
+            copies[std::size_t(r)].push_back({qint64(h), Kind::NearCopy, 0, -1, -1, r == 1});
+    }
+    for (std::size_t a = 0; a < n; ++a) {
+        for (std::size_t b = a + 1; b < n; ++b) {
             const TCopy copy = CopyOf(ramps[a], ramps[b]);
-            if (copy != TCopy::None)
-                expected.push_back({qint64(a), Kind::NearCopy, 0, -1, qint64(b), copy == TCopy::Exact});
+            if (copy == TCopy::None || IsFlat(ramps[a]) || IsFlat(ramps[b])) // flat hues are never flagged
+                continue;
+            ++every.pairs;
+            const std::size_t r = copy == TCopy::Exact ? 1 : 0;
+            const float distance = r == 1 ? 0 : FurthestApart(ramps[a], ramps[b]);
+            for (const auto &[x, y] : {std::pair(a, b), std::pair(b, a)}) {
+                THueProblem &p = copies[r][x];
+                ++p.count;
+                if (p.other < 0 || distance < p.distance) { // y comes in ascending order from a's side
+                    p.other = qint64(y);
+                    p.distance = distance;
+                }
+                pairsOf[r][x].push_back(y);
+            }
         }
     }
-    ASSERT_GT(expected.size(), 100u);
-    std::vector<THueProblem> found = Check(TableOfRamps(ramps));
+    for (std::size_t r = 0; r < 2; ++r) {
+        std::vector<bool> seen(n, false);
+        for (std::size_t h = 0; h < n; ++h) {
+            if (seen[h] || pairsOf[r][h].empty())
+                continue;
+            std::vector<std::size_t> members {h};
+            seen[h] = true;
+            for (std::size_t k = 0; k < members.size(); ++k) {
+                for (const std::size_t other : pairsOf[r][members[k]]) {
+                    if (!seen[other]) {
+                        seen[other] = true;
+                        members.push_back(other);
+                    }
+                }
+            }
+            std::sort(members.begin(), members.end());
+            TCopyGroup group {r == 1, qint64(members.size()), {}};
+            for (std::size_t k = 0; k < members.size() && k < std::size_t(GroupHuesShown); ++k)
+                group.firstHues.push_back(qint64(members[k]));
+            every.groups.push_back(group);
+            for (const std::size_t m : members)
+                copies[r][m].group = qint64(h);
+        }
+    }
+    std::sort(every.groups.begin(), every.groups.end(), [](const TCopyGroup &x, const TCopyGroup &y) {
+        return std::pair(x.firstHues[0], !x.exact) < std::pair(y.firstHues[0], !y.exact);
+    });
+    for (std::size_t h = 0; h < n; ++h) {
+        for (const std::size_t r : {1, 0}) {
+            if (copies[r][h].count != 0)
+                every.problems.push_back(copies[r][h]);
+        }
+    }
+    return every;
+}
+
+// Checks ramps as a table and expects exactly the copies, nearest ones and groups that comparing every
+// pair finds.
+void ExpectWhatComparingEveryPairFinds(const std::vector<TRamp> &ramps)
+{
+    const TEveryPair expected = CompareEveryPair(ramps);
+    ASSERT_GT(expected.pairs, 100u);
+    THueChecker checker;
+    checker.CheckAll(TableOfRamps(ramps));
+    std::vector<THueProblem> found = checker.Problems();
     std::erase_if(found, [](const THueProblem &p) { return p.kind != Kind::NearCopy; });
-    EXPECT_EQ(found, expected);
+    // The first that differ, rather than thousands.
+    const auto [f, e]
+        = std::mismatch(found.begin(), found.end(), expected.problems.begin(), expected.problems.end());
+    if (f != found.end() || e != expected.problems.end())
+        ADD_FAILURE() << ::testing::PrintToString(f == found.end() ? THueProblem {} : *f) << " against "
+                      << ::testing::PrintToString(e == expected.problems.end() ? THueProblem {} : *e);
+    const std::vector<TCopyGroup> groups = checker.Groups();
+    const auto [g, h]
+        = std::mismatch(groups.begin(), groups.end(), expected.groups.begin(), expected.groups.end());
+    if (g != groups.end() || h != expected.groups.end())
+        ADD_FAILURE() << ::testing::PrintToString(g == groups.end() ? TCopyGroup {} : *g) << " against "
+                      << ::testing::PrintToString(h == expected.groups.end() ? TCopyGroup {} : *h);
+}
+
+// Whether checker, rechecked after edits, says what a whole check of table says: problems and groups.
+::testing::AssertionResult AgreesWithAWholeCheck(const THueChecker &checker, const THueTable &table)
+{
+    THueChecker whole;
+    whole.CheckAll(table);
+    if (checker.Problems() != whole.Problems())
+        return ::testing::AssertionFailure() << "the problems differ";
+    if (checker.Groups() != whole.Groups())
+        return ::testing::AssertionFailure() << "the groups differ";
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace
@@ -128,15 +272,19 @@ TEST(HueChecker, FindsEveryPlantedProblemAndNothingElse)
         falling, // 9: a clean falling ramp
         fallingBack, // 10: a falling ramp that climbs at 5-8
     });
+    // Hue 8 shows as hue 1 does, so hue 7 lies as near to each, and names the lower.
+    const float off = FurthestApart(near, Ramp(1));
     const std::vector<THueProblem> expected = {
-        {1, Kind::NearCopy, 0, -1, 7, false},
-        {1, Kind::NearCopy, 0, -1, 8, true},
+        {1, Kind::NearCopy, 0, -1, 8, true, 1, 0, 1},
+        {1, Kind::NearCopy, 0, -1, 7, false, 1, off, 1},
         {2, Kind::Collapsed, 10, 12},
         {3, Kind::Reversed, 20, 21}, // the swapped colours each go against their next one
         {3, Kind::Reversed, 23, 24},
         {4, Kind::Reversed, 14, 15}, // the stray blue is darker than the colour before it
         {4, Kind::Jump, 14, 16},
-        {7, Kind::NearCopy, 0, -1, 8, false},
+        {7, Kind::NearCopy, 0, -1, 1, false, 2, off, 1},
+        {8, Kind::NearCopy, 0, -1, 1, true, 1, 0, 1},
+        {8, Kind::NearCopy, 0, -1, 7, false, 1, off, 1},
         {10, Kind::Reversed, 4, 5},
         {10, Kind::Reversed, 7, 8},
     };
@@ -228,12 +376,19 @@ TEST(HueChecker, FindsNearCopiesAtAnyDistance)
     Put(table, 0, Ramp(6));
     Put(table, 50000, Ramp(6));
     Put(table, 99999, last);
+    const float off = FurthestApart(Ramp(6), last);
     const std::vector<THueProblem> expected = {
-        {0, Kind::NearCopy, 0, -1, 50000, true},
-        {0, Kind::NearCopy, 0, -1, 99999, false},
-        {50000, Kind::NearCopy, 0, -1, 99999, false},
+        {0, Kind::NearCopy, 0, -1, 50000, true, 1, 0, 0},
+        {0, Kind::NearCopy, 0, -1, 99999, false, 1, off, 0},
+        {50000, Kind::NearCopy, 0, -1, 0, true, 1, 0, 0},
+        {50000, Kind::NearCopy, 0, -1, 99999, false, 1, off, 0},
+        {99999, Kind::NearCopy, 0, -1, 0, false, 2, off, 0},
     };
-    EXPECT_EQ(Check(table), expected);
+    THueChecker checker;
+    checker.CheckAll(table);
+    EXPECT_EQ(checker.Problems(), expected);
+    EXPECT_EQ(
+        checker.Groups(), (std::vector<TCopyGroup> {{true, 2, {0, 50000}}, {false, 3, {0, 50000, 99999}}}));
 }
 
 // Ramps that each climb from a dark colour of their own, most sharing it with many others, and copies
@@ -265,7 +420,7 @@ TEST(HueChecker, FindsTheNearCopiesThatComparingEveryPairFinds)
         }
         ramps.push_back(ramp);
     }
-    ExpectThePairsThatComparingEveryPairFinds(ramps);
+    ExpectWhatComparingEveryPairFinds(ramps);
 }
 
 // Variations of one ramp, each colour a level off here and there, so crowded that the hues near every
@@ -281,20 +436,42 @@ TEST(HueChecker, FindsEveryNearCopyInACrowdOfVariations)
             ramp[engine() % 32] ^= Color15(1 << (5 * (engine() % 3) + engine() % 2));
         ramps.push_back(ramp);
     }
-    ExpectThePairsThatComparingEveryPairFinds(ramps);
+    ExpectWhatComparingEveryPairFinds(ramps);
 }
 
-// After any run of edits, rechecking the edited hues gives what a check of the whole table gives.
+// Simple ramps close together make groups of thousands; random colours, with copies of some of them a
+// level off, make small ones: both as comparing every pair finds them.
+TEST(HueChecker, FindsTheGroupsOfSimpleAndRandomRampsThatComparingEveryPairFinds)
+{
+    ExpectWhatComparingEveryPairFinds(SimpleRamps(3000, 7));
+    std::mt19937 engine(13);
+    std::vector<TRamp> random;
+    for (int h = 0; h < 3000; ++h) {
+        TRamp ramp {};
+        if (h > 0 && engine() % 3 == 0) {
+            ramp = random[engine() % random.size()];
+            ramp[engine() % 32] ^= Color15(1 << (5 * (engine() % 3)));
+        } else {
+            for (Color15 &c : ramp)
+                c = Color15(engine());
+        }
+        random.push_back(ramp);
+    }
+    ExpectWhatComparingEveryPairFinds(random);
+}
+
+// After any run of edits, rechecking the edited hues gives what a check of the whole table gives:
+// among eight groups of exact copies, edits of one hue at a time; among simple ramps close together,
+// where edits take hues out of groups, split them and join them, of a few hues at a time.
 TEST(HueChecker, ARecheckAgreesWithAWholeCheck)
 {
-    std::vector<TRamp> ramps;
+    std::vector<TRamp> copies;
     for (int seed = 0; seed < 64; ++seed)
-        ramps.push_back(Ramp(seed % 8)); // eight groups of exact copies
-    THueTable table = TableOfRamps(ramps);
-    THueChecker checker;
-    checker.CheckAll(table);
-    std::mt19937 engine(5);
-    for (int edit = 0; edit < 200; ++edit) {
+        copies.push_back(Ramp(seed % 8));
+    const std::vector<TRamp> simple = SimpleRamps(400, 3);
+    // An edit of the table, and the hues it touched.
+    using TEdit = std::function<std::pair<qint64, qint64>(THueTable &, std::mt19937 &)>;
+    const TEdit oneHue = [](THueTable &table, std::mt19937 &engine) {
         const qint64 hue = qint64(engine() % 64);
         TRamp colors = Get(table, hue);
         switch (engine() % 4) {
@@ -311,16 +488,48 @@ TEST(HueChecker, ARecheckAgreesWithAWholeCheck)
             colors[engine() % 32] ^= 1;
         }
         Put(table, hue, colors);
-        checker.Recheck(table, hue, hue);
-        ASSERT_EQ(checker.Problems(), Check(table)) << "edit " << edit << " of hue " << hue;
-    }
-    for (const qint64 hue : {qint64(3), qint64(40)}) {
-        std::vector<THueProblem> named;
-        for (const THueProblem &p : checker.Problems()) {
-            if (p.hue == hue || p.other == hue)
-                named.push_back(p);
+        return std::pair(hue, hue);
+    };
+    const TEdit fewHues = [&simple](THueTable &table, std::mt19937 &engine) {
+        const qint64 first = qint64(engine() % 398);
+        const qint64 last = first + qint64(engine() % 3);
+        for (qint64 hue = first; hue <= last; ++hue) {
+            TRamp colors = engine() % 2 ? simple[engine() % simple.size()] : Get(table, hue);
+            colors[engine() % 32] = Color15(engine() & 0x7fff);
+            Put(table, hue, colors);
         }
-        EXPECT_EQ(checker.ProblemsOf(hue), named);
+        return std::pair(first, last);
+    };
+    const struct
+    {
+        const char *name;
+        const std::vector<TRamp> &ramps;
+        const TEdit &edit;
+        int edits;
+    } cases[] = {
+        {"groups of exact copies", copies, oneHue, 200},
+        {"simple ramps close together", simple, fewHues, 40},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        THueTable table = TableOfRamps(c.ramps);
+        THueChecker checker;
+        checker.CheckAll(table);
+        std::mt19937 engine(5);
+        for (int edit = 0; edit < c.edits; ++edit) {
+            const auto [first, last] = c.edit(table, engine);
+            checker.Recheck(table, first, last);
+            ASSERT_TRUE(AgreesWithAWholeCheck(checker, table))
+                << "edit " << edit << " of hues " << first << "-" << last;
+        }
+        for (const qint64 hue : {qint64(3), qint64(40)}) {
+            std::vector<THueProblem> named;
+            for (const THueProblem &p : checker.Problems()) {
+                if (p.hue == hue)
+                    named.push_back(p);
+            }
+            EXPECT_EQ(checker.ProblemsOf(hue), named);
+        }
     }
 }
 

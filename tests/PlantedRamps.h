@@ -42,11 +42,12 @@ inline std::vector<THueValue> Ramps(bool planted)
 // The dock's lines for the planted problems, in its order.
 inline const QStringList PlantedLines = {
     "hue 2: colours 10-12 are one colour (Sunset)",
-    "hue 3 and hue 12 are near-copies",
+    "hue 3 is a near-copy of hue 12",
     "hue 5: the lightness runs backwards over colours 20-21",
     "hue 5: the lightness runs backwards over colours 23-24",
     "hue 9: the lightness runs backwards over colours 14-15",
     "hue 9: a jump over colours 14-16",
+    "hue 12 is a near-copy of hue 3",
 };
 
 } // namespace tint::test

@@ -91,7 +91,7 @@ TEST_F(ProblemsDock, ListsEveryProblemAndMarksItsHues)
         QString summary;
         std::vector<qint64> marked;
     } cases[] = {
-        {"planted", true, PlantedLines, "6 problems", {2, 3, 5, 9, 12}},
+        {"planted", true, PlantedLines, "7 problems", {2, 3, 5, 9, 12}},
         {"clean", false, {}, "No problems found", {}},
     };
     for (const auto &c : cases) {
@@ -129,7 +129,7 @@ TEST_F(ProblemsDock, TheNumberCellsTooltipSaysWhichProblems)
     } cases[] = {
         {0, 2, "Sunset\nhue 2: colours 10-12 are one colour"},
         {1, 2, "Sunset"}, // the name cell tells the name alone
-        {0, 12, "hue 3 and hue 12 are near-copies"},
+        {0, 12, "hue 12 is a near-copy of hue 3"},
         {0, 9, "hue 9: the lightness runs backwards over colours 14-15\nhue 9: a jump over colours 14-16"},
         {0, 0, ""},
     };
@@ -149,11 +149,20 @@ TEST_F(ProblemsDock, EditsAndUndoUpdateTheListWithoutAWholeCheck)
     Document().ReplaceHues(2, std::vector<THueValue> {Climb(3), Climb(3)}, QStringLiteral("Replace"));
     QCoreApplication::processEvents(); // the re-check follows once the event loop turns
 
-    QStringList expected = PlantedLines;
-    expected.removeFirst(); // hue 2 is clean again
-    expected.insert(0, "hue 0 and hue 15 are exact copies");
-    expected.insert(1, "hue 2 and hue 3 are exact copies");
-    expected.insert(2, "hue 2 and hue 12 are near-copies");
+    // Hue 2 is clean again, and a copy of hue 3, so that hue 12 is a near-copy of both.
+    const QStringList expected = {
+        "hue 0 is an exact copy of hue 15",
+        "hue 2 is an exact copy of hue 3",
+        "hue 2 is a near-copy of hue 12",
+        "hue 3 is an exact copy of hue 2",
+        "hue 3 is a near-copy of hue 12",
+        PlantedLines[2],
+        PlantedLines[3],
+        PlantedLines[4],
+        PlantedLines[5],
+        "hue 12 is a near-copy of hue 2 and 1 other",
+        "hue 15 is an exact copy of hue 0 (Copy)",
+    };
     EXPECT_EQ(Lines(), expected);
     EXPECT_TRUE(Marked(15));
     EXPECT_TRUE(Marked(0));
@@ -237,11 +246,13 @@ TEST_F(ProblemsDock, NextAndPreviousProblemMoveTheCurrentRowAndWrap)
         {-1, next, 5, 3},
         {-1, next, 9, 4},
         {-1, next, 9, 5},
+        {-1, next, 12, 6},
         {-1, next, 2, 0}, // wrapped
-        {-1, previous, 9, 5}, // and back
-        {10, next, 2, 0}, // past the last problem's hue
+        {-1, previous, 12, 6}, // and back
+        {13, next, 2, 0}, // past the last problem's hue
+        {10, next, 12, 6},
         {4, previous, 3, 1},
-        {1, previous, 9, 5},
+        {1, previous, 12, 6},
     };
     for (const auto &s : steps) {
         if (s.from >= 0)
@@ -344,6 +355,6 @@ TEST(ProblemsDockAlone, ACancelledCheckLeavesTheDockEmpty)
     cancel = false;
     dock.GoToNext(true);
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(list->rowCount(), PlantedLines.size() - 1); // hue 12 is a copy no more
+    EXPECT_EQ(list->rowCount(), PlantedLines.size() - 2); // hues 3 and 12 are copies no more
     EXPECT_EQ(grid.Row(), 2);
 }

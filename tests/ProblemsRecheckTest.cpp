@@ -54,7 +54,8 @@ TEST(ProblemsRecheck, WaitsForTheEventLoopAndSeesTheHistoryWhereTheEditLeftIt)
         int runs; // through the progress runner: an edit of many hues
         int listChanges;
     } cases[] = {
-        {"one hue", {}, [&] { document.EditHue(12, Climb(12), QStringLiteral("Edit")); }, PlantedProblems - 1,
+        // Hue 12 a copy no more takes hue 3's line with it.
+        {"one hue", {}, [&] { document.EditHue(12, Climb(12), QStringLiteral("Edit")); }, PlantedProblems - 2,
             0, 1},
         {"two hues before the loop turns", {},
             [&] {

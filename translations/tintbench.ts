@@ -462,12 +462,36 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>hue %1 and hue %2 are exact copies</source>
+        <source>hue %1 is an exact copy of hue %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>hue %1 and hue %2 are near-copies</source>
+        <source>hue %1 is a near-copy of hue %2</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>hue %1 is an exact copy of hue %2 and %Ln other(s)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>hue %1 is a near-copy of hue %2 and %Ln other(s)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln hue(s) are exact copies of each other: hues %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln hue(s) are near-copies of each other: hues %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -60,6 +60,37 @@
     </message>
 </context>
 <context>
+    <name>ProblemText</name>
+    <message numerus="yes">
+        <source>hue %1 is an exact copy of hue %2 and %Ln other(s)</source>
+        <translation>
+            <numerusform>hue %1 is an exact copy of hue %2 and %Ln other</numerusform>
+            <numerusform>hue %1 is an exact copy of hue %2 and %Ln others</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>hue %1 is a near-copy of hue %2 and %Ln other(s)</source>
+        <translation>
+            <numerusform>hue %1 is a near-copy of hue %2 and %Ln other</numerusform>
+            <numerusform>hue %1 is a near-copy of hue %2 and %Ln others</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln hue(s) are exact copies of each other: hues %1</source>
+        <translation>
+            <numerusform>%Ln hue has no exact copies: hue %1</numerusform>
+            <numerusform>%Ln hues are exact copies of each other: hues %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln hue(s) are near-copies of each other: hues %1</source>
+        <translation>
+            <numerusform>%Ln hue has no near-copies: hue %1</numerusform>
+            <numerusform>%Ln hues are near-copies of each other: hues %1</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>THueClipboard</name>
     <message numerus="yes">
         <source>%Ln colour(s)</source>

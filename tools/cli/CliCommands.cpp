@@ -60,22 +60,17 @@ int Check(const TCliOptions &cli, const char *usage)
             TCliText::tr("--kinds takes bytes-after-last-block, bit-15, name-without-nul, collapsed, "
                          "reversed, jump or near-copy, separated by commas, not \"%1\"")
                 .arg(cli.Value(TCliOption::Kinds)));
+    const bool json = cli.IsSet(TCliOption::Json);
     // The file's own problems alone are found reading it a run of blocks at a time; the ramps need the
-    // whole table.
-    if (kinds->ramps == 0) {
-        const THueFileInfo info = InspectHueFile(file);
-        Print(cli, CheckLines(info, *kinds, {}), CheckJson(info, *kinds, {}));
-        return CheckLines(info, *kinds, {}).isEmpty() ? Success : Differs;
-    }
+    // whole table. Either way the report is written as it is made.
+    if (kinds->ramps == 0)
+        return WriteCheck(InspectHueFile(file), *kinds, nullptr, json, WriteStdout) ? Differs : Success;
     THueTable table;
     table.Load(file);
     const THueFileInfo info = InspectHueTable(table, file);
-    THueChecker checker(kinds->ramps);
+    THueChecker checker(kinds->ramps, TRechecks::None);
     checker.CheckAll(table);
-    const std::vector<THueProblem> problems = checker.Problems();
-    const QStringList lines = CheckLines(info, *kinds, problems);
-    Print(cli, lines, CheckJson(info, *kinds, problems));
-    return lines.isEmpty() ? Success : Differs;
+    return WriteCheck(info, *kinds, &checker, json, WriteStdout) ? Differs : Success;
 }
 
 int Diff(const TCliOptions &cli, const char *usage)

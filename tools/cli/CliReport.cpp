@@ -175,6 +175,24 @@ QString TailLine(const THueFileInfo &info)
         "%n bytes after the last whole block", nullptr, int(info.BytesAfterLastBlock()));
 }
 
+// Compact JSON on one line. The C0 controls are escaped by JSON itself; the C1 controls, which it
+// writes as they are and some terminals obey, are escaped too (in JSON they can only be in strings).
+QByteArray EscapedC1(const QByteArray &raw)
+{
+    if (!raw.contains('\xC2'))
+        return raw; // the most of a report of millions of objects
+    QByteArray json;
+    json.reserve(raw.size() + 1);
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const bool c1 = raw[i] == '\xC2' && i + 1 < raw.size() && quint8(raw[i + 1]) <= 0x9F;
+        if (c1)
+            json += "\\u00" + QByteArray::number(quint8(raw[++i]), 16);
+        else
+            json += raw[i];
+    }
+    return json;
+}
+
 QJsonObject HueProblemJson(const THueProblem &problem)
 {
     QJsonArray indices;
@@ -184,10 +202,152 @@ QJsonObject HueProblemJson(const THueProblem &problem)
     p.insert("hue", problem.hue);
     p.insert("indices", indices);
     if (problem.kind == TProblemKind::NearCopy) {
-        p.insert("other", problem.other);
+        p.insert("nearest", problem.other);
+        p.insert("distance", double(problem.distance));
+        p.insert("count", problem.count);
         p.insert("exact", problem.exact);
+        p.insert("group", problem.group);
     }
     return p;
+}
+
+QJsonObject GroupJson(const TCopyGroup &group)
+{
+    QJsonArray hues;
+    for (const qint64 hue : group.firstHues)
+        hues.append(hue);
+    QJsonObject g = Problem(ProblemKindName(TProblemKind::NearCopy), GroupText(group));
+    g.insert("exact", group.exact);
+    g.insert("count", group.count);
+    g.insert("hues", hues);
+    return g;
+}
+
+// The file's own problems of the chosen kinds, as lines and as JSON objects.
+QStringList FileProblemLines(const THueFileInfo &info, const TCheckKinds &kinds)
+{
+    QStringList lines;
+    if (kinds.bytesAfterLastBlock && info.BytesAfterLastBlock() != 0)
+        lines << TailLine(info);
+    if (kinds.bit15) {
+        for (const TRun &run : info.bit15Hues)
+            lines << Bit15Line(run);
+    }
+    if (kinds.namesWithoutNul) {
+        for (const TRun &run : info.namesWithoutNul)
+            lines << NoNulLine(run);
+    }
+    return lines;
+}
+
+QJsonArray FileProblemJson(const THueFileInfo &info, const TCheckKinds &kinds)
+{
+    QJsonArray list;
+    if (kinds.bytesAfterLastBlock && info.BytesAfterLastBlock() != 0) {
+        QJsonObject p = Problem("bytes-after-last-block", TailLine(info));
+        p.insert("bytes", info.BytesAfterLastBlock());
+        list.append(p);
+    }
+    if (kinds.bit15) {
+        for (const TRun &run : info.bit15Hues) {
+            QJsonObject p = Problem("bit-15", Bit15Line(run));
+            p.insert("hues", RunJson(run));
+            list.append(p);
+        }
+    }
+    if (kinds.namesWithoutNul) {
+        for (const TRun &run : info.namesWithoutNul) {
+            QJsonObject p = Problem("name-without-nul", NoNulLine(run));
+            p.insert("hues", RunJson(run));
+            list.append(p);
+        }
+    }
+    return list;
+}
+
+// Gathers what it is given into pieces of about PieceBytes before it passes them on, so that a report
+// of millions of lines is written in a few thousand writes and never held whole.
+class TPieceWriter
+{
+public:
+    explicit TPieceWriter(const std::function<void(QByteArrayView)> &write)
+        : m_write(write)
+    { }
+    TPieceWriter(const TPieceWriter &) = delete;
+    TPieceWriter &operator=(const TPieceWriter &) = delete;
+    ~TPieceWriter() = default;
+
+    void Add(QByteArrayView bytes)
+    {
+        m_piece += bytes;
+        if (m_piece.size() >= PieceBytes)
+            Flush();
+    }
+    void Flush()
+    {
+        if (!m_piece.isEmpty())
+            m_write(m_piece);
+        m_piece.clear();
+    }
+
+private:
+    static constexpr qsizetype PieceBytes = 1 << 16;
+    const std::function<void(QByteArrayView)> &m_write;
+    QByteArray m_piece;
+};
+
+// One JSON object as it stands in a list: compact, its C1 controls escaped.
+QByteArray JsonItem(const QJsonObject &o)
+{
+    return EscapedC1(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+bool WriteCheckLines(
+    const THueFileInfo &info, const TCheckKinds &kinds, const THueChecker *checker, TPieceWriter &out)
+{
+    bool any = false;
+    const auto line = [&](const QString &text) {
+        out.Add(EscapeControls(text).toUtf8() + '\n');
+        any = true;
+    };
+    for (const QString &text : FileProblemLines(info, kinds))
+        line(text);
+    if (checker) {
+        checker->ForEachProblem([&](const THueProblem &p) { line(ProblemText(p)); });
+        checker->ForEachGroup([&](const TCopyGroup &g) { line(GroupText(g)); });
+    }
+    return any;
+}
+
+// {"file":..., "problems":[...], "groups":[...], "ok":...}, the lists written an object at a time and
+// "ok" last, once it is known.
+bool WriteCheckJson(
+    const THueFileInfo &info, const TCheckKinds &kinds, const THueChecker *checker, TPieceWriter &out)
+{
+    QByteArray head = JsonItem({{"file", EscapeControls(info.path)}});
+    head.chop(1);
+    out.Add(head + ",\"problems\":[");
+    bool any = false;
+    const auto item = [&](const QJsonObject &o) {
+        out.Add(any ? "," : "");
+        out.Add(JsonItem(o));
+        any = true;
+    };
+    for (const QJsonValue &p : FileProblemJson(info, kinds))
+        item(p.toObject());
+    if (checker)
+        checker->ForEachProblem([&](const THueProblem &p) { item(HueProblemJson(p)); });
+    out.Add("],\"groups\":[");
+    bool groups = false;
+    if (checker) {
+        checker->ForEachGroup([&](const TCopyGroup &g) {
+            out.Add(groups ? "," : "");
+            out.Add(JsonItem(GroupJson(g)));
+            groups = true;
+        });
+    }
+    out.Add(any ? "],\"ok\":false}\n" : "],\"ok\":true}\n");
+    return any;
 }
 
 // Differing bytes of one range of both files, added as runs of file offsets.
@@ -292,21 +452,9 @@ QJsonObject HueDifferenceJson(const THueDifference &d)
     return o;
 }
 
-// Compact JSON on one line. The C0 controls are escaped by JSON itself; the C1 controls, which it
-// writes as they are and some terminals obey, are escaped too (in JSON they can only be in strings).
 QByteArray Json(const QJsonObject &o)
 {
-    const QByteArray raw = QJsonDocument(o).toJson(QJsonDocument::Compact);
-    QByteArray json;
-    json.reserve(raw.size() + 1);
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const bool c1 = raw[i] == '\xC2' && i + 1 < raw.size() && quint8(raw[i + 1]) <= 0x9F;
-        if (c1)
-            json += "\\u00" + QByteArray::number(quint8(raw[++i]), 16);
-        else
-            json += raw[i];
-    }
-    return json + '\n';
+    return EscapedC1(QJsonDocument(o).toJson(QJsonDocument::Compact)) + '\n';
 }
 
 } // namespace
@@ -376,12 +524,12 @@ QByteArray InfoJson(const THueFileInfo &info)
 
 QStringList ProblemLines(const THueFileInfo &info)
 {
-    return CheckLines(info, {.ramps = 0}, {});
+    return FileProblemLines(info, {.ramps = 0});
 }
 
 QByteArray ProblemJson(const THueFileInfo &info)
 {
-    return CheckJson(info, {.ramps = 0}, {});
+    return CheckText(info, {.ramps = 0}, nullptr, true);
 }
 
 THueFileInfo InspectHueTable(const THueTable &table, const QString &path)
@@ -416,51 +564,22 @@ std::optional<TCheckKinds> CheckKindsOf(const QString &list)
     return kinds;
 }
 
-QStringList CheckLines(
-    const THueFileInfo &info, const TCheckKinds &kinds, const std::vector<THueProblem> &problems)
+bool WriteCheck(const THueFileInfo &info, const TCheckKinds &kinds, const THueChecker *checker, bool json,
+    const std::function<void(QByteArrayView)> &write)
 {
-    QStringList lines;
-    if (kinds.bytesAfterLastBlock && info.BytesAfterLastBlock() != 0)
-        lines << TailLine(info);
-    if (kinds.bit15) {
-        for (const TRun &run : info.bit15Hues)
-            lines << Bit15Line(run);
-    }
-    if (kinds.namesWithoutNul) {
-        for (const TRun &run : info.namesWithoutNul)
-            lines << NoNulLine(run);
-    }
-    for (const THueProblem &problem : problems)
-        lines << ProblemText(problem);
-    return lines;
+    TPieceWriter out(write);
+    const bool any
+        = json ? WriteCheckJson(info, kinds, checker, out) : WriteCheckLines(info, kinds, checker, out);
+    out.Flush();
+    return any;
 }
 
-QByteArray CheckJson(
-    const THueFileInfo &info, const TCheckKinds &kinds, const std::vector<THueProblem> &problems)
+QByteArray CheckText(
+    const THueFileInfo &info, const TCheckKinds &kinds, const THueChecker *checker, bool json)
 {
-    QJsonArray list;
-    if (kinds.bytesAfterLastBlock && info.BytesAfterLastBlock() != 0) {
-        QJsonObject p = Problem("bytes-after-last-block", TailLine(info));
-        p.insert("bytes", info.BytesAfterLastBlock());
-        list.append(p);
-    }
-    if (kinds.bit15) {
-        for (const TRun &run : info.bit15Hues) {
-            QJsonObject p = Problem("bit-15", Bit15Line(run));
-            p.insert("hues", RunJson(run));
-            list.append(p);
-        }
-    }
-    if (kinds.namesWithoutNul) {
-        for (const TRun &run : info.namesWithoutNul) {
-            QJsonObject p = Problem("name-without-nul", NoNulLine(run));
-            p.insert("hues", RunJson(run));
-            list.append(p);
-        }
-    }
-    for (const THueProblem &problem : problems)
-        list.append(HueProblemJson(problem));
-    return Json({{"file", EscapeControls(info.path)}, {"ok", list.isEmpty()}, {"problems", list}});
+    QByteArray text;
+    WriteCheck(info, kinds, checker, json, [&](QByteArrayView piece) { text += piece; });
+    return text;
 }
 
 QStringList ColorMatchLines(const std::vector<TColorMatch> &matches)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -70,13 +71,17 @@ struct TCheckKinds
 // collapsed, reversed, jump, near-copy); nullopt when it names anything else.
 std::optional<TCheckKinds> CheckKindsOf(const QString &list);
 
-// ProblemLines and ProblemJson for the chosen kinds, followed by the ramp problems: one line each, and
-// in the JSON's problems one object each with kind, text, hue, indices (the colours named) and, for a
-// near-copy, other and exact.
-QStringList CheckLines(
-    const THueFileInfo &info, const TCheckKinds &kinds, const std::vector<THueProblem> &problems);
-QByteArray CheckJson(
-    const THueFileInfo &info, const TCheckKinds &kinds, const std::vector<THueProblem> &problems);
+// Writes what check finds, a piece at a time to write: the lines of ProblemLines for the chosen kinds,
+// then the ramp problems of checker (none without one) and its groups of copies, one line each; or
+// with json, one object {"file", "problems", "groups", "ok"}: in problems, the objects of ProblemJson
+// and one per ramp problem with kind, text, hue, indices (the colours named) and, for a near-copy,
+// nearest, distance, count, exact and group (its first hue); in groups, kind, text, exact, count and
+// hues (the first GroupHuesShown). Returns whether it found any problem.
+bool WriteCheck(const THueFileInfo &info, const TCheckKinds &kinds, const THueChecker *checker, bool json,
+    const std::function<void(QByteArrayView)> &write);
+// All that WriteCheck writes, gathered.
+QByteArray CheckText(
+    const THueFileInfo &info, const TCheckKinds &kinds, const THueChecker *checker, bool json);
 
 // What find-colour tells: "hue 12: colour 5 at OKLab distance 0.0123" a line, best first; the JSON
 // object holds the colour (four hexadecimal digits) and matches of hue, index and distance.
