@@ -172,15 +172,14 @@ TEST(ParallelPieces, FindColorOverManyPiecesIsTheBruteForceOrder)
 {
     const THueTable table = CrowdedRamps(SearchBlocks, 33);
     const Color15 color = table.Entry(10).Colors[20] & 0x7fff;
+    const auto distance = [&](Color15 c) { return OkLabDistance(OkLabOf(c), OkLabOf(color)); };
     std::vector<TColorMatch> all;
     for (qint64 h = 0; h < table.HueCount(); ++h) {
-        TColorMatch best {h, -1, 0};
-        for (int i = 0; i < ColorsPerHue; ++i) {
-            const long double d = OkLabDistance(OkLabOf(table.Entry(h).Colors[i]), OkLabOf(color));
-            if (best.index < 0 || d < best.distance)
-                best = {h, i, d};
-        }
-        all.push_back(best);
+        const TRamp colors = ColorsOf(table, h);
+        const auto nearest = std::min_element(
+            colors.begin(), colors.end(), [&](Color15 x, Color15 y) { return distance(x) < distance(y); });
+        const int index = int(nearest - colors.begin());
+        all.push_back({h, index, distance(*nearest)});
     }
     std::stable_sort(all.begin(), all.end(),
         [](const TColorMatch &x, const TColorMatch &y) { return x.distance < y.distance; });
