@@ -14,8 +14,8 @@ namespace tint {
 namespace {
 
 // Hues of one piece of a fix: the even and the matched lightness snap each hue as the ramp maker
-// does, near a millisecond a hue, so that a piece is a frame's work and Cancel is answered within
-// one or two however many threads work.
+// does, near half a millisecond a hue, so that a piece is under a frame's work and Cancel is
+// answered within a frame or two however many threads work.
 constexpr qint64 FixPieceHues = 16;
 
 TRamp FixedRamp(const THueTable &table, qint64 hue, TRampFix fix, qint64 reference)

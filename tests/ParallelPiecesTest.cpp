@@ -37,8 +37,8 @@ THueTable RandomColors(int blocks, quint32 seed)
 }
 
 // Ramps that rise steadily, one channel a level a step and the others from a dark level of their own
-// by 0 to 2 levels, a few of them repeated in other pieces: many hues hold the same colours, so the
-// searches meet ties everywhere, across pieces too.
+// by 0 to 2 levels, hue 10's repeated a quarter, half and three quarters in and at the end: many hues hold
+// the same colours, so the searches meet ties everywhere, across pieces too.
 THueTable CrowdedRamps(int blocks, quint32 seed)
 {
     THueTable table = THueTable::Blank(blocks);
@@ -54,7 +54,8 @@ THueTable CrowdedRamps(int blocks, quint32 seed)
             table.Entry(h).Colors[i] = MakeColor15(level[0], level[1], level[2]);
         }
     }
-    for (const qint64 copy : {qint64(5000), qint64(9000), qint64(17000), table.HueCount() - 1})
+    const qint64 hues = table.HueCount();
+    for (const qint64 copy : {hues / 4, hues / 2, hues * 3 / 4, hues - 1})
         std::memcpy(table.Entry(copy).Colors, table.Entry(10).Colors, sizeof table.Entry(10).Colors);
     return table;
 }
@@ -191,7 +192,7 @@ TEST(ParallelPieces, FindSimilarIsTheSameOnAnyNumberOfThreads)
 {
     for (const TSearchTable &t : SearchTables) {
         const THueTable table = t.make();
-        for (const qint64 hue : {qint64(0), qint64(10), qint64(9000), table.HueCount() - 1}) {
+        for (const qint64 hue : {qint64(0), qint64(10), table.HueCount() / 2, table.HueCount() - 1}) {
             for (const int top : {1, 12, 300}) {
                 const std::vector<TSimilarHue> one = FindSimilar(table, hue, top, nullptr, 1);
                 ASSERT_EQ(int(one.size()), top);
