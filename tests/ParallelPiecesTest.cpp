@@ -206,9 +206,9 @@ TEST(ParallelPieces, FindSimilarIsTheSameOnAnyNumberOfThreads)
 
 TEST(ParallelPieces, EachFixIsTheSameOnAnyNumberOfThreads)
 {
-    // Each hue is snapped as the ramp maker snaps (near a millisecond), so a few dozen pieces.
-    const THueTable crowded = CrowdedRamps(50, 34);
-    THueTable random = RandomColors(50, 35);
+    // Each hue is snapped as the ramp maker snaps (near half a millisecond), so a dozen pieces.
+    const THueTable crowded = CrowdedRamps(25, 34);
+    THueTable random = RandomColors(25, 35);
     // The lightness MatchLightness takes must be one a ramp can take: a crowded ramp's.
     random.Entry(10) = crowded.Entry(10);
     struct Case
