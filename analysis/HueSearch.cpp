@@ -1,5 +1,6 @@
 #include "HueSearch.h"
 
+#include "base/ParallelPieces.h"
 #include "base/Progress.h"
 #include "colour/OkLab.h"
 #include "colour/RampChecks.h"
@@ -77,8 +78,9 @@ qint64 THueFinder::Next(const THueTable &table, qint64 from, bool forward) const
 
 namespace {
 
-// Hues searched between two looks at the progress.
-constexpr qint64 ChunkHues = 8192;
+// Hues of one piece of a search: near a millisecond's work, so that Cancel is answered within a
+// frame however many threads search.
+constexpr qint64 SearchPieceHues = 4096;
 
 // Keeps the `top` best items seen in a heap whose root is the worst of them.
 template<class T, class Better> void KeepBest(std::vector<T> &best, const T &item, int top, Better better)
@@ -93,31 +95,46 @@ template<class T, class Better> void KeepBest(std::vector<T> &best, const T &ite
     }
 }
 
-// The `top` best of what measure(hue, worst) gives for every hue (std::nullopt leaves a hue out),
-// nearest first and a tie to the lower hue, a chunk of hues between two looks at the progress. worst
-// is the distance a hue must beat once `top` are kept (infinity before), so that measure can pass
-// over a hue that a quick look shows to be further.
-template<class T, class Measure>
-std::vector<T> BestHues(const THueTable &table, int top, TProgress *progress, Measure &&measure)
+// Nearer first, a tie to the lower hue: an order without ties (no hue is found twice), so the `top`
+// best of the whole table are the `top` best of the pieces' bests, however the pieces fall.
+template<class T> bool NearerFirst(const T &x, const T &y)
 {
-    const auto better = [](const T &x, const T &y) {
-        return x.distance != y.distance ? x.distance < y.distance : x.hue < y.hue;
-    };
+    return x.distance != y.distance ? x.distance < y.distance : x.hue < y.hue;
+}
+
+// The `top` best of what measure(hue, worst) gives for hues first..end-1, in a heap. worst is the
+// distance a hue must beat once `top` are kept (infinity before), so that measure can pass over a hue
+// that a quick look shows to be further.
+template<class T, class Measure>
+std::vector<T> BestOfPiece(qint64 first, qint64 end, int top, const Measure &measure)
+{
     std::vector<T> best;
+    for (qint64 hue = first; hue < end; ++hue) {
+        const long double worst
+            = int(best.size()) < top ? std::numeric_limits<long double>::infinity() : best.front().distance;
+        if (const std::optional<T> item = measure(hue, worst))
+            KeepBest(best, *item, top, NearerFirst<T>);
+    }
+    return best;
+}
+
+// The `top` best of what measure gives for every hue (std::nullopt leaves a hue out), nearest first:
+// each piece of hues keeps its own best, on as many threads as `threads` asks for, and the pieces'
+// bests are merged.
+template<class T, class Measure>
+std::vector<T> BestHues(
+    const THueTable &table, int top, TProgress *progress, int threads, const Measure &measure)
+{
     const qint64 hues = table.HueCount();
     StartProgress(progress, hues);
-    for (qint64 done = 0; done < hues; done += ChunkHues) {
-        CheckCancel(progress);
-        const qint64 end = std::min(hues, done + ChunkHues);
-        for (qint64 hue = done; hue < end; ++hue) {
-            const long double worst = int(best.size()) < top ? std::numeric_limits<long double>::infinity()
-                                                             : best.front().distance;
-            if (const std::optional<T> item = measure(hue, worst))
-                KeepBest(best, *item, top, better);
-        }
-        Advance(progress, end - done);
+    const std::vector<std::vector<T>> pieces = PieceResults<std::vector<T>>(hues, SearchPieceHues, progress,
+        threads, [&](qint64 first, qint64 end) { return BestOfPiece<T>(first, end, top, measure); });
+    std::vector<T> best;
+    for (const std::vector<T> &piece : pieces) {
+        for (const T &item : piece)
+            KeepBest(best, item, top, NearerFirst<T>);
     }
-    std::sort_heap(best.begin(), best.end(), better);
+    std::sort_heap(best.begin(), best.end(), NearerFirst<T>);
     return best;
 }
 
@@ -139,13 +156,14 @@ bool MayBeat(float distance, float doubt, long double worst)
 
 } // namespace
 
-std::vector<TColorMatch> FindColor(const THueTable &table, Color15 color, int top, TProgress *progress)
+std::vector<TColorMatch> FindColor(
+    const THueTable &table, Color15 color, int top, TProgress *progress, int threads)
 {
     const TOkLab &target = OkLabOf(color);
     const TOkLabFloatTable &floats = OkLabFloatTable();
     const TOkLabF &quickTarget = floats[color & 0x7fff];
     return BestHues<TColorMatch>(
-        table, top, progress, [&](qint64 hue, long double worst) -> std::optional<TColorMatch> {
+        table, top, progress, threads, [&](qint64 hue, long double worst) -> std::optional<TColorMatch> {
             const THueEntry &entry = table.Entry(hue);
             float nearest = std::numeric_limits<float>::infinity();
             for (int i = 0; i < ColorsPerHue; ++i)
@@ -162,12 +180,13 @@ std::vector<TColorMatch> FindColor(const THueTable &table, Color15 color, int to
         });
 }
 
-std::vector<TSimilarHue> FindSimilar(const THueTable &table, qint64 hue, int top, TProgress *progress)
+std::vector<TSimilarHue> FindSimilar(
+    const THueTable &table, qint64 hue, int top, TProgress *progress, int threads)
 {
     const TRamp colors = ColorsOf(table, hue);
     const TOkLabFloatTable &floats = OkLabFloatTable();
     return BestHues<TSimilarHue>(
-        table, top, progress, [&](qint64 other, long double worst) -> std::optional<TSimilarHue> {
+        table, top, progress, threads, [&](qint64 other, long double worst) -> std::optional<TSimilarHue> {
             if (other == hue)
                 return std::nullopt;
             const THueEntry &entry = table.Entry(other);

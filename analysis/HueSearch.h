@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ParallelPieces.h"
 #include "huefile/HueTable.h"
 
 #include <QByteArray>
@@ -44,9 +45,10 @@ struct TColorMatch
 };
 
 // The `top` hues holding the colours nearest to colour, nearest first (a tie to the lower hue, and
-// within a hue to the lower index).
+// within a hue to the lower index). The table is searched in pieces on `threads` threads
+// (ParallelPieces.h), with the same answer on any number.
 std::vector<TColorMatch> FindColor(
-    const THueTable &table, Color15 color, int top, TProgress *progress = nullptr);
+    const THueTable &table, Color15 color, int top, TProgress *progress = nullptr, int threads = AllCores);
 
 // One hue found by likeness: the sum of the 32 OKLab distances of its colours to the other hue's.
 struct TSimilarHue
@@ -57,8 +59,8 @@ struct TSimilarHue
 };
 
 // The `top` hues whose whole ramps are nearest to hue's (RampDistance), hue itself left out, nearest
-// first and a tie to the lower hue.
+// first and a tie to the lower hue; searched as FindColor is.
 std::vector<TSimilarHue> FindSimilar(
-    const THueTable &table, qint64 hue, int top, TProgress *progress = nullptr);
+    const THueTable &table, qint64 hue, int top, TProgress *progress = nullptr, int threads = AllCores);
 
 } // namespace tint

@@ -1,19 +1,22 @@
 #include "RampFixes.h"
 
+#include "base/ParallelPieces.h"
 #include "base/TintError.h"
 #include "colour/RampChecks.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <numeric>
 
 namespace tint {
 
 namespace {
 
-// Hues between two looks at the progress: the even and the matched lightness snap each hue as the
-// ramp maker does, near a millisecond a hue.
-constexpr qint64 FixChunk = 64;
+// Hues of one piece of a fix: the even and the matched lightness snap each hue as the ramp maker
+// does, near half a millisecond a hue, so that a piece is under a frame's work and Cancel is
+// answered within a frame or two however many threads work.
+constexpr qint64 FixPieceHues = 16;
 
 TRamp FixedRamp(const THueTable &table, qint64 hue, TRampFix fix, qint64 reference)
 {
@@ -48,25 +51,28 @@ TRamp FixedColors(const THueTable &table, qint64 hue, TRampFix fix, qint64 refer
     }
 }
 
-TFixedHues WorkOutFix(
-    const THueTable &table, qint64 first, qint64 last, TRampFix fix, qint64 reference, TProgress *progress)
+TFixedHues WorkOutFix(const THueTable &table, qint64 first, qint64 last, TRampFix fix, qint64 reference,
+    TProgress *progress, int threads)
 {
     TFixedHues result;
     const qint64 count = last - first + 1;
-    result.fields.reserve(std::size_t(count));
+    result.fields.resize(std::size_t(count));
     StartProgress(progress, count);
-    for (qint64 done = first; done <= last; done += FixChunk) {
-        CheckCancel(progress);
-        const qint64 end = std::min(last + 1, done + FixChunk);
-        for (qint64 hue = done; hue < end; ++hue) {
-            const TRamp colors = FixedColors(table, hue, fix, reference);
-            THueFields fields = FieldsOf(table.Entry(hue));
-            result.changed += !std::equal(colors.begin(), colors.end(), fields.Colors);
-            std::copy(colors.begin(), colors.end(), fields.Colors);
-            result.fields.push_back(fields);
-        }
-        Advance(progress, end - done);
-    }
+    // Each piece writes the fields of its own hues; only the counts of changed hues are added up.
+    const std::vector<qint64> changed = PieceResults<qint64>(
+        count, FixPieceHues, progress, threads, [&](qint64 pieceFirst, qint64 pieceEnd) {
+            qint64 piece = 0;
+            for (qint64 i = pieceFirst; i < pieceEnd; ++i) {
+                const qint64 hue = first + i;
+                const TRamp colors = FixedColors(table, hue, fix, reference);
+                THueFields &fields = result.fields[std::size_t(i)];
+                fields = FieldsOf(table.Entry(hue));
+                piece += !std::equal(colors.begin(), colors.end(), fields.Colors);
+                std::copy(colors.begin(), colors.end(), fields.Colors);
+            }
+            return piece;
+        });
+    result.changed = std::accumulate(changed.begin(), changed.end(), qint64(0));
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ParallelPieces.h"
 #include "base/Progress.h"
 #include "huefile/HueTable.h"
 #include "huefile/HueValue.h"
@@ -31,10 +32,12 @@ struct TFixedHues
 
 // Works a fix out for hues first..last of the table, reference being the hue whose lightness
 // MatchLightness takes, without changing the table; every hue is worked out before anything is
-// written, so that a fix that fails changes nothing. Reports to progress (which may be absent) and
-// throws TintCancelled between chunks of hues once it is cancelled.
+// written, so that a fix that fails changes nothing. The hues are worked out in pieces on `threads`
+// threads (ParallelPieces.h) with the same fields, count and error on any number: of hues that
+// cannot be fixed, the first is named. Reports to progress (which may be absent) and throws
+// TintCancelled between pieces of hues once it is cancelled.
 TFixedHues WorkOutFix(const THueTable &table, qint64 first, qint64 last, TRampFix fix, qint64 reference = -1,
-    TProgress *progress = nullptr);
+    TProgress *progress = nullptr, int threads = AllCores);
 
 // Applies a fix to hues first..last of the table, as WorkOutFix works it out; names and every other
 // byte are kept. Returns the number of hues whose colours changed.
