@@ -1096,16 +1096,17 @@ void RegisterChecksWithin(const TChildRunner &runner, const TBenchData &data)
     }
 }
 
-// Make Lightness Even through tintbench-cli fix, over the 1,000,000 ramps on two cores, stopped
-// once it has run half as long again as its target; and over one hue and a run of them on one core
-// and on two, which give the time per hue without the start, the read and the save, and what the
-// second core adds.
+// Make Lightness Even through tintbench-cli fix, over the 1,000,000 simple ramps on two cores,
+// stopped once it has run half as long again as its target; and over one hue and a run of them on
+// one core and on two, which give the time per hue without the start, the read and the save, and
+// what the second core adds. Most simple ramps change (the crowded ones rise evenly already), so
+// that the fix writes what it works out.
 void RegisterFixes(const TChildRunner &runner, const TBenchData &data)
 {
     const std::string saved = data.Scratch("fixed.mul").toStdString();
     const auto fix = [&](const char *name, qint64 hues, TChildRunner::Limits limits) {
         RegisterBenchmark(name, FixRun, std::cref(runner),
-            std::vector<std::string> {TINTBENCH_CLI_EXE, "fix", data.Ramps1M().toStdString(), "--hues",
+            std::vector<std::string> {TINTBENCH_CLI_EXE, "fix", data.Lines1M().toStdString(), "--hues",
                 "0-" + std::to_string(hues - 1), "--even-lightness", "-o", saved},
             hues, limits)
             ->Unit(benchmark::kMillisecond)
@@ -1290,8 +1291,8 @@ int main(int argc, char **argv)
             "CliCheckAllRandom", "ReadFloor", 4.0},
         {"tintbench-cli check with every kind, 1,000,000 simple ramps, against a process that reads the file",
             "CliCheckAllLines", "ReadFloorLines", 4.0},
-        {"tintbench-cli fix --even-lightness of 1,000,000 ramps on 2 cores, against fixing one hue; within "
-         "60 s",
+        {"tintbench-cli fix --even-lightness of 1,000,000 simple ramps on 2 cores, against fixing one hue; "
+         "within 60 s",
             "FixEven1M", "FixEvenOne", 0, FixTargetSeconds},
         {"Re-check of one edited hue of 1,000,000 ramps, against checking its steps alone; within 1 ms",
             "Recheck1M", "RecheckFloor", 0, 1e-3},

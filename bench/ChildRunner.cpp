@@ -1,8 +1,11 @@
 #include "ChildRunner.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -46,24 +49,58 @@ bool WriteFully(int fd, const void *data, std::size_t size)
     return true;
 }
 
+// Each core's busy time so far, in clock ticks, from /proc/stat; empty when it cannot be read.
+std::vector<long long> BusyTicks()
+{
+    std::vector<long long> busy;
+    FILE *stat = std::fopen("/proc/stat", "r");
+    if (!stat)
+        return busy;
+    char line[512];
+    while (std::fgets(line, sizeof line, stat)) {
+        int cpu = 0;
+        long long user = 0, nice = 0, system = 0, idle = 0, wait = 0, irq = 0, softirq = 0;
+        if (std::sscanf(line, "cpu%d %lld %lld %lld %lld %lld %lld %lld", &cpu, &user, &nice, &system, &idle,
+                &wait, &irq, &softirq)
+            == 8) {
+            busy.resize(std::size_t(std::max(cpu + 1, int(busy.size()))));
+            busy[std::size_t(cpu)] = user + nice + system + irq + softirq;
+        }
+    }
+    std::fclose(stat);
+    return busy;
+}
+
+// Keeps the `count` cores of `cores` that were least busy over the last tenth of a second: on a
+// machine that others share, a core that another program is held to would halve the figure.
+void KeepIdlest(cpu_set_t &cores, int count)
+{
+    const std::vector<long long> before = BusyTicks();
+    ::usleep(100000);
+    const std::vector<long long> after = BusyTicks();
+    std::vector<std::pair<long long, int>> load;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &cores)) {
+            const std::size_t at = std::size_t(cpu);
+            load.emplace_back(at < before.size() && at < after.size() ? after[at] - before[at] : 0, cpu);
+        }
+    }
+    std::stable_sort(load.begin(), load.end());
+    for (std::size_t i = std::size_t(count); i < load.size(); ++i)
+        CPU_CLR(load[i].second, &cores);
+}
+
 // Sets a started program's limits. posix_spawn returns once the program has replaced the child,
 // before it has done more than map its libraries, so the limits hold for all it does; a fork and
 // limits set before the exec would cost every small process a fifth of a millisecond more.
-void Limit(pid_t pid, const TChildRunner::Limits &limits)
+void Limit(pid_t pid, const TChildRunner::Limits &limits, const cpu_set_t *cores)
 {
     if (limits.addressSpace > 0) {
         const rlimit bound {limits.addressSpace, limits.addressSpace};
         ::prlimit(pid, RLIMIT_AS, &bound, nullptr);
     }
-    cpu_set_t cores;
-    if (limits.cores > 0 && ::sched_getaffinity(0, sizeof cores, &cores) == 0) {
-        int kept = 0;
-        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-            if (CPU_ISSET(cpu, &cores) && kept++ >= limits.cores)
-                CPU_CLR(cpu, &cores);
-        }
-        ::sched_setaffinity(pid, sizeof cores, &cores);
-    }
+    if (cores)
+        ::sched_setaffinity(pid, sizeof *cores, cores);
 }
 
 // Waits for pid to end, killing it once it has run for `seconds` (0: waits as long as it takes).
@@ -89,6 +126,11 @@ bool AwaitWithin(pid_t pid, double seconds)
 TChildRunner::Result RunProgram(char **args, const TChildRunner::Limits &limits)
 {
     TChildRunner::Result result {-1, 0, 0, TChildRunner::TEnd::Exited};
+    // The cores are chosen before the clock starts: choosing takes a tenth of a second.
+    cpu_set_t cores;
+    const bool held = limits.cores > 0 && ::sched_getaffinity(0, sizeof cores, &cores) == 0;
+    if (held)
+        KeepIdlest(cores, limits.cores);
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
     posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -98,7 +140,7 @@ TChildRunner::Result RunProgram(char **args, const TChildRunner::Limits &limits)
     posix_spawn_file_actions_destroy(&quiet);
     if (error != 0)
         return result;
-    Limit(pid, limits);
+    Limit(pid, limits, held ? &cores : nullptr);
     const bool inTime = AwaitWithin(pid, limits.seconds);
     int status = 0;
     rusage usage {};
