@@ -1120,9 +1120,10 @@ void RegisterFixes(const TChildRunner &runner, const TBenchData &data)
 }
 
 // Whether --quick was given, taken out of the arguments. The quick run, as ctest makes it, leaves out
-// the slowest cases, the 1 GB load, the 100,000-hue copy and paste and the checks of 1,000,000 ramps
-// (check with every kind, and the whole check that a re-check starts from): there no time can fail,
-// and the run only shows that every benchmark still builds and runs.
+// the slowest cases, the 1 GB load, the 100,000-hue copy and paste, the checks of the 1,000,000-hue
+// tables (check with every kind on each, and the whole check that a re-check starts from), the
+// Problems dock on the random table and Make Lightness Even: there no time can fail, and the run
+// only shows that every benchmark still builds and runs.
 bool TakeQuickFlag(int &argc, char **argv)
 {
     const auto end = std::remove(argv + 1, argv + argc, std::string_view("--quick"));
@@ -1145,6 +1146,8 @@ int main(int argc, char **argv)
     const TBenchData data;
     // The preview remembers its place and options: here in the scratch folder, not the user's settings.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, data.Scratch("settings"));
+    // The journal of the windows' edits, too: a benchmark that stops half way leaves the user none.
+    qputenv("XDG_CACHE_HOME", data.Scratch("cache").toLocal8Bit());
 
     using benchmark::RegisterBenchmark;
     const auto ms = benchmark::kMillisecond;
