@@ -78,6 +78,34 @@ QByteArray RampFileBytes(qint64 hues)
     return bytes;
 }
 
+// Each hue a straight line between two random colours, channel by channel, rounded to the nearest
+// level: lines whose ends lie a level or two apart are near-copies, so many hues have hundreds.
+QByteArray LineFileBytes(qint64 hues)
+{
+    std::mt19937 engine {11};
+    QByteArray bytes(hues / 8 * 708, '\0');
+    for (qint64 h = 0; h < hues; ++h) {
+        int from[3];
+        int to[3];
+        for (int c = 0; c < 3; ++c) {
+            from[c] = int(engine() % 32);
+            to[c] = int(engine() % 32);
+        }
+        char *entry = EntryAt(bytes, h);
+        for (int i = 0; i < 32; ++i) {
+            int level[3];
+            for (int c = 0; c < 3; ++c)
+                level[c] = (from[c] * (31 - i) * 2 + to[c] * i * 2 + 31) / 62;
+            const quint16 word = quint16(level[0] << 10 | level[1] << 5 | level[2]);
+            entry[2 * i] = char(word & 0xff);
+            entry[2 * i + 1] = char(word >> 8);
+        }
+        const QByteArray name = "Line " + QByteArray::number(h);
+        std::memcpy(entry + 68, name.constData(), std::size_t(name.size() + 1));
+    }
+    return bytes;
+}
+
 void WriteFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -96,6 +124,7 @@ TBenchData::TBenchData()
     bytes[bytes.size() - 88] = char(bytes[bytes.size() - 88] ^ 1);
     WriteFile(Hues1MLastChanged(), bytes);
     WriteFile(Ramps1M(), RampFileBytes(1000000));
+    WriteFile(Lines1M(), LineFileBytes(1000000));
 }
 
 } // namespace tint::bench

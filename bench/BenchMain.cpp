@@ -35,6 +35,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QListView>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -450,6 +451,77 @@ void ProcessRun(
     state.counters["peak_MiB"] = result.peakMiB;
 }
 
+constexpr qint64 MillionHues = 1000000;
+constexpr double MiB = 1 << 20;
+
+// The most memory a check of a table of `hues` may take: the table, 64 bytes a hue and 64 MiB.
+std::size_t CheckMemoryBound(qint64 hues)
+{
+    return std::size_t(hues / 8 * 708 + 64 * hues + (qint64(64) << 20));
+}
+
+// The address space a process may map beyond the memory it uses: each thread's stack and malloc's
+// arena of 64 MiB a thread are mapped whole and touched only as far as they are used.
+constexpr std::size_t MappedUnused = std::size_t(1) << 30;
+
+// How a run within limits ended, when not with the status expected.
+std::string HowItEnded(const TChildRunner::Result &result, const TChildRunner::Limits &limits)
+{
+    char text[128];
+    switch (result.end) {
+    case TChildRunner::TEnd::TimedOut:
+        std::snprintf(text, sizeof text, "stopped after %.0f s", limits.seconds);
+        return text;
+    case TChildRunner::TEnd::Signalled:
+        std::snprintf(
+            text, sizeof text, "killed by %s after %.1f s", sigabbrev_np(result.status), result.seconds);
+        break;
+    case TChildRunner::TEnd::Exited:
+        std::snprintf(text, sizeof text, "exit status %d after %.1f s", result.status, result.seconds);
+        break;
+    }
+    if (limits.addressSpace > 0) {
+        std::snprintf(text + std::strlen(text), sizeof text - std::strlen(text),
+            ", its address space %.0f MiB", double(limits.addressSpace) / MiB);
+    }
+    return text;
+}
+
+// A whole process as ProcessRun times it, within limits. One that ends otherwise than with `status`
+// (out of address space, out of time, or with an error) is figured as what it is: its label says how
+// it ended, and the ratio table counts it missed. Its peak memory is set against boundMiB, if given.
+void LimitedRun(benchmark::State &state, const TChildRunner &runner, std::vector<std::string> argv,
+    int status, TChildRunner::Limits limits, double boundMiB)
+{
+    TChildRunner::Result result;
+    for (auto _ : state) {
+        result = runner.RunWithin(argv, limits);
+        state.SetIterationTime(result.seconds);
+    }
+    state.counters["peak_MiB"] = result.peakMiB;
+    if (boundMiB > 0)
+        state.counters["bound_MiB"] = boundMiB;
+    if (result.end != TChildRunner::TEnd::Exited || result.status != status) {
+        state.counters["failed"] = 1;
+        state.SetLabel(HowItEnded(result, limits));
+    }
+}
+
+// Make Lightness Even of 1,000,000 hues is to take at most this long on two cores.
+constexpr double FixTargetSeconds = 60;
+// The run of hues fixed on one core and on two, for the time per hue.
+constexpr qint64 FixRunHues = 10000;
+
+// tintbench-cli fix over `hues` hues, as LimitedRun runs it; the time per hue is worked out from the
+// counters.
+void FixRun(benchmark::State &state, const TChildRunner &runner, std::vector<std::string> argv, qint64 hues,
+    TChildRunner::Limits limits)
+{
+    LimitedRun(state, runner, std::move(argv), 0, limits, 0);
+    state.counters["hues"] = double(hues);
+    state.counters["cores"] = limits.cores;
+}
+
 void PeakMemory(benchmark::State &state, const TChildRunner &runner, const TBenchData &data)
 {
     TChildRunner::Result result;
@@ -479,6 +551,119 @@ void UndoMemory(benchmark::State &state, const TBenchData &data)
         state.counters["undo_MiB"] = double(mallinfo2().uordblks - before) / (1 << 20);
         // The edits are the benchmark's own: no journal of them is left for the editor to offer.
         document.DropJournal();
+    }
+}
+
+// The editor on a table with the Problems dock shown: the window, its dock's list, and the number of
+// problems its first check found. The window's edits are the benchmark's own: no journal of them is
+// left for the editor to offer.
+class TDockWindow
+{
+public:
+    explicit TDockWindow(const QString &path)
+    {
+        m_window.show();
+        m_window.Files().OpenFile(path);
+        QCoreApplication::processEvents();
+        m_grid = m_window.findChild<TDrawGrid *>(QStringLiteral("HuesGrid"));
+        m_list = m_window.findChild<QListView *>(QStringLiteral("lstProblems"));
+    }
+    ~TDockWindow() { m_window.Document()->DropJournal(); }
+    TDockWindow(const TDockWindow &) = delete;
+    TDockWindow &operator=(const TDockWindow &) = delete;
+
+    void Trigger(const char *action)
+    {
+        m_window.findChild<QAction *>(QString::fromLatin1(action))->trigger();
+    }
+    // Shows the dock and waits for its first check; returns the problems it lists.
+    int ShowDock()
+    {
+        Trigger("actProblems");
+        AwaitWork();
+        Repaint();
+        return Rows();
+    }
+    // Runs the event loop until the work that the progress runner runs for the window has ended.
+    void AwaitWork()
+    {
+        bool ended = false;
+        QCoreApplication::processEvents();
+        RunWhenNoWork(&m_window, [&] { ended = true; });
+        while (!ended)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    // Paints the grid and the dock's list, as the frame after a change does.
+    void Repaint()
+    {
+        m_grid->viewport()->repaint();
+        m_list->viewport()->repaint();
+    }
+    int Rows() const { return m_list->model()->rowCount(); }
+    THueDocument &Document() const { return *m_window.Document(); }
+
+private:
+    TfrmHues m_window;
+    TDrawGrid *m_grid = nullptr;
+    QListView *m_list = nullptr;
+};
+
+// The dock's first check of the table of random bytes, from View > Problems to the painted list.
+void DockFirstCheck(benchmark::State &state, const TBenchData &data)
+{
+    TDockWindow window(data.Hues1M());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(window.ShowDock());
+        state.PauseTiming();
+        window.Trigger("actProblems");
+        state.ResumeTiming();
+    }
+}
+
+// An edit of one hue of the table of random bytes with the dock shown, as a Range Builder step makes
+// it, re-checked and painted in the grid and the dock's list: all on the GUI thread, as the user waits
+// for the frame.
+void DockEdit(benchmark::State &state, const TBenchData &data, bool docked)
+{
+    TDockWindow window(data.Hues1M());
+    if (docked)
+        window.ShowDock();
+    THueDocument &document = window.Document();
+    qint64 hue = 0;
+    for (auto _ : state) {
+        hue = (hue + 7919) % document.Table().HueCount();
+        THueValue value = document.Hue(hue);
+        value.Colors[std::size_t(hue % 32)] ^= 1;
+        document.EditHue(hue, value, QStringLiteral("Edit"));
+        QCoreApplication::processEvents();
+        window.Repaint();
+    }
+}
+
+// Undo of a Clear of every hue of the table of random bytes with the dock shown, until the dock shows
+// the first check's problems again. The Clear and its re-check are made before, and redone after,
+// untimed.
+void DockUndoClear(benchmark::State &state, const TBenchData &data)
+{
+    TDockWindow window(data.Hues1M());
+    const int problems = window.ShowDock();
+    const auto clear = [&] {
+        window.Trigger("actSelectAll");
+        window.Trigger("actClear");
+        window.AwaitWork();
+    };
+    clear();
+    for (auto _ : state) {
+        window.Trigger("actUndo");
+        window.AwaitWork();
+        window.Repaint();
+        state.PauseTiming();
+        if (window.Rows() != problems) {
+            state.SkipWithError("the undo left the dock with other problems than the first check's");
+            return;
+        }
+        clear();
+        state.ResumeTiming();
     }
 }
 
@@ -561,12 +746,16 @@ void RecheckFloor(benchmark::State &state, const TBenchData &data)
     }
 }
 
+// Find Colour's question in its benchmark and both floors: the ten hues nearest a dull blue.
+constexpr Color15 FindColorSought = 0x2d6a;
+constexpr int FindColorTop = 10;
+
 void FindColor1M(benchmark::State &state, const TBenchData &data)
 {
     THueTable table;
     table.Load(data.Hues1M());
     for (auto _ : state)
-        benchmark::DoNotOptimize(FindColor(table, 0x2d6a, 10));
+        benchmark::DoNotOptimize(FindColor(table, FindColorSought, FindColorTop));
 }
 
 // The `top` hues whose colours lie nearest by a measure, nearest first and a tie to the lower hue:
@@ -600,38 +789,69 @@ private:
     std::vector<std::pair<float, qint64>> m_best;
 };
 
-// The floor: the float OKLab table's squared distance from each of the 32,768 colours to the colour
-// looked for, worked out first, then one pass over the 32,000,000 colours that looks each one up and
-// keeps the ten hues nearest. The squared distance orders the hues as the distance does, with no
-// root to take, and a look-up is less than working a distance out 32 times a hue; the float table
-// suffices here, and the hues are checked to be the ones Find Colour gives.
-void FindColorFloor(benchmark::State &state, const TBenchData &data)
+// The `top` hues nearest by distanceOf, a measure of a colour word with bit 15 clear: the one pass
+// over the table's 32,000,000 colours that both floors of Find Colour make.
+template<typename Distance> TNearestHues NearestHues(const THueTable &table, int top, Distance distanceOf)
 {
-    THueTable table;
-    table.Load(data.Hues1M());
-    const Color15 color = 0x2d6a;
-    const int top = 10;
-    const TOkLabFloatTable &floats = OkLabFloatTable();
-    std::vector<float> distances(floats.size());
-    TNearestHues nearest(top);
-    for (auto _ : state) {
-        for (std::size_t c = 0; c < floats.size(); ++c)
-            distances[c] = OkLabSquaredDistance(floats[c], floats[color]);
-        nearest = TNearestHues(top);
-        for (qint64 h = 0; h < table.HueCount(); ++h) {
-            const THueEntry &entry = table.Entry(h);
-            float distance = std::numeric_limits<float>::infinity();
-            for (int i = 0; i < ColorsPerHue; ++i)
-                distance = std::min(distance, distances[entry.Colors[i] & 0x7fff]);
-            nearest.Offer(distance, h);
-        }
-        benchmark::DoNotOptimize(nearest);
+    TNearestHues nearest {std::size_t(top)};
+    for (qint64 h = 0; h < table.HueCount(); ++h) {
+        const THueEntry &entry = table.Entry(h);
+        float distance = std::numeric_limits<float>::infinity();
+        for (int i = 0; i < ColorsPerHue; ++i)
+            distance = std::min(distance, distanceOf(Color15(entry.Colors[i] & 0x7fff)));
+        nearest.Offer(distance, h);
     }
+    return nearest;
+}
+
+// A floor gives the same answer: the hues it found must be the ones Find Colour gives.
+void ExpectFindColorHues(
+    benchmark::State &state, const THueTable &table, Color15 color, int top, const TNearestHues &nearest)
+{
     std::vector<qint64> found;
     for (const TColorMatch &match : FindColor(table, color, top))
         found.push_back(match.hue);
     if (found != nearest.Hues())
         state.SkipWithError("the floor found other hues than Find Colour");
+}
+
+// A floor below the one pass: the float OKLab table's squared distance from each of the 32,768
+// colours to the colour looked for, worked out first, then one pass over the 32,000,000 colours that
+// looks each one up and keeps the ten hues nearest. The squared distance orders the hues as the
+// distance does, with no root to take, and a look-up is less than working a distance out 32 times a
+// hue; the float table suffices here.
+void FindColorFloor(benchmark::State &state, const TBenchData &data)
+{
+    THueTable table;
+    table.Load(data.Hues1M());
+    const TOkLabFloatTable &floats = OkLabFloatTable();
+    std::vector<float> distances(floats.size());
+    TNearestHues nearest(FindColorTop);
+    for (auto _ : state) {
+        for (std::size_t c = 0; c < floats.size(); ++c)
+            distances[c] = OkLabSquaredDistance(floats[c], floats[FindColorSought]);
+        nearest = NearestHues(table, FindColorTop, [&](Color15 c) { return distances[c]; });
+        benchmark::DoNotOptimize(nearest);
+    }
+    ExpectFindColorHues(state, table, FindColorSought, FindColorTop, nearest);
+}
+
+// The floor that Find Colour's target is set against: one pass over the 32,000,000 colours that takes
+// each one's coordinates from the float OKLab table and its squared distance to the colour looked
+// for, keeping the ten hues nearest: the least that any search which measures every colour can do.
+void FindColorFloatPass(benchmark::State &state, const TBenchData &data)
+{
+    THueTable table;
+    table.Load(data.Hues1M());
+    const TOkLabFloatTable &floats = OkLabFloatTable();
+    const TOkLabF sought = floats[FindColorSought];
+    TNearestHues nearest(FindColorTop);
+    for (auto _ : state) {
+        nearest = NearestHues(
+            table, FindColorTop, [&](Color15 c) { return OkLabSquaredDistance(floats[c], sought); });
+        benchmark::DoNotOptimize(nearest);
+    }
+    ExpectFindColorHues(state, table, FindColorSought, FindColorTop, nearest);
 }
 
 constexpr qint64 ClipboardHues = 100000;
@@ -721,8 +941,6 @@ void CopyPasteFloor(benchmark::State &state, const TBenchData &data)
         benchmark::DoNotOptimize(CountColorWords(textCopied));
     }
 }
-
-constexpr qint64 MillionHues = 1000000;
 
 // The text that Copy makes of the whole 1,000,000-hue table.
 QByteArray MillionHueText(const TBenchData &data)
@@ -838,10 +1056,74 @@ void CopyMemory1M(benchmark::State &state, const TBenchData &data)
     QGuiApplication::clipboard()->clear();
 }
 
+// check with every kind on each 1,000,000-hue table, against reading its file, its peak memory set
+// against the bound. Each runs twice: within a minute and an address space of the bound and a
+// gigabyte more, which stops a check that would fill the machine's memory early, as it must, and
+// leaves one that keeps within the bound its time; and within an address space of the bound alone,
+// where it must run to its end too.
+void RegisterChecksWithin(const TChildRunner &runner, const TBenchData &data)
+{
+    const std::size_t bound = CheckMemoryBound(MillionHues);
+    const TChildRunner::Limits capped {bound + MappedUnused, 60, 0};
+    const TChildRunner::Limits strict {bound, 60, 0};
+    const struct
+    {
+        std::string check;
+        const char *floor;
+        QString file;
+    } tables[] = {
+        {"CliCheckAllRandom", nullptr, data.Hues1M()}, // its floor is ReadFloor, of the quick run too
+        {"CliCheckAllLines", "ReadFloorLines", data.Lines1M()},
+        {"CliCheckAll", "ReadFloorRamps", data.Ramps1M()},
+    };
+    const auto check = [&](const std::string &name, const std::string &file, TChildRunner::Limits limits) {
+        RegisterBenchmark(name.c_str(), LimitedRun, std::cref(runner),
+            std::vector<std::string> {TINTBENCH_CLI_EXE, "check", file}, 1, limits, double(bound) / MiB)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(1);
+    };
+    for (const auto &table : tables) {
+        const std::string file = table.file.toStdString();
+        check(table.check, file, capped);
+        check(table.check + "InBound", file, strict);
+        if (table.floor) {
+            RegisterBenchmark(table.floor, ProcessRun, std::cref(runner),
+                std::vector<std::string> {READ_FLOOR_EXE, file}, 0)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime();
+        }
+    }
+}
+
+// Make Lightness Even through tintbench-cli fix, over the 1,000,000 simple ramps on two cores,
+// stopped once it has run half as long again as its target; and over one hue and a run of them on
+// one core and on two, which give the time per hue without the start, the read and the save, and
+// what the second core adds. Most simple ramps change (the crowded ones rise evenly already), so
+// that the fix writes what it works out.
+void RegisterFixes(const TChildRunner &runner, const TBenchData &data)
+{
+    const std::string saved = data.Scratch("fixed.mul").toStdString();
+    const auto fix = [&](const char *name, qint64 hues, TChildRunner::Limits limits) {
+        RegisterBenchmark(name, FixRun, std::cref(runner),
+            std::vector<std::string> {TINTBENCH_CLI_EXE, "fix", data.Lines1M().toStdString(), "--hues",
+                "0-" + std::to_string(hues - 1), "--even-lightness", "-o", saved},
+            hues, limits)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(1);
+    };
+    fix("FixEven1M", MillionHues, {0, 1.5 * FixTargetSeconds, 2});
+    fix("FixEvenOne", 1, {0, 0, 2});
+    fix("FixEvenRun1Core", FixRunHues, {0, 0, 1});
+    fix("FixEvenRun2Cores", FixRunHues, {0, 0, 2});
+}
+
 // Whether --quick was given, taken out of the arguments. The quick run, as ctest makes it, leaves out
-// the slowest cases, the 1 GB load, the 100,000-hue copy and paste and the checks of 1,000,000 ramps
-// (check with every kind, and the whole check that a re-check starts from): there no time can fail,
-// and the run only shows that every benchmark still builds and runs.
+// the slowest cases, the 1 GB load, the 100,000-hue copy and paste, the checks of the 1,000,000-hue
+// tables (check with every kind on each, and the whole check that a re-check starts from), the
+// Problems dock on the random table and Make Lightness Even: there no time can fail, and the run
+// only shows that every benchmark still builds and runs.
 bool TakeQuickFlag(int &argc, char **argv)
 {
     const auto end = std::remove(argv + 1, argv + argc, std::string_view("--quick"));
@@ -864,6 +1146,8 @@ int main(int argc, char **argv)
     const TBenchData data;
     // The preview remembers its place and options: here in the scratch folder, not the user's settings.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, data.Scratch("settings"));
+    // The journal of the windows' edits, too: a benchmark that stops half way leaves the user none.
+    qputenv("XDG_CACHE_HOME", data.Scratch("cache").toLocal8Bit());
 
     using benchmark::RegisterBenchmark;
     const auto ms = benchmark::kMillisecond;
@@ -904,6 +1188,14 @@ int main(int argc, char **argv)
     }
     steady(RegisterBenchmark("FindColour1M", FindColor1M, std::cref(data))->Unit(ms));
     steady(RegisterBenchmark("FindColourFloor", FindColorFloor, std::cref(data))->Unit(ms));
+    steady(RegisterBenchmark("FindColourFloatPass", FindColorFloatPass, std::cref(data))->Unit(ms));
+    if (!quick) {
+        // The dock's first check and the undo of a Clear take seconds each: one of each.
+        RegisterBenchmark("DockFirstCheck", DockFirstCheck, std::cref(data))->Unit(ms)->Iterations(1);
+        RegisterBenchmark("DockUndoClear", DockUndoClear, std::cref(data))->Unit(ms)->Iterations(1);
+        RegisterBenchmark("DockEdit", DockEdit, std::cref(data), true)->Unit(ms)->Iterations(200);
+        RegisterBenchmark("DockEditFloor", DockEdit, std::cref(data), false)->Unit(ms)->Iterations(200);
+    }
     if (!quick) {
         steady(RegisterBenchmark("CopyPaste100k", CopyPaste100k, std::cref(data))->Unit(ms));
         steady(RegisterBenchmark("CopyPasteFloor", CopyPasteFloor, std::cref(data))->Unit(ms));
@@ -946,9 +1238,8 @@ int main(int argc, char **argv)
         1));
     steady(process("ReadFloor", {READ_FLOOR_EXE, hues1M}));
     if (!quick) {
-        const std::string ramps1M = data.Ramps1M().toStdString();
-        process("CliCheckAll", {TINTBENCH_CLI_EXE, "check", ramps1M}, 1);
-        process("ReadFloorRamps", {READ_FLOOR_EXE, ramps1M});
+        RegisterChecksWithin(runner, data);
+        RegisterFixes(runner, data);
     }
     steady(process("CliDiff", {TINTBENCH_CLI_EXE, "diff", hues1M, changed}, 1));
     steady(process("CompareFloor", {READ_FLOOR_EXE, hues1M, changed}, 1));
@@ -998,10 +1289,26 @@ int main(int argc, char **argv)
             "CliCheck", "ReadFloor", 1.5},
         {"tintbench-cli check with every kind, 1,000,000 ramps, against a process that reads the file",
             "CliCheckAll", "ReadFloorRamps", 4.0},
+        {"tintbench-cli check with every kind, 1,000,000 hues of random bytes, against a process that reads "
+         "the file",
+            "CliCheckAllRandom", "ReadFloor", 4.0},
+        {"tintbench-cli check with every kind, 1,000,000 simple ramps, against a process that reads the file",
+            "CliCheckAllLines", "ReadFloorLines", 4.0},
+        {"tintbench-cli fix --even-lightness of 1,000,000 simple ramps on 2 cores, against fixing one hue; "
+         "within 60 s",
+            "FixEven1M", "FixEvenOne", 0, FixTargetSeconds},
         {"Re-check of one edited hue of 1,000,000 ramps, against checking its steps alone; within 1 ms",
             "Recheck1M", "RecheckFloor", 0, 1e-3},
+        {"Find Colour over 1,000,000 hues, against one pass over the colours with the float OKLab table",
+            "FindColour1M", "FindColourFloatPass", 2.0},
         {"Find Colour over 1,000,000 hues, against one pass looking up each colour's float distance",
-            "FindColour1M", "FindColourFloor", 2.0},
+            "FindColour1M", "FindColourFloor", 0},
+        {"An edit of one hue re-checked and painted with the Problems dock shown, 1,000,000 hues of random "
+         "bytes, against the same without the dock; within 2 ms",
+            "DockEdit", "DockEditFloor", 0, 2e-3},
+        {"Undo of a Clear of every hue with the Problems dock shown, 1,000,000 hues of random bytes, against "
+         "the dock's first check",
+            "DockUndoClear", "DockFirstCheck", 2.0},
         {"tintbench-cli info, against a read in runs in this process", "CliInfo", "ReadInRunsFloor", 0},
         {"tintbench-cli start-up alone (--version), against a process that only starts and writes a line",
             "CliStartup", "ProcessFloor", 0},

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace tint::bench {
 
@@ -24,7 +25,9 @@ double ToSeconds(double value, benchmark::TimeUnit unit)
 std::string Pretty(double seconds)
 {
     char text[32];
-    if (seconds >= 1e-3)
+    if (seconds >= 10)
+        std::snprintf(text, sizeof text, "%.2f s", seconds);
+    else if (seconds >= 1e-3)
         std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
     else
         std::snprintf(text, sizeof text, "%.2f us", seconds * 1e6);
@@ -58,6 +61,7 @@ void TRatioReporter::ReportRuns(const std::vector<Run> &runs)
             m_medians.insert(name);
         m_seconds[name] = ToSeconds(run.GetAdjustedRealTime(), run.time_unit);
         m_counters[name] = run.counters;
+        m_labels[name] = run.report_label;
     }
 }
 
@@ -70,6 +74,13 @@ void TRatioReporter::Finalize()
         const auto floor = m_seconds.find(r.floor);
         if (ours == m_seconds.end() || floor == m_seconds.end())
             continue;
+        if (Failed(r.ours) || Failed(r.floor)) {
+            const std::string &failed = Failed(r.ours) ? r.ours : r.floor;
+            std::printf("| %s | %s | %s | - | MISSED: %s %s |\n", r.what.c_str(),
+                Pretty(ours->second).c_str(), Pretty(floor->second).c_str(), failed.c_str(),
+                m_labels.at(failed).c_str());
+            continue;
+        }
         const double ratio = ours->second / floor->second;
         char target[32] = "-";
         if (r.target > 0)
@@ -83,6 +94,8 @@ void TRatioReporter::Finalize()
     }
     PrintMemory();
     PrintCopyMemory();
+    PrintBounds();
+    PrintFixRate();
     std::fflush(stdout);
 }
 
@@ -113,6 +126,49 @@ void TRatioReporter::PrintCopyMemory() const
         "\npeak memory of a 1,000,000-hue copy: %.1f MiB above the open table, %.2fx its text of %.1f "
         "MiB; target under 2.5x: %s\n",
         peak, peak / text, text, peak < 2.5 * text ? "met" : "MISSED");
+}
+
+bool TRatioReporter::Failed(const std::string &name) const
+{
+    const auto counters = m_counters.find(name);
+    return counters != m_counters.end() && counters->second.count("failed");
+}
+
+void TRatioReporter::PrintBounds() const
+{
+    bool first = true;
+    for (const auto &[name, counters] : m_counters) {
+        if (!counters.count("bound_MiB"))
+            continue;
+        if (std::exchange(first, false))
+            std::printf(
+                "\n| peak memory, within the table + 64 bytes a hue + 64 MiB | peak | bound | target |\n"
+                "|---|---|---|---|\n");
+        const double peak = counters.at("peak_MiB");
+        const double bound = counters.at("bound_MiB");
+        std::printf("| %s | %.1f MiB | %.1f MiB | %s%s%s |\n", name.c_str(), peak, bound,
+            !Failed(name) && peak <= bound ? "met" : "MISSED", Failed(name) ? ": " : "",
+            Failed(name) ? m_labels.at(name).c_str() : "");
+    }
+}
+
+// The time a hue takes to fix, without the start, the read and the save that fixing one hue takes
+// too, on one core and on two.
+void TRatioReporter::PrintFixRate() const
+{
+    const auto one = m_seconds.find("FixEvenOne");
+    const auto run1 = m_seconds.find("FixEvenRun1Core");
+    const auto run2 = m_seconds.find("FixEvenRun2Cores");
+    if (one == m_seconds.end() || run1 == m_seconds.end() || run2 == m_seconds.end() || Failed("FixEvenOne")
+        || Failed("FixEvenRun1Core") || Failed("FixEvenRun2Cores"))
+        return;
+    const double hues = m_counters.at("FixEvenRun2Cores").at("hues") - 1;
+    const double perHue1 = (run1->second - one->second) / hues;
+    const double perHue2 = (run2->second - one->second) / hues;
+    std::printf("\nMake Lightness Even, %.0f hues: %s a hue on 1 core, %s on 2 (%.2fx); 1,000,000 hues "
+                "would take %.1f s on 2 cores\n",
+        hues + 1, Pretty(perHue1).c_str(), Pretty(perHue2).c_str(), perHue1 / perHue2,
+        one->second + 999999 * perHue2);
 }
 
 } // namespace tint::bench

@@ -31,10 +31,16 @@ public:
 private:
     void PrintMemory() const;
     void PrintCopyMemory() const;
+    // Each run within a memory bound: its peak against the bound, met or missed.
+    void PrintBounds() const;
+    void PrintFixRate() const;
+    // Whether the run ended otherwise than it should have (its label says how).
+    bool Failed(const std::string &name) const;
 
     std::vector<Ratio> m_ratios;
     std::map<std::string, double> m_seconds;
     std::map<std::string, benchmark::UserCounters> m_counters;
+    std::map<std::string, std::string> m_labels;
     std::set<std::string> m_medians;
 };
 
