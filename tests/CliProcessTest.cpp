@@ -1130,11 +1130,19 @@ TEST_F(Cli, AKilledSaveInPlaceIsWholeOrReportedAndRecoverGivesTheOldBytesBack)
     for (int round = 0; round < 30; ++round) {
         QProcess fix;
         const bool recorded = round % 2 == 1;
-        ASSERT_TRUE(startSave(fix, recorded))
-            << "round " << round << ": " << fix.readAllStandardError().toStdString();
-        std::this_thread::sleep_for(std::chrono::microseconds(delays[recorded](engine)));
-        fix.kill();
-        fix.waitForFinished();
+        const long delay = delays[recorded](engine);
+        if (startSave(fix, recorded)) {
+            std::this_thread::sleep_for(std::chrono::microseconds(delay));
+            fix.kill();
+            fix.waitForFinished();
+        } else {
+            // On a loaded machine a whole save can pass between two looks at the process: then it
+            // ended on its own, and the round checks a finished save.
+            fix.waitForFinished();
+            ASSERT_TRUE(fix.state() == QProcess::NotRunning && fix.exitStatus() == QProcess::NormalExit
+                && fix.exitCode() == 0)
+                << "round " << round << ": " << fix.readAllStandardError().toStdString();
+        }
 
         const CliResult info = Run({"info", "f.mul"});
         if (info.status == 2) {
