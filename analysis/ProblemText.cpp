@@ -16,11 +16,14 @@ struct TProblemText
 
 } // namespace
 
+QString RunText(qint64 first, qint64 last)
+{
+    return first == last ? QString::number(first) : QStringLiteral("%1-%2").arg(first).arg(last);
+}
+
 QString ProblemText(const THueProblem &problem)
 {
-    const QString colors = problem.first == problem.last
-        ? QString::number(problem.first)
-        : QStringLiteral("%1-%2").arg(problem.first).arg(problem.last);
+    const QString colors = RunText(problem.first, problem.last);
     switch (problem.kind) {
     case TProblemKind::Collapsed:
         return TProblemText::tr("hue %1: colours %2 are one colour").arg(problem.hue).arg(colors);

@@ -6,6 +6,9 @@
 
 namespace tint {
 
+// A run of numbers, both ends included, as the reports write it: "7", or "3-5".
+QString RunText(qint64 first, qint64 last);
+
 // The line that tells a ramp problem: "hue 12: colours 3-5 are one colour", "hue 12 is a near-copy of
 // hue 340 and 2 others".
 QString ProblemText(const THueProblem &problem);

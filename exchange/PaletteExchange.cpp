@@ -278,10 +278,7 @@ TSaveWay SavePalette(const QString &path, TPaletteFormat format, const THueTable
 
 TRamp KeptColors(const THueTable &table, qint64 hue)
 {
-    TRamp colors {};
-    if (hue >= 0 && hue < table.HueCount())
-        std::copy_n(table.Entry(hue).Colors, ColorsPerHue, colors.begin());
-    return colors;
+    return hue >= 0 && hue < table.HueCount() ? ColorsOf(table, hue) : TRamp {};
 }
 
 void FitImport(TPaletteImport &import, TPaletteFit fit, const THueTable &table, const QString &path,

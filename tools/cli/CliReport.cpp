@@ -133,12 +133,6 @@ void InspectBlocks(QByteArrayView blocks, qint64 firstHue, THueFileInfo &info)
     }
 }
 
-QString RunText(const TRun &run)
-{
-    return run.first == run.last ? QString::number(run.first)
-                                 : QStringLiteral("%1-%2").arg(run.first).arg(run.last);
-}
-
 QJsonArray RunJson(const TRun &run)
 {
     return {run.first, run.last};
@@ -414,7 +408,7 @@ QString ColorListText(quint32 mask)
         int last = i;
         while (last + 1 < ColorsPerHue && (mask >> (last + 1) & 1))
             ++last;
-        parts << RunText({i, last});
+        parts << RunText(i, last);
         i = last;
     }
     return parts.join(QStringLiteral(", "));
@@ -667,7 +661,7 @@ QStringList DiffLines(const THueFileDiff &diff)
         lines << HueDifferenceLine(d);
     for (const TRun &run : diff.otherBytes)
         lines << (run.first == run.last ? THueReportText::tr("byte %1").arg(run.first)
-                                        : THueReportText::tr("bytes %1").arg(RunText(run)));
+                                        : THueReportText::tr("bytes %1").arg(RunText(run.first, run.last)));
     if (diff.bytesA != diff.bytesB)
         lines << THueReportText::tr("length %1 -> %2 bytes").arg(diff.bytesA).arg(diff.bytesB);
     if (diff.onlyInLonger.Count() > 0) {
