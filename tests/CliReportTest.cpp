@@ -242,3 +242,123 @@ TEST(CliReport, DiffJsonListsColorsNamesAndRanges)
     EXPECT_EQ(json["onlyIn"]["hues"].toArray(), (QJsonArray {16, 23}));
     EXPECT_EQ(json["onlyIn"]["file"].toString(), "b.mul");
 }
+
+namespace {
+
+// Names a report shows as they came: controls and DEL, the C1 controls that cp1252's holes decode
+// to beside its euro sign, a raw byte of a name that is not UTF-8, quotes and backslashes (some
+// spelling an escape), letters beyond ASCII, a character beyond 16 bits and a lone surrogate half.
+const QList<std::pair<const char *, QString>> ShownNames = {
+    {"plain", QStringLiteral("plain.mul")},
+    {"controls", QStringLiteral("a\tb\nc\x1b[31m\x7f\x01.mul")},
+    {"cp1252", QString::fromUtf16(u"\u0080\u0081\u009d\u20ac\u009f.mul")},
+    {"raw-byte", QString::fromUtf16(u"caf\xdce9.mul")},
+    {"quotes", QStringLiteral("say \"hi\" C:\\dir\\x1b\\u0041.mul")},
+    {"letters", QString::fromUtf16(u"\u00e9t\u00e9 \u00a0\U0001F600 \xd800.mul")},
+};
+
+// A random block (every kind of ramp problem, colours with bit 15, names without a NUL) with an
+// exact and a near copy of hues in it, three blocks of twelve exact copies of a ramp and one
+// near-copy of them all (groups longer than the hues they show) among unused hues, and bytes after
+// the last block.
+THueTable GoldenTable(QByteArray *bytesOut = nullptr)
+{
+    QByteArray bytes = RandomBytes(708, 30) + QByteArray(3 * 708, '\0');
+    bytes.replace(EntryOffset(5), 88, bytes.mid(EntryOffset(0), 88));
+    bytes.replace(EntryOffset(6), 88, bytes.mid(EntryOffset(3), 88));
+    bytes[EntryOffset(6) + 8] = char(bytes[EntryOffset(6) + 8] ^ 1);
+    const auto put = [&](qint64 hue, int blueAt20) {
+        for (int i = 0; i < 32; ++i) {
+            const quint16 word = MakeColor15(i, 9, 4 + i / 4 + (i == 20 ? blueAt20 : 0));
+            bytes[EntryOffset(hue) + 2 * i] = char(word & 0xff);
+            bytes[EntryOffset(hue) + 2 * i + 1] = char(word >> 8);
+        }
+    };
+    for (qint64 hue = 8; hue < 32; hue += 2)
+        put(hue, 0);
+    put(31, 1);
+    bytes += "tail";
+    if (bytesOut)
+        *bytesOut = bytes;
+    return TableOf(bytes);
+}
+
+QString GoldenPath(const QString &name)
+{
+    return QStringLiteral(TINT_TEST_DATA_DIR "/reports/") + name;
+}
+
+// The files were written once by the reports as they were made with Qt's JSON documents.
+void ExpectGolden(const QString &name, const QByteArray &made)
+{
+    EXPECT_EQ(made, ReadAll(GoldenPath(name))) << name.toStdString();
+}
+
+} // namespace
+
+// The reports scripts read, byte for byte as they were when these files were made: the check's
+// lines and JSON for every kind and for the file's own kinds alone, with the file named in every
+// awkward way a name comes.
+TEST(CliReport, CheckReportsStayByteForByteTheSame)
+{
+    const THueTable table = GoldenTable();
+    THueChecker checker(AllProblemKinds, TRechecks::None);
+    checker.CheckAll(table);
+    ASSERT_FALSE(checker.Problems().empty());
+    const TCheckKinds fileKinds {.ramps = 0};
+    const TCheckKinds someKinds {
+        false, true, false, KindBit(TProblemKind::NearCopy) | KindBit(TProblemKind::Jump)};
+    for (const auto &[what, path] : ShownNames) {
+        const THueFileInfo info = InspectHueTable(table, path);
+        const QString name = QLatin1String(what);
+        ExpectGolden(name + "-file-check.json", CheckText(info, fileKinds, nullptr, true));
+        ExpectGolden(name + "-info.json", InfoJson(info));
+    }
+    const THueFileInfo info = InspectHueTable(table, ShownNames[1].second);
+    ExpectGolden("check.json", CheckText(info, {}, &checker, true));
+    THueChecker someChecker(someKinds.ramps, TRechecks::None);
+    someChecker.CheckAll(table);
+    ExpectGolden("some-check.json", CheckText(info, someKinds, &someChecker, true));
+    ExpectGolden("check.txt", CheckText(info, {}, &checker, false));
+    ExpectGolden("file-check.txt", CheckText(info, fileKinds, nullptr, false));
+    ExpectGolden("some-check.txt", CheckText(info, someKinds, &someChecker, false));
+}
+
+// diff's JSON holds the hue names themselves: controls, cp1252's bytes, quotes and backslashes in them.
+TEST(CliReport, DiffAndSearchReportsStayByteForByteTheSame)
+{
+    QByteArray a;
+    GoldenTable(&a);
+    QByteArray b = a;
+    const QList<QByteArray> names
+        = {QByteArray("\x1b[2J\x07\t\n\x7f", 9), QByteArray("\x80\x81\x8d\x9d\xe9\xff", 6),
+            QByteArray("say \"\\x1b\\\"", 11), QByteArray("C:\\dir", 6)};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        WriteNameBytes(a, 2 * i, names[i] + '\0');
+        WriteNameBytes(b, 2 * i + 1, names[names.size() - 1 - i] + '\0');
+    }
+    b[EntryOffset(20) + 4] = char(b[EntryOffset(20) + 4] ^ 0x21);
+    b.chop(700);
+    THueFileDiff diff = Diff(a, b);
+    for (const auto &[what, path] : ShownNames) {
+        diff.pathA = path;
+        diff.pathB = path + QStringLiteral(".b");
+        ExpectGolden(QLatin1String(what) + QStringLiteral("-diff.json"), DiffJson(diff));
+    }
+
+    const std::vector<TColorMatch> matches
+        = {{3, 0, 0.0L}, {12, 31, 0.5L}, {9000000, 7, 0.0123456789L}, {5, 2, 1e-7L}, {4, 1, 123456.0L}};
+    ExpectGolden("find-colour.json", ColorMatchJson(0x7c1f, matches));
+    const std::vector<TSimilarHue> similar = {{40, 0.1234567L}, {2, 3.0L}, {70000, 2.5e-9L}};
+    ExpectGolden("find-similar.json", SimilarHueJson(12, similar));
+    TRampResult ramp;
+    for (int i = 0; i < ColorsPerHue; ++i) {
+        ramp.ideal[std::size_t(i)] = {float(i) / 31.0f, -0.1f + float(i) * 0.003f, 0.0f};
+        ramp.colors[std::size_t(i)] = Color15(i * 1057);
+    }
+    ramp.baseIndex = 7;
+    ramp.totalDistance = 0.4567L;
+    ExpectGolden("ramp.json", RampJson(ramp, 33));
+    ramp.sharedSteps = 3;
+    ExpectGolden("ramp-shared.json", RampJson(ramp, 34));
+}
