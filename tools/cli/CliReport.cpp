@@ -1,5 +1,7 @@
 #include "CliReport.h"
 
+#include "JsonWriter.h"
+
 #include "base/TextEscape.h"
 #include "base/TintError.h"
 #include "fileio/FileChecks.h"
@@ -16,6 +18,8 @@
 #include <memory>
 
 namespace tint {
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -138,11 +142,6 @@ QJsonArray RunJson(const TRun &run)
     return {run.first, run.last};
 }
 
-QJsonObject Problem(const char *kind, const QString &line)
-{
-    return {{"kind", QLatin1String(kind)}, {"text", line}};
-}
-
 QString Bit15Line(const TRun &run)
 {
     return run.first == run.last
@@ -187,34 +186,51 @@ QByteArray EscapedC1(const QByteArray &raw)
     return json;
 }
 
-QJsonObject HueProblemJson(const THueProblem &problem)
+void RunJson(TJsonWriter &json, const TRun &run)
 {
-    QJsonArray indices;
-    for (int i = problem.first; i <= problem.last; ++i)
-        indices.append(i);
-    QJsonObject p = Problem(ProblemKindName(problem.kind), ProblemText(problem));
-    p.insert("hue", problem.hue);
-    p.insert("indices", indices);
-    if (problem.kind == TProblemKind::NearCopy) {
-        p.insert("nearest", problem.other);
-        p.insert("distance", double(problem.distance));
-        p.insert("count", problem.count);
-        p.insert("exact", problem.exact);
-        p.insert("group", problem.group);
-    }
-    return p;
+    json.BeginArray();
+    json.Integer(run.first);
+    json.Integer(run.last);
+    json.EndArray();
 }
 
-QJsonObject GroupJson(const TCopyGroup &group)
+// The members of each object go in the order of their keys, as Qt's JSON objects keep them.
+void HueProblemJson(TJsonWriter &json, const THueProblem &problem)
 {
-    QJsonArray hues;
+    const bool nearCopy = problem.kind == TProblemKind::NearCopy;
+    json.BeginObject();
+    if (nearCopy) {
+        json.Member("count"_L1, problem.count);
+        json.Member("distance"_L1, double(problem.distance));
+        json.Member("exact"_L1, problem.exact);
+        json.Member("group"_L1, problem.group);
+    }
+    json.Member("hue"_L1, problem.hue);
+    json.Key("indices"_L1);
+    json.BeginArray();
+    for (int i = problem.first; i <= problem.last; ++i)
+        json.Integer(i);
+    json.EndArray();
+    json.Member("kind"_L1, QLatin1StringView(ProblemKindName(problem.kind)));
+    if (nearCopy)
+        json.Member("nearest"_L1, problem.other);
+    json.Member("text"_L1, ProblemText(problem));
+    json.EndObject();
+}
+
+void GroupJson(TJsonWriter &json, const TCopyGroup &group)
+{
+    json.BeginObject();
+    json.Member("count"_L1, group.count);
+    json.Member("exact"_L1, group.exact);
+    json.Key("hues"_L1);
+    json.BeginArray();
     for (const qint64 hue : group.firstHues)
-        hues.append(hue);
-    QJsonObject g = Problem(ProblemKindName(TProblemKind::NearCopy), GroupText(group));
-    g.insert("exact", group.exact);
-    g.insert("count", group.count);
-    g.insert("hues", hues);
-    return g;
+        json.Integer(hue);
+    json.EndArray();
+    json.Member("kind"_L1, QLatin1StringView(ProblemKindName(TProblemKind::NearCopy)));
+    json.Member("text"_L1, GroupText(group));
+    json.EndObject();
 }
 
 // The file's own problems of the chosen kinds, as lines and as JSON objects.
@@ -234,66 +250,37 @@ QStringList FileProblemLines(const THueFileInfo &info, const TCheckKinds &kinds)
     return lines;
 }
 
-QJsonArray FileProblemJson(const THueFileInfo &info, const TCheckKinds &kinds)
+// Each run of hues of one of the file's own kinds, told as lines tell it.
+void RunProblemsJson(
+    TJsonWriter &json, QLatin1StringView kind, const std::vector<TRun> &runs, QString (*line)(const TRun &))
 {
-    QJsonArray list;
-    if (kinds.bytesAfterLastBlock && info.BytesAfterLastBlock() != 0) {
-        QJsonObject p = Problem("bytes-after-last-block", TailLine(info));
-        p.insert("bytes", info.BytesAfterLastBlock());
-        list.append(p);
+    for (const TRun &run : runs) {
+        json.BeginObject();
+        json.Key("hues"_L1);
+        RunJson(json, run);
+        json.Member("kind"_L1, kind);
+        json.Member("text"_L1, line(run));
+        json.EndObject();
     }
-    if (kinds.bit15) {
-        for (const TRun &run : info.bit15Hues) {
-            QJsonObject p = Problem("bit-15", Bit15Line(run));
-            p.insert("hues", RunJson(run));
-            list.append(p);
-        }
-    }
-    if (kinds.namesWithoutNul) {
-        for (const TRun &run : info.namesWithoutNul) {
-            QJsonObject p = Problem("name-without-nul", NoNulLine(run));
-            p.insert("hues", RunJson(run));
-            list.append(p);
-        }
-    }
-    return list;
 }
 
-// Gathers what it is given into pieces of about PieceBytes before it passes them on, so that a report
-// of millions of lines is written in a few thousand writes and never held whole.
-class TPieceWriter
+// Returns whether there was any.
+bool FileProblemJson(TJsonWriter &json, const THueFileInfo &info, const TCheckKinds &kinds)
 {
-public:
-    explicit TPieceWriter(const std::function<void(QByteArrayView)> &write)
-        : m_write(write)
-    { }
-    TPieceWriter(const TPieceWriter &) = delete;
-    TPieceWriter &operator=(const TPieceWriter &) = delete;
-    ~TPieceWriter() = default;
-
-    void Add(QByteArrayView bytes)
-    {
-        m_piece += bytes;
-        if (m_piece.size() >= PieceBytes)
-            Flush();
+    const bool tail = kinds.bytesAfterLastBlock && info.BytesAfterLastBlock() != 0;
+    if (tail) {
+        json.BeginObject();
+        json.Member("bytes"_L1, info.BytesAfterLastBlock());
+        json.Member("kind"_L1, "bytes-after-last-block"_L1);
+        json.Member("text"_L1, TailLine(info));
+        json.EndObject();
     }
-    void Flush()
-    {
-        if (!m_piece.isEmpty())
-            m_write(m_piece);
-        m_piece.clear();
-    }
-
-private:
-    static constexpr qsizetype PieceBytes = 1 << 16;
-    const std::function<void(QByteArrayView)> &m_write;
-    QByteArray m_piece;
-};
-
-// One JSON object as it stands in a list: compact, its C1 controls escaped.
-QByteArray JsonItem(const QJsonObject &o)
-{
-    return EscapedC1(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    if (kinds.bit15)
+        RunProblemsJson(json, "bit-15"_L1, info.bit15Hues, Bit15Line);
+    if (kinds.namesWithoutNul)
+        RunProblemsJson(json, "name-without-nul"_L1, info.namesWithoutNul, NoNulLine);
+    return tail || (kinds.bit15 && !info.bit15Hues.empty())
+        || (kinds.namesWithoutNul && !info.namesWithoutNul.empty());
 }
 
 bool WriteCheckLines(
@@ -318,29 +305,27 @@ bool WriteCheckLines(
 bool WriteCheckJson(
     const THueFileInfo &info, const TCheckKinds &kinds, const THueChecker *checker, TPieceWriter &out)
 {
-    QByteArray head = JsonItem({{"file", EscapeControls(info.path)}});
-    head.chop(1);
-    out.Add(head + ",\"problems\":[");
-    bool any = false;
-    const auto item = [&](const QJsonObject &o) {
-        out.Add(any ? "," : "");
-        out.Add(JsonItem(o));
-        any = true;
-    };
-    for (const QJsonValue &p : FileProblemJson(info, kinds))
-        item(p.toObject());
-    if (checker)
-        checker->ForEachProblem([&](const THueProblem &p) { item(HueProblemJson(p)); });
-    out.Add("],\"groups\":[");
-    bool groups = false;
+    TJsonWriter json(out);
+    json.BeginObject();
+    json.Member("file"_L1, EscapeControls(info.path));
+    json.Key("problems"_L1);
+    json.BeginArray();
+    bool any = FileProblemJson(json, info, kinds);
     if (checker) {
-        checker->ForEachGroup([&](const TCopyGroup &g) {
-            out.Add(groups ? "," : "");
-            out.Add(JsonItem(GroupJson(g)));
-            groups = true;
+        checker->ForEachProblem([&](const THueProblem &p) {
+            HueProblemJson(json, p);
+            any = true;
         });
     }
-    out.Add(any ? "],\"ok\":false}\n" : "],\"ok\":true}\n");
+    json.EndArray();
+    json.Key("groups"_L1);
+    json.BeginArray();
+    if (checker)
+        checker->ForEachGroup([&](const TCopyGroup &g) { GroupJson(json, g); });
+    json.EndArray();
+    json.Member("ok"_L1, !any);
+    json.EndObject();
+    out.Add('\n');
     return any;
 }
 
