@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -194,8 +195,9 @@ void RunJson(TJsonWriter &json, const TRun &run)
     json.EndArray();
 }
 
-// The members of each object go in the order of their keys, as Qt's JSON objects keep them.
-void HueProblemJson(TJsonWriter &json, const THueProblem &problem)
+// The members of each object go in the order of their keys, as Qt's JSON objects keep them. The
+// text is made in line, with texts.
+void HueProblemJson(TJsonWriter &json, const THueProblem &problem, TProblemTexts &texts, QString &line)
 {
     const bool nearCopy = problem.kind == TProblemKind::NearCopy;
     json.BeginObject();
@@ -214,7 +216,8 @@ void HueProblemJson(TJsonWriter &json, const THueProblem &problem)
     json.Member("kind"_L1, QLatin1StringView(ProblemKindName(problem.kind)));
     if (nearCopy)
         json.Member("nearest"_L1, problem.other);
-    json.Member("text"_L1, ProblemText(problem));
+    texts.Make(problem, line);
+    json.Member("text"_L1, line);
     json.EndObject();
 }
 
@@ -283,18 +286,54 @@ bool FileProblemJson(TJsonWriter &json, const THueFileInfo &info, const TCheckKi
         || (kinds.namesWithoutNul && !info.namesWithoutNul.empty());
 }
 
+// Lines for a terminal, made into UTF-8 in a room kept from one line to the next: a line of printable
+// ASCII, as nearly every one is, goes as it is; any other is escaped by EscapeControls.
+class TLineWriter
+{
+public:
+    explicit TLineWriter(TPieceWriter &out)
+        : m_out(out)
+    { }
+
+    void Add(const QString &line)
+    {
+        const bool printable = std::all_of(
+            line.cbegin(), line.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+        if (!printable) {
+            m_out.Add(EscapeControls(line).toUtf8());
+            m_out.Add('\n');
+            return;
+        }
+        m_bytes.resize(line.size() + 1);
+        std::transform(
+            line.cbegin(), line.cend(), m_bytes.begin(), [](QChar c) { return char(c.unicode()); });
+        m_bytes.back() = '\n';
+        m_out.Add(m_bytes);
+    }
+
+private:
+    TPieceWriter &m_out;
+    QByteArray m_bytes;
+};
+
 bool WriteCheckLines(
     const THueFileInfo &info, const TCheckKinds &kinds, const THueChecker *checker, TPieceWriter &out)
 {
+    TLineWriter lines(out);
     bool any = false;
     const auto line = [&](const QString &text) {
-        out.Add(EscapeControls(text).toUtf8() + '\n');
+        lines.Add(text);
         any = true;
     };
     for (const QString &text : FileProblemLines(info, kinds))
         line(text);
     if (checker) {
-        checker->ForEachProblem([&](const THueProblem &p) { line(ProblemText(p)); });
+        TProblemTexts texts;
+        QString text;
+        checker->ForEachProblem([&](const THueProblem &p) {
+            texts.Make(p, text);
+            line(text);
+        });
         checker->ForEachGroup([&](const TCopyGroup &g) { line(GroupText(g)); });
     }
     return any;
@@ -312,8 +351,10 @@ bool WriteCheckJson(
     json.BeginArray();
     bool any = FileProblemJson(json, info, kinds);
     if (checker) {
+        TProblemTexts texts;
+        QString line;
         checker->ForEachProblem([&](const THueProblem &p) {
-            HueProblemJson(json, p);
+            HueProblemJson(json, p, texts, line);
             any = true;
         });
     }

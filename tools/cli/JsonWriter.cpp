@@ -2,45 +2,36 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace tint {
 
 namespace {
 
-// Escaped text is made in a small buffer on the stack and passed on when it fills: a string costs no
-// allocation, and the piece is not grown a byte at a time.
-class TEscapeBuffer
-{
-public:
-    explicit TEscapeBuffer(TPieceWriter &out)
-        : m_out(out)
-    { }
-    TEscapeBuffer(const TEscapeBuffer &) = delete;
-    TEscapeBuffer &operator=(const TEscapeBuffer &) = delete;
-    ~TEscapeBuffer() { Flush(); }
+// Each unit of a string makes at most six bytes: a \uXXXX escape; a pair of units makes four.
+constexpr qsizetype MostBytesPerUnit = 6;
+// Units escaped at a time into the room the piece gives.
+constexpr qsizetype UnitsAtOnce = 256;
 
-    // Room for the longest one unit makes: a \uXXXX escape, or four bytes of UTF-8.
-    void MakeRoom()
-    {
-        if (m_used > Size - 6)
-            Flush();
-    }
-    void Put(char c) { m_bytes[m_used++] = c; }
-    void Flush()
-    {
-        m_out.Add(QByteArrayView(m_bytes.data(), m_used));
-        m_used = 0;
-    }
-
-private:
-    static constexpr qsizetype Size = 512;
-    TPieceWriter &m_out;
-    std::array<char, Size> m_bytes;
-    qsizetype m_used = 0;
-};
+// For each character below 0x80: '\0' when it goes as it is (DEL included, as Qt has it), the letter
+// of its short escape, or 'u' for \u00XX.
+constexpr std::array<char, 0x80> AsciiEscapes = [] {
+    std::array<char, 0x80> escapes {};
+    for (int c = 0; c < 0x20; ++c)
+        escapes[std::size_t(c)] = 'u';
+    escapes['\b'] = 'b';
+    escapes['\f'] = 'f';
+    escapes['\n'] = 'n';
+    escapes['\r'] = 'r';
+    escapes['\t'] = 't';
+    escapes['"'] = '"';
+    escapes['\\'] = '\\';
+    return escapes;
+}();
 
 char HexDigit(unsigned n)
 {
@@ -48,73 +39,64 @@ char HexDigit(unsigned n)
 }
 
 // \u and four lowercase hexadecimal digits, as Qt writes a control or a lone surrogate.
-void PutUnicodeEscape(TEscapeBuffer &out, char16_t unit)
+void PutUnicodeEscape(char *&to, char16_t unit)
 {
-    out.Put('\\');
-    out.Put('u');
+    *to++ = '\\';
+    *to++ = 'u';
     for (const int shift : {12, 8, 4, 0})
-        out.Put(HexDigit((unit >> shift) & 0xf));
+        *to++ = HexDigit((unit >> shift) & 0xf);
 }
 
-// The characters below 0x80: the C0 controls, the quote and the backslash escaped, the rest as
-// they are (DEL included, as Qt has it).
-void PutAscii(TEscapeBuffer &out, char16_t unit)
+void PutAscii(char *&to, char16_t unit)
 {
-    const char shortEscape = unit == u'"' ? '"'
-        : unit == u'\\'                   ? '\\'
-        : unit == u'\b'                   ? 'b'
-        : unit == u'\f'                   ? 'f'
-        : unit == u'\n'                   ? 'n'
-        : unit == u'\r'                   ? 'r'
-        : unit == u'\t'                   ? 't'
-                                          : '\0';
-    if (shortEscape != '\0') {
-        out.Put('\\');
-        out.Put(shortEscape);
-    } else if (unit < 0x20) {
-        PutUnicodeEscape(out, unit);
+    const char escape = AsciiEscapes[unit];
+    if (escape == '\0') {
+        *to++ = char(unit);
+    } else if (escape == 'u') {
+        PutUnicodeEscape(to, unit);
     } else {
-        out.Put(char(unit));
+        *to++ = '\\';
+        *to++ = escape;
     }
 }
 
-void PutUtf8(TEscapeBuffer &out, char32_t code)
+void PutUtf8(char *&to, char32_t code)
 {
     if (code < 0x800) {
-        out.Put(char(0xc0 | code >> 6));
+        *to++ = char(0xc0 | code >> 6);
     } else if (code < 0x10000) {
-        out.Put(char(0xe0 | code >> 12));
-        out.Put(char(0x80 | (code >> 6 & 0x3f)));
+        *to++ = char(0xe0 | code >> 12);
+        *to++ = char(0x80 | (code >> 6 & 0x3f));
     } else {
-        out.Put(char(0xf0 | code >> 18));
-        out.Put(char(0x80 | (code >> 12 & 0x3f)));
-        out.Put(char(0x80 | (code >> 6 & 0x3f)));
+        *to++ = char(0xf0 | code >> 18);
+        *to++ = char(0x80 | (code >> 12 & 0x3f));
+        *to++ = char(0x80 | (code >> 6 & 0x3f));
     }
-    out.Put(char(0x80 | (code & 0x3f)));
+    *to++ = char(0x80 | (code & 0x3f));
 }
 
 // A unit that is not half of a surrogate pair.
-void PutSingle(TEscapeBuffer &out, char16_t unit)
+void PutSingle(char *&to, char16_t unit)
 {
     if (unit < 0x80)
-        PutAscii(out, unit);
+        PutAscii(to, unit);
     else if (unit <= 0x9f)
-        PutUnicodeEscape(out, unit); // a C1 control
+        PutUnicodeEscape(to, unit); // a C1 control
     else
-        PutUtf8(out, unit);
+        PutUtf8(to, unit);
 }
 
 // The unit at text[i] (and its low half, when it is a pair's high one); returns the units taken.
-qsizetype PutUnit(TEscapeBuffer &out, QStringView text, qsizetype i)
+qsizetype PutUnit(char *&to, QStringView text, qsizetype i)
 {
     const char16_t unit = text[i].unicode();
     if (!QChar::isSurrogate(unit)) {
-        PutSingle(out, unit);
+        PutSingle(to, unit);
     } else if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-        PutUtf8(out, QChar::surrogateToUcs4(unit, text[i + 1].unicode()));
+        PutUtf8(to, QChar::surrogateToUcs4(unit, text[i + 1].unicode()));
         return 2;
     } else {
-        PutUnicodeEscape(out, unit); // a lone half, which UTF-8 cannot hold
+        PutUnicodeEscape(to, unit); // a lone half, which UTF-8 cannot hold
     }
     return 1;
 }
@@ -123,13 +105,25 @@ qsizetype PutUnit(TEscapeBuffer &out, QStringView text, qsizetype i)
 
 TPieceWriter::TPieceWriter(const std::function<void(QByteArrayView)> &write)
     : m_write(write)
+    , m_bytes(new char[std::size_t(PieceBytes)])
 { }
+
+void TPieceWriter::Add(QByteArrayView bytes)
+{
+    if (bytes.size() > PieceBytes) {
+        Flush();
+        m_write(bytes);
+        return;
+    }
+    std::memcpy(Room(bytes.size()), bytes.data(), std::size_t(bytes.size()));
+    Keep(bytes.size());
+}
 
 void TPieceWriter::Flush()
 {
-    if (!m_piece.isEmpty())
-        m_write(m_piece);
-    m_piece.clear();
+    if (m_used > 0)
+        m_write(QByteArrayView(m_bytes.get(), m_used));
+    m_used = 0;
 }
 
 TJsonWriter::TJsonWriter(TPieceWriter &out)
@@ -192,35 +186,39 @@ void TJsonWriter::Key(QLatin1StringView key)
 void TJsonWriter::String(QStringView text)
 {
     BeforeValue();
-    TEscapeBuffer out(m_out);
-    out.Put('"');
+    m_out.Add('"');
     for (qsizetype i = 0; i < text.size();) {
-        out.MakeRoom();
-        i += PutUnit(out, text, i);
+        const qsizetype stop = std::min(text.size(), i + UnitsAtOnce);
+        char *const start = m_out.Room(MostBytesPerUnit * UnitsAtOnce);
+        char *to = start;
+        while (i < stop)
+            i += PutUnit(to, text, i);
+        m_out.Keep(to - start);
     }
-    out.MakeRoom();
-    out.Put('"');
+    m_out.Add('"');
 }
 
 void TJsonWriter::String(QLatin1StringView text)
 {
     BeforeValue();
-    TEscapeBuffer out(m_out);
-    out.Put('"');
-    for (const char c : text) {
-        out.MakeRoom();
-        PutSingle(out, uchar(c));
+    m_out.Add('"');
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype stop = std::min(text.size(), i + UnitsAtOnce);
+        char *const start = m_out.Room(MostBytesPerUnit * UnitsAtOnce);
+        char *to = start;
+        for (; i < stop; ++i)
+            PutSingle(to, uchar(text[i].toLatin1()));
+        m_out.Keep(to - start);
     }
-    out.MakeRoom();
-    out.Put('"');
+    m_out.Add('"');
 }
 
 void TJsonWriter::Integer(qint64 n)
 {
     BeforeValue();
-    std::array<char, 24> digits;
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
-    m_out.Add(QByteArrayView(digits.data(), end - digits.data()));
+    constexpr qsizetype MostDigits = 20; // a sign and 19 digits
+    char *const start = m_out.Room(MostDigits);
+    m_out.Keep(std::to_chars(start, start + MostDigits, n).ptr - start);
 }
 
 void TJsonWriter::Double(double d)

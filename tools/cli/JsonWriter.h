@@ -6,33 +6,44 @@
 #include <QStringView>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace tint {
 
-// Gathers what it is given into pieces of about PieceBytes before it passes them on, so that a report
-// of millions of lines is written in a few thousand writes and never held whole.
+// Gathers what it is given into pieces of PieceBytes before it passes them on, so that a report of
+// millions of lines is written in a few thousand writes and never held whole.
 class TPieceWriter
 {
 public:
+    static constexpr qsizetype PieceBytes = 1 << 16;
+
     explicit TPieceWriter(const std::function<void(QByteArrayView)> &write);
     TPieceWriter(const TPieceWriter &) = delete;
     TPieceWriter &operator=(const TPieceWriter &) = delete;
     ~TPieceWriter() = default;
 
-    void Add(QByteArrayView bytes)
+    void Add(QByteArrayView bytes);
+    void Add(char c)
     {
-        m_piece.append(bytes);
-        if (m_piece.size() >= PieceBytes)
-            Flush();
+        *Room(1) = c;
+        Keep(1);
     }
-    void Add(char c) { Add(QByteArrayView(&c, 1)); }
+    // Room for n bytes (at most PieceBytes) after those already added, to be written in place; Keep
+    // adds the first n of them.
+    char *Room(qsizetype n)
+    {
+        if (n > PieceBytes - m_used)
+            Flush();
+        return m_bytes.get() + m_used;
+    }
+    void Keep(qsizetype n) { m_used += n; }
     void Flush();
 
 private:
-    static constexpr qsizetype PieceBytes = 1 << 16;
     const std::function<void(QByteArrayView)> &m_write;
-    QByteArray m_piece;
+    std::unique_ptr<char[]> m_bytes;
+    qsizetype m_used = 0;
 };
 
 // Writes compact JSON a token at a time, as QJsonDocument writes it (so that the reports stay what
