@@ -3,9 +3,12 @@
 #include "tools/cli/CliReport.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -361,4 +364,106 @@ TEST(CliReport, DiffAndSearchReportsStayByteForByteTheSame)
     ExpectGolden("ramp.json", RampJson(ramp, 33));
     ramp.sharedSteps = 3;
     ExpectGolden("ramp-shared.json", RampJson(ramp, 34));
+}
+
+namespace {
+
+// Gives the problem sentences as a translator might write them, while it lives.
+class TSentenceTranslator : public QTranslator
+{
+public:
+    explicit TSentenceTranslator(const QHash<QString, QString> &sentences)
+        : m_sentences(sentences)
+    {
+        QCoreApplication::installTranslator(this);
+    }
+    ~TSentenceTranslator() override { QCoreApplication::removeTranslator(this); }
+
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        return qstrcmp(context, "ProblemText") == 0 ? m_sentences.value(QLatin1String(source)) : QString();
+    }
+    bool isEmpty() const override { return false; }
+
+private:
+    QHash<QString, QString> m_sentences;
+};
+
+struct SentenceCase
+{
+    const char *what;
+    QHash<QString, QString> sentences;
+};
+
+void PrintTo(const SentenceCase &c, std::ostream *out)
+{
+    *out << c.what;
+}
+
+using TranslatedLines = ::testing::TestWithParam<SentenceCase>;
+
+const char *const CollapsedSentence = "hue %1: colours %2 are one colour";
+const char *const JumpSentence = "hue %1: a jump over colours %2";
+const char *const NearSentence = "hue %1 is a near-copy of hue %2";
+const char *const ExactOthersSentence = "hue %1 is an exact copy of hue %2 and %Ln other(s)";
+
+} // namespace
+
+// The lines made for millions of problems are ProblemText's to the letter whatever form the
+// translation has: numbers in another order, locale digits, a percent sign of its own, a number left
+// out or one more, letters beyond ASCII and a control in it.
+TEST_P(TranslatedLines, AreTheProblemTextsToTheLetter)
+{
+    const TSentenceTranslator translator(GetParam().sentences);
+    const THueTable table = GoldenTable();
+    THueChecker checker(AllProblemKinds, TRechecks::None);
+    checker.CheckAll(table);
+    TProblemTexts texts;
+    QString line;
+    int seen = 0;
+    checker.ForEachProblem([&](const THueProblem &p) {
+        texts.Make(p, line);
+        EXPECT_EQ(line, ProblemText(p));
+        ++seen;
+    });
+    EXPECT_GT(seen, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TranslatedLines,
+    ::testing::Values(SentenceCase {"English", {}},
+        SentenceCase {"the numbers the other way round",
+            {{CollapsedSentence, "colours %2 of hue %1 are one"}, {NearSentence, "%2 is near %1"},
+                {ExactOthersSentence, "%Ln more, and %2, are %1"}}},
+        SentenceCase {
+            "locale digits", {{JumpSentence, "hue %L1: a jump over %2"}, {NearSentence, "%L2 near %1"}}},
+        SentenceCase {"a percent sign of its own",
+            {{JumpSentence, "hue %1: 100% a jump over %2"}, {CollapsedSentence, "%1%%2"}}},
+        SentenceCase {"a number left out or one more",
+            {{JumpSentence, "hue %1 jumps"}, {CollapsedSentence, "hue %1 over %3 and %2"},
+                {NearSentence, "hue %12 near %2"}}},
+        SentenceCase {"letters and a control",
+            {{JumpSentence, QString::fromUtf16(u"teinte %1\u00a0: un saut \x1b sur %2 \U0001F600")},
+                {ExactOthersSentence, QString::fromUtf16(u"\u00e9%1=%2 (+%Ln)\u0085")}}}));
+
+// A line that is not printable ASCII goes through EscapeControls, in the lines; JSON escapes its own.
+TEST(CliReport, ATranslatedLineIsEscapedForTheTerminal)
+{
+    const TSentenceTranslator translator(
+        {{JumpSentence, QString::fromUtf16(u"teinte %1 : un saut \x1b sur %2 \u00e9\u0085")}});
+    const THueTable table = GoldenTable();
+    THueChecker checker(KindBit(TProblemKind::Jump), TRechecks::None);
+    checker.CheckAll(table);
+    const THueFileInfo info = InspectHueTable(table, QStringLiteral("t.mul"));
+    const QByteArray lines
+        = CheckText(info, {false, false, false, KindBit(TProblemKind::Jump)}, &checker, false);
+    EXPECT_TRUE(lines.startsWith("teinte 0 : un saut \\x1b sur 0-2 \xc3\xa9\\x85\n")) << lines.toStdString();
+    const QByteArray json
+        = CheckText(info, {false, false, false, KindBit(TProblemKind::Jump)}, &checker, true);
+    EXPECT_TRUE(json.contains(R"("text":"teinte 0 : un saut \u001b sur 0-2 )"
+                              "\xc3\xa9\\u0085\""))
+        << json.toStdString();
+    const QJsonArray problems = JsonOf(json)["problems"].toArray();
+    ASSERT_FALSE(problems.isEmpty());
+    EXPECT_EQ(
+        problems[0]["text"].toString(), QString::fromUtf16(u"teinte 0 : un saut \x1b sur 0-2 \u00e9\u0085"));
 }

@@ -14,7 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -286,43 +285,34 @@ bool FileProblemJson(TJsonWriter &json, const THueFileInfo &info, const TCheckKi
         || (kinds.namesWithoutNul && !info.namesWithoutNul.empty());
 }
 
-// Lines for a terminal, made into UTF-8 in a room kept from one line to the next: a line of printable
-// ASCII, as nearly every one is, goes as it is; any other is escaped by EscapeControls.
-class TLineWriter
+// Lines for a terminal, in UTF-8: a line of printable ASCII, as nearly every one is, is copied
+// straight into the output piece; any other is escaped by EscapeControls.
+void AddLine(TPieceWriter &out, const QString &line)
 {
-public:
-    explicit TLineWriter(TPieceWriter &out)
-        : m_out(out)
-    { }
-
-    void Add(const QString &line)
-    {
-        const bool printable = std::all_of(
-            line.cbegin(), line.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
-        if (!printable) {
-            m_out.Add(EscapeControls(line).toUtf8());
-            m_out.Add('\n');
+    if (line.size() < TPieceWriter::PieceBytes) {
+        char *const start = out.Room(line.size() + 1);
+        char *to = start;
+        for (const QChar c : line) {
+            if (c.unicode() < 0x20 || c.unicode() >= 0x7f)
+                break;
+            *to++ = char(c.unicode());
+        }
+        if (to - start == line.size()) {
+            *to++ = '\n';
+            out.Keep(to - start);
             return;
         }
-        m_bytes.resize(line.size() + 1);
-        std::transform(
-            line.cbegin(), line.cend(), m_bytes.begin(), [](QChar c) { return char(c.unicode()); });
-        m_bytes.back() = '\n';
-        m_out.Add(m_bytes);
     }
-
-private:
-    TPieceWriter &m_out;
-    QByteArray m_bytes;
-};
+    out.Add(EscapeControls(line).toUtf8());
+    out.Add('\n');
+}
 
 bool WriteCheckLines(
     const THueFileInfo &info, const TCheckKinds &kinds, const THueChecker *checker, TPieceWriter &out)
 {
-    TLineWriter lines(out);
     bool any = false;
     const auto line = [&](const QString &text) {
-        lines.Add(text);
+        AddLine(out, text);
         any = true;
     };
     for (const QString &text : FileProblemLines(info, kinds))

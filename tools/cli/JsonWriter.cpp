@@ -130,30 +130,17 @@ TJsonWriter::TJsonWriter(TPieceWriter &out)
     : m_out(out)
 { }
 
-void TJsonWriter::BeforeValue()
-{
-    if (m_afterKey) {
-        m_afterKey = false;
-        return;
-    }
-    if (!m_hasItems.empty()) {
-        if (m_hasItems.back())
-            m_out.Add(',');
-        m_hasItems.back() = true;
-    }
-}
-
 void TJsonWriter::Begin(char bracket)
 {
     BeforeValue();
     m_out.Add(bracket);
-    m_hasItems.push_back(false);
+    m_afterValue = false;
 }
 
 void TJsonWriter::End(char bracket)
 {
-    m_hasItems.pop_back();
     m_out.Add(bracket);
+    m_afterValue = true;
 }
 
 void TJsonWriter::BeginObject()
@@ -180,7 +167,7 @@ void TJsonWriter::Key(QLatin1StringView key)
 {
     String(key);
     m_out.Add(':');
-    m_afterKey = true;
+    m_afterValue = false;
 }
 
 void TJsonWriter::String(QStringView text)
@@ -191,8 +178,16 @@ void TJsonWriter::String(QStringView text)
         const qsizetype stop = std::min(text.size(), i + UnitsAtOnce);
         char *const start = m_out.Room(MostBytesPerUnit * UnitsAtOnce);
         char *to = start;
-        while (i < stop)
-            i += PutUnit(to, text, i);
+        while (i < stop) {
+            // Nearly every unit is one that goes as it is.
+            const char16_t unit = text[i].unicode();
+            if (unit < 0x80 && AsciiEscapes[unit] == '\0') {
+                *to++ = char(unit);
+                ++i;
+            } else {
+                i += PutUnit(to, text, i);
+            }
+        }
         m_out.Keep(to - start);
     }
     m_out.Add('"');

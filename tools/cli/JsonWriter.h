@@ -7,7 +7,6 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 namespace tint {
 
@@ -86,14 +85,20 @@ private:
     void Value(double d) { Double(d); }
     void Value(bool b) { Bool(b); }
 
-    // The comma before a value that follows another in its list or object.
-    void BeforeValue();
+    // The comma before a value (or a key) that follows another in its list (or object).
+    void BeforeValue()
+    {
+        if (m_afterValue)
+            m_out.Add(',');
+        m_afterValue = true;
+    }
     void Begin(char bracket);
     void End(char bracket);
 
     TPieceWriter &m_out;
-    std::vector<bool> m_hasItems; // one for each open object or list
-    bool m_afterKey = false;
+    // Whether the last thing written was a whole value, which the next one follows after a comma, and
+    // not an opening bracket or a key.
+    bool m_afterValue = false;
 };
 
 } // namespace tint
