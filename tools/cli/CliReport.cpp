@@ -10,9 +10,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <cstring>
 #include <memory>
@@ -137,11 +134,6 @@ void InspectBlocks(QByteArrayView blocks, qint64 firstHue, THueFileInfo &info)
     }
 }
 
-QJsonArray RunJson(const TRun &run)
-{
-    return {run.first, run.last};
-}
-
 QString Bit15Line(const TRun &run)
 {
     return run.first == run.last
@@ -166,24 +158,6 @@ QString TailLine(const THueFileInfo &info)
 {
     return THueReportText::tr(
         "%n bytes after the last whole block", nullptr, int(info.BytesAfterLastBlock()));
-}
-
-// Compact JSON on one line. The C0 controls are escaped by JSON itself; the C1 controls, which it
-// writes as they are and some terminals obey, are escaped too (in JSON they can only be in strings).
-QByteArray EscapedC1(const QByteArray &raw)
-{
-    if (!raw.contains('\xC2'))
-        return raw; // the most of a report of millions of objects
-    QByteArray json;
-    json.reserve(raw.size() + 1);
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const bool c1 = raw[i] == '\xC2' && i + 1 < raw.size() && quint8(raw[i + 1]) <= 0x9F;
-        if (c1)
-            json += "\\u00" + QByteArray::number(quint8(raw[++i]), 16);
-        else
-            json += raw[i];
-    }
-    return json;
 }
 
 void RunJson(TJsonWriter &json, const TRun &run)
@@ -449,22 +423,38 @@ QString LongerPath(const THueFileDiff &diff)
     return EscapeControls(diff.bytesA > diff.bytesB ? diff.pathA : diff.pathB);
 }
 
-QJsonObject HueDifferenceJson(const THueDifference &d)
+void HueDifferenceJson(TJsonWriter &json, const THueDifference &d)
 {
-    QJsonArray colors;
+    json.BeginObject();
+    json.Key("colours"_L1);
+    json.BeginArray();
     for (int i = 0; i < ColorsPerHue; ++i) {
         if (d.colors >> i & 1)
-            colors.append(i);
+            json.Integer(i);
     }
-    QJsonObject o {{"hue", d.hue}, {"colours", colors}};
-    if (d.namesDiffer)
-        o.insert("names", QJsonArray {d.nameA, d.nameB});
-    return o;
+    json.EndArray();
+    json.Member("hue"_L1, d.hue);
+    if (d.namesDiffer) {
+        json.Key("names"_L1);
+        json.BeginArray();
+        json.String(d.nameA);
+        json.String(d.nameB);
+        json.EndArray();
+    }
+    json.EndObject();
 }
 
-QByteArray Json(const QJsonObject &o)
+// A report of one object, made whole and ended with a line break: the reports but check's are small.
+QByteArray JsonText(const std::function<void(TJsonWriter &)> &write)
 {
-    return EscapedC1(QJsonDocument(o).toJson(QJsonDocument::Compact)) + '\n';
+    QByteArray text;
+    const std::function<void(QByteArrayView)> gather = [&](QByteArrayView piece) { text += piece; };
+    TPieceWriter out(gather);
+    TJsonWriter json(out);
+    write(json);
+    out.Add('\n');
+    out.Flush();
+    return text;
 }
 
 } // namespace
@@ -521,14 +511,16 @@ QStringList InfoLines(const THueFileInfo &info)
 
 QByteArray InfoJson(const THueFileInfo &info)
 {
-    return Json({
-        {"file", EscapeControls(info.path)},
-        {"bytes", info.bytes},
-        {"blocks", info.blocks},
-        {"hues", info.Hues()},
-        {"bytesAfterLastBlock", info.BytesAfterLastBlock()},
-        {"huesUsingBit15", RunTotal(info.bit15Hues)},
-        {"namesWithoutNul", RunTotal(info.namesWithoutNul)},
+    return JsonText([&](TJsonWriter &json) {
+        json.BeginObject();
+        json.Member("blocks"_L1, info.blocks);
+        json.Member("bytes"_L1, info.bytes);
+        json.Member("bytesAfterLastBlock"_L1, info.BytesAfterLastBlock());
+        json.Member("file"_L1, EscapeControls(info.path));
+        json.Member("hues"_L1, info.Hues());
+        json.Member("huesUsingBit15"_L1, RunTotal(info.bit15Hues));
+        json.Member("namesWithoutNul"_L1, RunTotal(info.namesWithoutNul));
+        json.EndObject();
     });
 }
 
@@ -605,10 +597,21 @@ QStringList ColorMatchLines(const std::vector<TColorMatch> &matches)
 
 QByteArray ColorMatchJson(Color15 color, const std::vector<TColorMatch> &matches)
 {
-    QJsonArray list;
-    for (const TColorMatch &m : matches)
-        list.append(QJsonObject {{"hue", m.hue}, {"index", m.index}, {"distance", double(m.distance)}});
-    return Json({{"colour", WordText(color)}, {"matches", list}});
+    return JsonText([&](TJsonWriter &json) {
+        json.BeginObject();
+        json.Member("colour"_L1, WordText(color));
+        json.Key("matches"_L1);
+        json.BeginArray();
+        for (const TColorMatch &m : matches) {
+            json.BeginObject();
+            json.Member("distance"_L1, double(m.distance));
+            json.Member("hue"_L1, m.hue);
+            json.Member("index"_L1, m.index);
+            json.EndObject();
+        }
+        json.EndArray();
+        json.EndObject();
+    });
 }
 
 QStringList SimilarHueLines(const std::vector<TSimilarHue> &similar)
@@ -623,10 +626,21 @@ QStringList SimilarHueLines(const std::vector<TSimilarHue> &similar)
 
 QByteArray SimilarHueJson(qint64 hue, const std::vector<TSimilarHue> &similar)
 {
-    QJsonArray list;
-    for (const TSimilarHue &s : similar)
-        list.append(QJsonObject {{"hue", s.hue}, {"distance", double(s.distance)}});
-    return Json({{"hue", hue}, {"measure", "sum"}, {"matches", list}});
+    return JsonText([&](TJsonWriter &json) {
+        json.BeginObject();
+        json.Member("hue"_L1, hue);
+        json.Key("matches"_L1);
+        json.BeginArray();
+        for (const TSimilarHue &s : similar) {
+            json.BeginObject();
+            json.Member("distance"_L1, double(s.distance));
+            json.Member("hue"_L1, s.hue);
+            json.EndObject();
+        }
+        json.EndArray();
+        json.Member("measure"_L1, "sum"_L1);
+        json.EndObject();
+    });
 }
 
 bool THueFileDiff::Equal() const
@@ -694,23 +708,36 @@ QStringList DiffLines(const THueFileDiff &diff)
 
 QByteArray DiffJson(const THueFileDiff &diff)
 {
-    QJsonArray hues;
-    for (const THueDifference &d : diff.hues)
-        hues.append(HueDifferenceJson(d));
-    QJsonArray otherBytes;
-    for (const TRun &run : diff.otherBytes)
-        otherBytes.append(RunJson(run));
-    QJsonObject o {
-        {"a", EscapeControls(diff.pathA)},
-        {"b", EscapeControls(diff.pathB)},
-        {"equal", diff.Equal()},
-        {"bytes", QJsonArray {diff.bytesA, diff.bytesB}},
-        {"hues", hues},
-        {"otherBytes", otherBytes},
-    };
-    if (diff.onlyInLonger.Count() > 0)
-        o.insert("onlyIn", QJsonObject {{"file", LongerPath(diff)}, {"hues", RunJson(diff.onlyInLonger)}});
-    return Json(o);
+    return JsonText([&](TJsonWriter &json) {
+        json.BeginObject();
+        json.Member("a"_L1, EscapeControls(diff.pathA));
+        json.Member("b"_L1, EscapeControls(diff.pathB));
+        json.Key("bytes"_L1);
+        json.BeginArray();
+        json.Integer(diff.bytesA);
+        json.Integer(diff.bytesB);
+        json.EndArray();
+        json.Member("equal"_L1, diff.Equal());
+        json.Key("hues"_L1);
+        json.BeginArray();
+        for (const THueDifference &d : diff.hues)
+            HueDifferenceJson(json, d);
+        json.EndArray();
+        if (diff.onlyInLonger.Count() > 0) {
+            json.Key("onlyIn"_L1);
+            json.BeginObject();
+            json.Member("file"_L1, LongerPath(diff));
+            json.Key("hues"_L1);
+            RunJson(json, diff.onlyInLonger);
+            json.EndObject();
+        }
+        json.Key("otherBytes"_L1);
+        json.BeginArray();
+        for (const TRun &run : diff.otherBytes)
+            RunJson(json, run);
+        json.EndArray();
+        json.EndObject();
+    });
 }
 
 QStringList RampLines(const TRampResult &ramp, qint64 hue)
@@ -729,17 +756,29 @@ QStringList RampLines(const TRampResult &ramp, qint64 hue)
 
 QByteArray RampJson(const TRampResult &ramp, qint64 hue)
 {
-    QJsonArray ideal;
-    for (const TOkLab &c : ramp.ideal)
-        ideal.append(QJsonArray {double(c.L), double(c.a), double(c.b)});
-    QJsonArray colors;
-    for (const Color15 c : ramp.colors)
-        colors.append(WordText(c));
-    QJsonObject o {{"hue", hue}, {"base_index", ramp.baseIndex}, {"ideal", ideal}, {"colours", colors},
-        {"total_distance", double(ramp.totalDistance)}};
-    if (ramp.sharedSteps > 0)
-        o.insert("shared_steps", ramp.sharedSteps);
-    return Json(o);
+    return JsonText([&](TJsonWriter &json) {
+        json.BeginObject();
+        json.Member("base_index"_L1, ramp.baseIndex);
+        json.Key("colours"_L1);
+        json.BeginArray();
+        for (const Color15 c : ramp.colors)
+            json.String(WordText(c));
+        json.EndArray();
+        json.Member("hue"_L1, hue);
+        json.Key("ideal"_L1);
+        json.BeginArray();
+        for (const TOkLab &c : ramp.ideal) {
+            json.BeginArray();
+            for (const float channel : {c.L, c.a, c.b})
+                json.Double(channel);
+            json.EndArray();
+        }
+        json.EndArray();
+        if (ramp.sharedSteps > 0)
+            json.Member("shared_steps"_L1, ramp.sharedSteps);
+        json.Member("total_distance"_L1, double(ramp.totalDistance));
+        json.EndObject();
+    });
 }
 
 } // namespace tint
