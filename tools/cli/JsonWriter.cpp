@@ -101,6 +101,22 @@ qsizetype PutUnit(char *&to, QStringView text, qsizetype i)
     return 1;
 }
 
+// A string of length units in quotes, escaped a run of units at a time straight into the room the
+// piece gives: put writes the unit at i (and the one after it, for a pair) and returns the units taken.
+template<class Put> void PutQuoted(TPieceWriter &out, qsizetype length, Put put)
+{
+    out.Add('"');
+    for (qsizetype i = 0; i < length;) {
+        const qsizetype stop = std::min(length, i + UnitsAtOnce);
+        char *const start = out.Room(MostBytesPerUnit * UnitsAtOnce);
+        char *to = start;
+        while (i < stop)
+            i += put(to, i);
+        out.Keep(to - start);
+    }
+    out.Add('"');
+}
+
 } // namespace
 
 TPieceWriter::TPieceWriter(const std::function<void(QByteArrayView)> &write)
@@ -173,39 +189,24 @@ void TJsonWriter::Key(QLatin1StringView key)
 void TJsonWriter::String(QStringView text)
 {
     BeforeValue();
-    m_out.Add('"');
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype stop = std::min(text.size(), i + UnitsAtOnce);
-        char *const start = m_out.Room(MostBytesPerUnit * UnitsAtOnce);
-        char *to = start;
-        while (i < stop) {
-            // Nearly every unit is one that goes as it is.
-            const char16_t unit = text[i].unicode();
-            if (unit < 0x80 && AsciiEscapes[unit] == '\0') {
-                *to++ = char(unit);
-                ++i;
-            } else {
-                i += PutUnit(to, text, i);
-            }
+    PutQuoted(m_out, text.size(), [&](char *&to, qsizetype i) -> qsizetype {
+        // Nearly every unit is one that goes as it is.
+        const char16_t unit = text[i].unicode();
+        if (unit < 0x80 && AsciiEscapes[unit] == '\0') {
+            *to++ = char(unit);
+            return 1;
         }
-        m_out.Keep(to - start);
-    }
-    m_out.Add('"');
+        return PutUnit(to, text, i);
+    });
 }
 
 void TJsonWriter::String(QLatin1StringView text)
 {
     BeforeValue();
-    m_out.Add('"');
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype stop = std::min(text.size(), i + UnitsAtOnce);
-        char *const start = m_out.Room(MostBytesPerUnit * UnitsAtOnce);
-        char *to = start;
-        for (; i < stop; ++i)
-            PutSingle(to, uchar(text[i].toLatin1()));
-        m_out.Keep(to - start);
-    }
-    m_out.Add('"');
+    PutQuoted(m_out, text.size(), [&](char *&to, qsizetype i) -> qsizetype {
+        PutSingle(to, uchar(text[i].toLatin1()));
+        return 1;
+    });
 }
 
 void TJsonWriter::Integer(qint64 n)
