@@ -43,7 +43,7 @@ QString StepSentence(TProblemKind kind)
     case TProblemKind::Reversed:
         return TProblemText::tr("hue %1: the lightness runs backwards over colours %2");
     case TProblemKind::Jump:
-    case TProblemKind::NearCopy:
+    case TProblemKind::NearCopy: // not a step problem, and never asked for
         break;
     }
     return TProblemText::tr("hue %1: a jump over colours %2");

@@ -209,7 +209,7 @@ void GroupJson(TJsonWriter &json, const TCopyGroup &group)
     json.EndObject();
 }
 
-// The file's own problems of the chosen kinds, as lines and as JSON objects.
+// The file's own problems of the chosen kinds, as lines.
 QStringList FileProblemLines(const THueFileInfo &info, const TCheckKinds &kinds)
 {
     QStringList lines;
@@ -240,7 +240,7 @@ void RunProblemsJson(
     }
 }
 
-// Returns whether there was any.
+// The same problems as JSON objects; returns whether there was any.
 bool FileProblemJson(TJsonWriter &json, const THueFileInfo &info, const TCheckKinds &kinds)
 {
     const bool tail = kinds.bytesAfterLastBlock && info.BytesAfterLastBlock() != 0;
