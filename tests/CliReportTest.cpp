@@ -1,5 +1,6 @@
 #include "TestFiles.h"
 
+#include "base/TextEscape.h"
 #include "tools/cli/CliReport.h"
 
 #include <QBuffer>
@@ -466,4 +467,58 @@ TEST(CliReport, ATranslatedLineIsEscapedForTheTerminal)
     ASSERT_FALSE(problems.isEmpty());
     EXPECT_EQ(
         problems[0]["text"].toString(), QString::fromUtf16(u"teinte 0 : un saut \x1b sur 0-2 \u00e9\u0085"));
+}
+
+// Qt's own reader gives back from check's JSON every value of every problem and group: numbers
+// (the distances to the last bit of their float), kinds, texts and lists.
+TEST(CliReport, CheckJsonReadsBackToTheCheckersValues)
+{
+    const THueTable table = GoldenTable();
+    THueChecker checker(AllProblemKinds, TRechecks::None);
+    checker.CheckAll(table);
+    const THueFileInfo info = InspectHueTable(table, ShownNames[4].second);
+    QJsonParseError error;
+    const QJsonObject json = QJsonDocument::fromJson(CheckText(info, {}, &checker, true), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    EXPECT_EQ(json["file"].toString(), EscapeControls(ShownNames[4].second));
+    const QJsonArray problems = json["problems"].toArray();
+    const qsizetype fileProblems = ProblemLines(info).size();
+    qsizetype at = fileProblems;
+    checker.ForEachProblem([&](const THueProblem &p) {
+        ASSERT_LT(at, problems.size());
+        const QJsonObject o = problems[at++].toObject();
+        EXPECT_EQ(o["hue"].toInteger(), p.hue);
+        EXPECT_EQ(o["kind"].toString(), QLatin1String(ProblemKindName(p.kind)));
+        EXPECT_EQ(o["text"].toString(), ProblemText(p));
+        const QJsonArray indices = o["indices"].toArray();
+        ASSERT_EQ(indices.size(), p.last - p.first + 1);
+        for (qsizetype i = 0; i < indices.size(); ++i)
+            EXPECT_EQ(indices[i].toInt(), p.first + i);
+        if (p.kind != TProblemKind::NearCopy) {
+            EXPECT_FALSE(o.contains("nearest"));
+            return;
+        }
+        EXPECT_EQ(o["nearest"].toInteger(), p.other);
+        EXPECT_EQ(o["count"].toInteger(), p.count);
+        EXPECT_EQ(o["exact"].toBool(), p.exact);
+        EXPECT_EQ(o["group"].toInteger(), p.group);
+        EXPECT_EQ(o["distance"].toDouble(), double(p.distance));
+    });
+    EXPECT_EQ(at, problems.size());
+    const QJsonArray groups = json["groups"].toArray();
+    qsizetype group = 0;
+    checker.ForEachGroup([&](const TCopyGroup &g) {
+        ASSERT_LT(group, groups.size());
+        const QJsonObject o = groups[group++].toObject();
+        EXPECT_EQ(o["count"].toInteger(), g.count);
+        EXPECT_EQ(o["exact"].toBool(), g.exact);
+        EXPECT_EQ(o["text"].toString(), GroupText(g));
+        std::vector<qint64> hues;
+        for (const QJsonValue hue : o["hues"].toArray())
+            hues.push_back(hue.toInteger());
+        EXPECT_EQ(hues, g.firstHues);
+    });
+    EXPECT_EQ(group, groups.size());
+    EXPECT_EQ(groups.size(), 4);
+    EXPECT_FALSE(json["ok"].toBool());
 }
