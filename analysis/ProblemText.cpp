@@ -18,20 +18,23 @@ struct TProblemText
     Q_DECLARE_TR_FUNCTIONS(ProblemText)
 };
 
-void AppendNumber(QString &text, qint64 n)
+// A number, or a run of them, written at to: returns where it ends.
+constexpr qsizetype MostRunLength = 2 * 20 + 1;
+QChar *PutNumber(QChar *to, qint64 n)
 {
-    std::array<char, 24> digits;
-    const char *end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
-    text.append(QLatin1StringView(digits.data(), end));
+    std::array<char, 20> digits;
+    const char *const end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
+    return std::transform(
+        static_cast<const char *>(digits.data()), end, to, [](char c) { return QChar(QLatin1Char(c)); });
 }
 
-void AppendRun(QString &text, qint64 first, qint64 last)
+QChar *PutRun(QChar *to, qint64 first, qint64 last)
 {
-    AppendNumber(text, first);
+    to = PutNumber(to, first);
     if (first == last)
-        return;
-    text.append(QLatin1Char('-'));
-    AppendNumber(text, last);
+        return to;
+    *to++ = u'-';
+    return PutNumber(to, last);
 }
 
 // The sentence of a step problem, its hue and colours still to be filled in.
@@ -75,8 +78,8 @@ int PlaceholderAt(const QString &sentence, qsizetype i)
 
 QString RunText(qint64 first, qint64 last)
 {
-    QString text;
-    AppendRun(text, first, last);
+    QString text(MostRunLength, Qt::Uninitialized);
+    text.resize(PutRun(text.data(), first, last) - text.constData());
     return text;
 }
 
@@ -110,6 +113,7 @@ TProblemTexts::TSentence TProblemTexts::Cut(const QString &sentence)
         ++i;
     }
     cut.words.push_back(sentence.mid(wordsFrom));
+    cut.wordsLength = sentence.size() - 2 * qsizetype(cut.numbers.size());
     // Each of the two numbers, or arg would put the second where the first is missing.
     cut.cut = std::count(cut.numbers.begin(), cut.numbers.end(), 0) > 0
         && std::count(cut.numbers.begin(), cut.numbers.end(), 1) > 0;
@@ -136,17 +140,21 @@ void TProblemTexts::Make(const THueProblem &problem, QString &line)
         line = ProblemText(problem);
         return;
     }
-    line.resize(0);
+    // Written in place, in room for the words and the longest numbers, then cut to what was written:
+    // a line costs no call for each of its parts.
+    line.resize(sentence.wordsLength + qsizetype(sentence.numbers.size()) * MostRunLength);
+    QChar *to = line.data();
     for (std::size_t i = 0; i < sentence.numbers.size(); ++i) {
-        line += sentence.words[i];
+        to = std::copy(sentence.words[i].cbegin(), sentence.words[i].cend(), to);
         if (sentence.numbers[i] == 0)
-            AppendNumber(line, problem.hue);
+            to = PutNumber(to, problem.hue);
         else if (copy)
-            AppendNumber(line, problem.other);
+            to = PutNumber(to, problem.other);
         else
-            AppendRun(line, problem.first, problem.last);
+            to = PutRun(to, problem.first, problem.last);
     }
-    line += sentence.words.back();
+    to = std::copy(sentence.words.back().cbegin(), sentence.words.back().cend(), to);
+    line.resize(to - line.constData());
 }
 
 QString GroupText(const TCopyGroup &group)

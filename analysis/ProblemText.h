@@ -39,6 +39,7 @@ private:
     {
         std::vector<QString> words; // one more than the numbers
         std::vector<int> numbers; // 0 for the first (%1), 1 for the second (%2)
+        qsizetype wordsLength = 0;
         bool cut = false; // false when only QString::arg fills it in exactly
     };
     static TSentence Cut(const QString &sentence);
