@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QLatin1StringView>
+#include <QString>
 #include <QStringView>
 
 #include <functional>
@@ -77,7 +78,6 @@ public:
     }
 
 private:
-    void Value(QStringView text) { String(text); }
     void Value(const QString &text) { String(QStringView(text)); }
     void Value(QLatin1StringView text) { String(text); }
     void Value(qint64 n) { Integer(n); }
