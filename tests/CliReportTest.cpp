@@ -1,11 +1,15 @@
 #include "TestFiles.h"
 
+#include "base/TextEscape.h"
 #include "tools/cli/CliReport.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -241,4 +245,280 @@ TEST(CliReport, DiffJsonListsColorsNamesAndRanges)
     EXPECT_EQ(json["otherBytes"][0].toArray(), (QJsonArray {0, 0}));
     EXPECT_EQ(json["onlyIn"]["hues"].toArray(), (QJsonArray {16, 23}));
     EXPECT_EQ(json["onlyIn"]["file"].toString(), "b.mul");
+}
+
+namespace {
+
+// Names a report shows as they came: controls and DEL, the C1 controls that cp1252's holes decode
+// to beside its euro sign, a raw byte of a name that is not UTF-8, quotes and backslashes (some
+// spelling an escape), letters beyond ASCII, a character beyond 16 bits and a lone surrogate half.
+const QList<std::pair<const char *, QString>> ShownNames = {
+    {"plain", QStringLiteral("plain.mul")},
+    {"controls", QStringLiteral("a\tb\nc\x1b[31m\x7f\x01.mul")},
+    {"cp1252", QString::fromUtf16(u"\u0080\u0081\u009d\u20ac\u009f.mul")},
+    {"raw-byte", QString::fromUtf16(u"caf\xdce9.mul")},
+    {"quotes", QStringLiteral("say \"hi\" C:\\dir\\x1b\\u0041.mul")},
+    {"letters", QString::fromUtf16(u"\u00e9t\u00e9 \u00a0\U0001F600 \xd800.mul")},
+};
+
+// A random block (every kind of ramp problem, colours with bit 15, names without a NUL) with an
+// exact and a near copy of hues in it, three blocks of twelve exact copies of a ramp and one
+// near-copy of them all (groups longer than the hues they show) among unused hues, and bytes after
+// the last block.
+THueTable GoldenTable(QByteArray *bytesOut = nullptr)
+{
+    QByteArray bytes = RandomBytes(708, 30) + QByteArray(3 * 708, '\0');
+    bytes.replace(EntryOffset(5), 88, bytes.mid(EntryOffset(0), 88));
+    bytes.replace(EntryOffset(6), 88, bytes.mid(EntryOffset(3), 88));
+    bytes[EntryOffset(6) + 8] = char(bytes[EntryOffset(6) + 8] ^ 1);
+    const auto put = [&](qint64 hue, int blueAt20) {
+        for (int i = 0; i < 32; ++i) {
+            const quint16 word = MakeColor15(i, 9, 4 + i / 4 + (i == 20 ? blueAt20 : 0));
+            bytes[EntryOffset(hue) + 2 * i] = char(word & 0xff);
+            bytes[EntryOffset(hue) + 2 * i + 1] = char(word >> 8);
+        }
+    };
+    for (qint64 hue = 8; hue < 32; hue += 2)
+        put(hue, 0);
+    put(31, 1);
+    bytes += "tail";
+    if (bytesOut)
+        *bytesOut = bytes;
+    return TableOf(bytes);
+}
+
+QString GoldenPath(const QString &name)
+{
+    return QStringLiteral(TINT_TEST_DATA_DIR "/reports/") + name;
+}
+
+// The files were written once by the reports as they were made with Qt's JSON documents.
+void ExpectGolden(const QString &name, const QByteArray &made)
+{
+    EXPECT_EQ(made, ReadAll(GoldenPath(name))) << name.toStdString();
+}
+
+} // namespace
+
+// The reports scripts read, byte for byte as they were when these files were made: the check's
+// lines and JSON for every kind and for the file's own kinds alone, with the file named in every
+// awkward way a name comes.
+TEST(CliReport, CheckReportsStayByteForByteTheSame)
+{
+    const THueTable table = GoldenTable();
+    THueChecker checker(AllProblemKinds, TRechecks::None);
+    checker.CheckAll(table);
+    ASSERT_FALSE(checker.Problems().empty());
+    const TCheckKinds fileKinds {.ramps = 0};
+    const TCheckKinds someKinds {
+        false, true, false, KindBit(TProblemKind::NearCopy) | KindBit(TProblemKind::Jump)};
+    for (const auto &[what, path] : ShownNames) {
+        const THueFileInfo info = InspectHueTable(table, path);
+        const QString name = QLatin1String(what);
+        ExpectGolden(name + "-file-check.json", CheckText(info, fileKinds, nullptr, true));
+        ExpectGolden(name + "-info.json", InfoJson(info));
+    }
+    const THueFileInfo info = InspectHueTable(table, ShownNames[1].second);
+    ExpectGolden("check.json", CheckText(info, {}, &checker, true));
+    THueChecker someChecker(someKinds.ramps, TRechecks::None);
+    someChecker.CheckAll(table);
+    ExpectGolden("some-check.json", CheckText(info, someKinds, &someChecker, true));
+    ExpectGolden("check.txt", CheckText(info, {}, &checker, false));
+    ExpectGolden("file-check.txt", CheckText(info, fileKinds, nullptr, false));
+    ExpectGolden("some-check.txt", CheckText(info, someKinds, &someChecker, false));
+}
+
+// diff's JSON holds the hue names themselves: controls, cp1252's bytes, quotes and backslashes in them.
+TEST(CliReport, DiffAndSearchReportsStayByteForByteTheSame)
+{
+    QByteArray a;
+    GoldenTable(&a);
+    QByteArray b = a;
+    const QList<QByteArray> names
+        = {QByteArray("\x1b[2J\x07\t\n\x7f", 9), QByteArray("\x80\x81\x8d\x9d\xe9\xff", 6),
+            QByteArray("say \"\\x1b\\\"", 11), QByteArray("C:\\dir", 6)};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        WriteNameBytes(a, 2 * i, names[i] + '\0');
+        WriteNameBytes(b, 2 * i + 1, names[names.size() - 1 - i] + '\0');
+    }
+    b[EntryOffset(20) + 4] = char(b[EntryOffset(20) + 4] ^ 0x21);
+    b.chop(700);
+    THueFileDiff diff = Diff(a, b);
+    for (const auto &[what, path] : ShownNames) {
+        diff.pathA = path;
+        diff.pathB = path + QStringLiteral(".b");
+        ExpectGolden(QLatin1String(what) + QStringLiteral("-diff.json"), DiffJson(diff));
+    }
+
+    const std::vector<TColorMatch> matches
+        = {{3, 0, 0.0L}, {12, 31, 0.5L}, {9000000, 7, 0.0123456789L}, {5, 2, 1e-7L}, {4, 1, 123456.0L}};
+    ExpectGolden("find-colour.json", ColorMatchJson(0x7c1f, matches));
+    const std::vector<TSimilarHue> similar = {{40, 0.1234567L}, {2, 3.0L}, {70000, 2.5e-9L}};
+    ExpectGolden("find-similar.json", SimilarHueJson(12, similar));
+    TRampResult ramp;
+    for (int i = 0; i < ColorsPerHue; ++i) {
+        ramp.ideal[std::size_t(i)] = {float(i) / 31.0f, -0.1f + float(i) * 0.003f, 0.0f};
+        ramp.colors[std::size_t(i)] = Color15(i * 1057);
+    }
+    ramp.baseIndex = 7;
+    ramp.totalDistance = 0.4567L;
+    ExpectGolden("ramp.json", RampJson(ramp, 33));
+    ramp.sharedSteps = 3;
+    ExpectGolden("ramp-shared.json", RampJson(ramp, 34));
+}
+
+namespace {
+
+// Gives the problem sentences as a translator might write them, while it lives.
+class TSentenceTranslator : public QTranslator
+{
+public:
+    explicit TSentenceTranslator(const QHash<QString, QString> &sentences)
+        : m_sentences(sentences)
+    {
+        QCoreApplication::installTranslator(this);
+    }
+    ~TSentenceTranslator() override { QCoreApplication::removeTranslator(this); }
+
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        return qstrcmp(context, "ProblemText") == 0 ? m_sentences.value(QLatin1String(source)) : QString();
+    }
+    bool isEmpty() const override { return false; }
+
+private:
+    QHash<QString, QString> m_sentences;
+};
+
+struct SentenceCase
+{
+    const char *what;
+    QHash<QString, QString> sentences;
+};
+
+void PrintTo(const SentenceCase &c, std::ostream *out)
+{
+    *out << c.what;
+}
+
+using TranslatedLines = ::testing::TestWithParam<SentenceCase>;
+
+const char *const CollapsedSentence = "hue %1: colours %2 are one colour";
+const char *const JumpSentence = "hue %1: a jump over colours %2";
+const char *const NearSentence = "hue %1 is a near-copy of hue %2";
+const char *const ExactOthersSentence = "hue %1 is an exact copy of hue %2 and %Ln other(s)";
+
+} // namespace
+
+// The lines made for millions of problems are ProblemText's to the letter whatever form the
+// translation has: numbers in another order, locale digits, a percent sign of its own, a number left
+// out or one more, letters beyond ASCII and a control in it.
+TEST_P(TranslatedLines, AreTheProblemTextsToTheLetter)
+{
+    const TSentenceTranslator translator(GetParam().sentences);
+    const THueTable table = GoldenTable();
+    THueChecker checker(AllProblemKinds, TRechecks::None);
+    checker.CheckAll(table);
+    TProblemTexts texts;
+    QString line;
+    int seen = 0;
+    checker.ForEachProblem([&](const THueProblem &p) {
+        texts.Make(p, line);
+        EXPECT_EQ(line, ProblemText(p));
+        ++seen;
+    });
+    EXPECT_GT(seen, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TranslatedLines,
+    ::testing::Values(SentenceCase {"English", {}},
+        SentenceCase {"the numbers the other way round",
+            {{CollapsedSentence, "colours %2 of hue %1 are one"}, {NearSentence, "%2 is near %1"},
+                {ExactOthersSentence, "%Ln more, and %2, are %1"}}},
+        SentenceCase {
+            "locale digits", {{JumpSentence, "hue %L1: a jump over %2"}, {NearSentence, "%L2 near %1"}}},
+        SentenceCase {"a percent sign of its own",
+            {{JumpSentence, "hue %1: 100% a jump over %2"}, {CollapsedSentence, "%1%%2"}}},
+        SentenceCase {"a number left out or one more",
+            {{JumpSentence, "hue %1 jumps"}, {CollapsedSentence, "hue %1 over %3 and %2"},
+                {NearSentence, "hue %12 near %2"}}},
+        SentenceCase {"letters and a control",
+            {{JumpSentence, QString::fromUtf16(u"teinte %1\u00a0: un saut \x1b sur %2 \U0001F600")},
+                {ExactOthersSentence, QString::fromUtf16(u"\u00e9%1=%2 (+%Ln)\u0085")}}}));
+
+// A line that is not printable ASCII goes through EscapeControls, in the lines; JSON escapes its own.
+TEST(CliReport, ATranslatedLineIsEscapedForTheTerminal)
+{
+    const TSentenceTranslator translator(
+        {{JumpSentence, QString::fromUtf16(u"teinte %1 : un saut \x1b sur %2 \u00e9\u0085")}});
+    const THueTable table = GoldenTable();
+    THueChecker checker(KindBit(TProblemKind::Jump), TRechecks::None);
+    checker.CheckAll(table);
+    const THueFileInfo info = InspectHueTable(table, QStringLiteral("t.mul"));
+    const QByteArray lines
+        = CheckText(info, {false, false, false, KindBit(TProblemKind::Jump)}, &checker, false);
+    EXPECT_TRUE(lines.startsWith("teinte 0 : un saut \\x1b sur 0-2 \xc3\xa9\\x85\n")) << lines.toStdString();
+    const QByteArray json
+        = CheckText(info, {false, false, false, KindBit(TProblemKind::Jump)}, &checker, true);
+    EXPECT_TRUE(json.contains(R"("text":"teinte 0 : un saut \u001b sur 0-2 )"
+                              "\xc3\xa9\\u0085\""))
+        << json.toStdString();
+    const QJsonArray problems = JsonOf(json)["problems"].toArray();
+    ASSERT_FALSE(problems.isEmpty());
+    EXPECT_EQ(
+        problems[0]["text"].toString(), QString::fromUtf16(u"teinte 0 : un saut \x1b sur 0-2 \u00e9\u0085"));
+}
+
+// Qt's own reader gives back from check's JSON every value of every problem and group: numbers
+// (the distances to the last bit of their float), kinds, texts and lists.
+TEST(CliReport, CheckJsonReadsBackToTheCheckersValues)
+{
+    const THueTable table = GoldenTable();
+    THueChecker checker(AllProblemKinds, TRechecks::None);
+    checker.CheckAll(table);
+    const THueFileInfo info = InspectHueTable(table, ShownNames[4].second);
+    QJsonParseError error;
+    const QJsonObject json = QJsonDocument::fromJson(CheckText(info, {}, &checker, true), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    EXPECT_EQ(json["file"].toString(), EscapeControls(ShownNames[4].second));
+    const QJsonArray problems = json["problems"].toArray();
+    const qsizetype fileProblems = ProblemLines(info).size();
+    qsizetype at = fileProblems;
+    checker.ForEachProblem([&](const THueProblem &p) {
+        ASSERT_LT(at, problems.size());
+        const QJsonObject o = problems[at++].toObject();
+        EXPECT_EQ(o["hue"].toInteger(), p.hue);
+        EXPECT_EQ(o["kind"].toString(), QLatin1String(ProblemKindName(p.kind)));
+        EXPECT_EQ(o["text"].toString(), ProblemText(p));
+        const QJsonArray indices = o["indices"].toArray();
+        ASSERT_EQ(indices.size(), p.last - p.first + 1);
+        for (qsizetype i = 0; i < indices.size(); ++i)
+            EXPECT_EQ(indices[i].toInt(), p.first + i);
+        if (p.kind != TProblemKind::NearCopy) {
+            EXPECT_FALSE(o.contains("nearest"));
+            return;
+        }
+        EXPECT_EQ(o["nearest"].toInteger(), p.other);
+        EXPECT_EQ(o["count"].toInteger(), p.count);
+        EXPECT_EQ(o["exact"].toBool(), p.exact);
+        EXPECT_EQ(o["group"].toInteger(), p.group);
+        EXPECT_EQ(o["distance"].toDouble(), double(p.distance));
+    });
+    EXPECT_EQ(at, problems.size());
+    const QJsonArray groups = json["groups"].toArray();
+    qsizetype group = 0;
+    checker.ForEachGroup([&](const TCopyGroup &g) {
+        ASSERT_LT(group, groups.size());
+        const QJsonObject o = groups[group++].toObject();
+        EXPECT_EQ(o["count"].toInteger(), g.count);
+        EXPECT_EQ(o["exact"].toBool(), g.exact);
+        EXPECT_EQ(o["text"].toString(), GroupText(g));
+        std::vector<qint64> hues;
+        for (const QJsonValue hue : o["hues"].toArray())
+            hues.push_back(hue.toInteger());
+        EXPECT_EQ(hues, g.firstHues);
+    });
+    EXPECT_EQ(group, groups.size());
+    EXPECT_EQ(groups.size(), 4);
+    EXPECT_FALSE(json["ok"].toBool());
 }

@@ -1,5 +1,7 @@
 #include "CliReport.h"
 
+#include "JsonWriter.h"
+
 #include "base/TextEscape.h"
 #include "base/TintError.h"
 #include "fileio/FileChecks.h"
@@ -8,14 +10,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <cstring>
 #include <memory>
 
 namespace tint {
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -133,16 +134,6 @@ void InspectBlocks(QByteArrayView blocks, qint64 firstHue, THueFileInfo &info)
     }
 }
 
-QJsonArray RunJson(const TRun &run)
-{
-    return {run.first, run.last};
-}
-
-QJsonObject Problem(const char *kind, const QString &line)
-{
-    return {{"kind", QLatin1String(kind)}, {"text", line}};
-}
-
 QString Bit15Line(const TRun &run)
 {
     return run.first == run.last
@@ -169,55 +160,56 @@ QString TailLine(const THueFileInfo &info)
         "%n bytes after the last whole block", nullptr, int(info.BytesAfterLastBlock()));
 }
 
-// Compact JSON on one line. The C0 controls are escaped by JSON itself; the C1 controls, which it
-// writes as they are and some terminals obey, are escaped too (in JSON they can only be in strings).
-QByteArray EscapedC1(const QByteArray &raw)
+void RunJson(TJsonWriter &json, const TRun &run)
 {
-    if (!raw.contains('\xC2'))
-        return raw; // the most of a report of millions of objects
-    QByteArray json;
-    json.reserve(raw.size() + 1);
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const bool c1 = raw[i] == '\xC2' && i + 1 < raw.size() && quint8(raw[i + 1]) <= 0x9F;
-        if (c1)
-            json += "\\u00" + QByteArray::number(quint8(raw[++i]), 16);
-        else
-            json += raw[i];
-    }
-    return json;
+    json.BeginArray();
+    json.Integer(run.first);
+    json.Integer(run.last);
+    json.EndArray();
 }
 
-QJsonObject HueProblemJson(const THueProblem &problem)
+// The members of each object go in the order of their keys, as Qt's JSON objects keep them. The
+// text is made in line, with texts.
+void HueProblemJson(TJsonWriter &json, const THueProblem &problem, TProblemTexts &texts, QString &line)
 {
-    QJsonArray indices;
+    const bool nearCopy = problem.kind == TProblemKind::NearCopy;
+    json.BeginObject();
+    if (nearCopy) {
+        json.Member("count"_L1, problem.count);
+        json.Member("distance"_L1, double(problem.distance));
+        json.Member("exact"_L1, problem.exact);
+        json.Member("group"_L1, problem.group);
+    }
+    json.Member("hue"_L1, problem.hue);
+    json.Key("indices"_L1);
+    json.BeginArray();
     for (int i = problem.first; i <= problem.last; ++i)
-        indices.append(i);
-    QJsonObject p = Problem(ProblemKindName(problem.kind), ProblemText(problem));
-    p.insert("hue", problem.hue);
-    p.insert("indices", indices);
-    if (problem.kind == TProblemKind::NearCopy) {
-        p.insert("nearest", problem.other);
-        p.insert("distance", double(problem.distance));
-        p.insert("count", problem.count);
-        p.insert("exact", problem.exact);
-        p.insert("group", problem.group);
-    }
-    return p;
+        json.Integer(i);
+    json.EndArray();
+    json.Member("kind"_L1, QLatin1StringView(ProblemKindName(problem.kind)));
+    if (nearCopy)
+        json.Member("nearest"_L1, problem.other);
+    texts.Make(problem, line);
+    json.Member("text"_L1, line);
+    json.EndObject();
 }
 
-QJsonObject GroupJson(const TCopyGroup &group)
+void GroupJson(TJsonWriter &json, const TCopyGroup &group)
 {
-    QJsonArray hues;
+    json.BeginObject();
+    json.Member("count"_L1, group.count);
+    json.Member("exact"_L1, group.exact);
+    json.Key("hues"_L1);
+    json.BeginArray();
     for (const qint64 hue : group.firstHues)
-        hues.append(hue);
-    QJsonObject g = Problem(ProblemKindName(TProblemKind::NearCopy), GroupText(group));
-    g.insert("exact", group.exact);
-    g.insert("count", group.count);
-    g.insert("hues", hues);
-    return g;
+        json.Integer(hue);
+    json.EndArray();
+    json.Member("kind"_L1, QLatin1StringView(ProblemKindName(TProblemKind::NearCopy)));
+    json.Member("text"_L1, GroupText(group));
+    json.EndObject();
 }
 
-// The file's own problems of the chosen kinds, as lines and as JSON objects.
+// The file's own problems of the chosen kinds, as lines.
 QStringList FileProblemLines(const THueFileInfo &info, const TCheckKinds &kinds)
 {
     QStringList lines;
@@ -234,66 +226,59 @@ QStringList FileProblemLines(const THueFileInfo &info, const TCheckKinds &kinds)
     return lines;
 }
 
-QJsonArray FileProblemJson(const THueFileInfo &info, const TCheckKinds &kinds)
+// Each run of hues of one of the file's own kinds, told as lines tell it.
+void RunProblemsJson(
+    TJsonWriter &json, QLatin1StringView kind, const std::vector<TRun> &runs, QString (*line)(const TRun &))
 {
-    QJsonArray list;
-    if (kinds.bytesAfterLastBlock && info.BytesAfterLastBlock() != 0) {
-        QJsonObject p = Problem("bytes-after-last-block", TailLine(info));
-        p.insert("bytes", info.BytesAfterLastBlock());
-        list.append(p);
+    for (const TRun &run : runs) {
+        json.BeginObject();
+        json.Key("hues"_L1);
+        RunJson(json, run);
+        json.Member("kind"_L1, kind);
+        json.Member("text"_L1, line(run));
+        json.EndObject();
     }
-    if (kinds.bit15) {
-        for (const TRun &run : info.bit15Hues) {
-            QJsonObject p = Problem("bit-15", Bit15Line(run));
-            p.insert("hues", RunJson(run));
-            list.append(p);
-        }
-    }
-    if (kinds.namesWithoutNul) {
-        for (const TRun &run : info.namesWithoutNul) {
-            QJsonObject p = Problem("name-without-nul", NoNulLine(run));
-            p.insert("hues", RunJson(run));
-            list.append(p);
-        }
-    }
-    return list;
 }
 
-// Gathers what it is given into pieces of about PieceBytes before it passes them on, so that a report
-// of millions of lines is written in a few thousand writes and never held whole.
-class TPieceWriter
+// The same problems as JSON objects; returns whether there was any.
+bool FileProblemJson(TJsonWriter &json, const THueFileInfo &info, const TCheckKinds &kinds)
 {
-public:
-    explicit TPieceWriter(const std::function<void(QByteArrayView)> &write)
-        : m_write(write)
-    { }
-    TPieceWriter(const TPieceWriter &) = delete;
-    TPieceWriter &operator=(const TPieceWriter &) = delete;
-    ~TPieceWriter() = default;
-
-    void Add(QByteArrayView bytes)
-    {
-        m_piece += bytes;
-        if (m_piece.size() >= PieceBytes)
-            Flush();
+    const bool tail = kinds.bytesAfterLastBlock && info.BytesAfterLastBlock() != 0;
+    if (tail) {
+        json.BeginObject();
+        json.Member("bytes"_L1, info.BytesAfterLastBlock());
+        json.Member("kind"_L1, "bytes-after-last-block"_L1);
+        json.Member("text"_L1, TailLine(info));
+        json.EndObject();
     }
-    void Flush()
-    {
-        if (!m_piece.isEmpty())
-            m_write(m_piece);
-        m_piece.clear();
-    }
+    if (kinds.bit15)
+        RunProblemsJson(json, "bit-15"_L1, info.bit15Hues, Bit15Line);
+    if (kinds.namesWithoutNul)
+        RunProblemsJson(json, "name-without-nul"_L1, info.namesWithoutNul, NoNulLine);
+    return tail || (kinds.bit15 && !info.bit15Hues.empty())
+        || (kinds.namesWithoutNul && !info.namesWithoutNul.empty());
+}
 
-private:
-    static constexpr qsizetype PieceBytes = 1 << 16;
-    const std::function<void(QByteArrayView)> &m_write;
-    QByteArray m_piece;
-};
-
-// One JSON object as it stands in a list: compact, its C1 controls escaped.
-QByteArray JsonItem(const QJsonObject &o)
+// Lines for a terminal, in UTF-8: a line of printable ASCII, as nearly every one is, is copied
+// straight into the output piece; any other is escaped by EscapeControls.
+void AddLine(TPieceWriter &out, const QString &line)
 {
-    return EscapedC1(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    if (line.size() < TPieceWriter::PieceBytes) {
+        char *const start = out.Room(line.size() + 1);
+        char *to = start;
+        for (const QChar c : line) {
+            if (c.unicode() < 0x20 || c.unicode() >= 0x7f)
+                break;
+            *to++ = char(c.unicode());
+        }
+        if (to - start == line.size()) {
+            *to++ = '\n';
+            out.Keep(to - start);
+            return;
+        }
+    }
+    out.Add(EscapeControls(line).toUtf8());
+    out.Add('\n');
 }
 
 bool WriteCheckLines(
@@ -301,13 +286,18 @@ bool WriteCheckLines(
 {
     bool any = false;
     const auto line = [&](const QString &text) {
-        out.Add(EscapeControls(text).toUtf8() + '\n');
+        AddLine(out, text);
         any = true;
     };
     for (const QString &text : FileProblemLines(info, kinds))
         line(text);
     if (checker) {
-        checker->ForEachProblem([&](const THueProblem &p) { line(ProblemText(p)); });
+        TProblemTexts texts;
+        QString text;
+        checker->ForEachProblem([&](const THueProblem &p) {
+            texts.Make(p, text);
+            line(text);
+        });
         checker->ForEachGroup([&](const TCopyGroup &g) { line(GroupText(g)); });
     }
     return any;
@@ -318,29 +308,29 @@ bool WriteCheckLines(
 bool WriteCheckJson(
     const THueFileInfo &info, const TCheckKinds &kinds, const THueChecker *checker, TPieceWriter &out)
 {
-    QByteArray head = JsonItem({{"file", EscapeControls(info.path)}});
-    head.chop(1);
-    out.Add(head + ",\"problems\":[");
-    bool any = false;
-    const auto item = [&](const QJsonObject &o) {
-        out.Add(any ? "," : "");
-        out.Add(JsonItem(o));
-        any = true;
-    };
-    for (const QJsonValue &p : FileProblemJson(info, kinds))
-        item(p.toObject());
-    if (checker)
-        checker->ForEachProblem([&](const THueProblem &p) { item(HueProblemJson(p)); });
-    out.Add("],\"groups\":[");
-    bool groups = false;
+    TJsonWriter json(out);
+    json.BeginObject();
+    json.Member("file"_L1, EscapeControls(info.path));
+    json.Key("problems"_L1);
+    json.BeginArray();
+    bool any = FileProblemJson(json, info, kinds);
     if (checker) {
-        checker->ForEachGroup([&](const TCopyGroup &g) {
-            out.Add(groups ? "," : "");
-            out.Add(JsonItem(GroupJson(g)));
-            groups = true;
+        TProblemTexts texts;
+        QString line;
+        checker->ForEachProblem([&](const THueProblem &p) {
+            HueProblemJson(json, p, texts, line);
+            any = true;
         });
     }
-    out.Add(any ? "],\"ok\":false}\n" : "],\"ok\":true}\n");
+    json.EndArray();
+    json.Key("groups"_L1);
+    json.BeginArray();
+    if (checker)
+        checker->ForEachGroup([&](const TCopyGroup &g) { GroupJson(json, g); });
+    json.EndArray();
+    json.Member("ok"_L1, !any);
+    json.EndObject();
+    out.Add('\n');
     return any;
 }
 
@@ -433,22 +423,38 @@ QString LongerPath(const THueFileDiff &diff)
     return EscapeControls(diff.bytesA > diff.bytesB ? diff.pathA : diff.pathB);
 }
 
-QJsonObject HueDifferenceJson(const THueDifference &d)
+void HueDifferenceJson(TJsonWriter &json, const THueDifference &d)
 {
-    QJsonArray colors;
+    json.BeginObject();
+    json.Key("colours"_L1);
+    json.BeginArray();
     for (int i = 0; i < ColorsPerHue; ++i) {
         if (d.colors >> i & 1)
-            colors.append(i);
+            json.Integer(i);
     }
-    QJsonObject o {{"hue", d.hue}, {"colours", colors}};
-    if (d.namesDiffer)
-        o.insert("names", QJsonArray {d.nameA, d.nameB});
-    return o;
+    json.EndArray();
+    json.Member("hue"_L1, d.hue);
+    if (d.namesDiffer) {
+        json.Key("names"_L1);
+        json.BeginArray();
+        json.String(d.nameA);
+        json.String(d.nameB);
+        json.EndArray();
+    }
+    json.EndObject();
 }
 
-QByteArray Json(const QJsonObject &o)
+// A report of one object, made whole and ended with a line break: the reports but check's are small.
+QByteArray JsonText(const std::function<void(TJsonWriter &)> &write)
 {
-    return EscapedC1(QJsonDocument(o).toJson(QJsonDocument::Compact)) + '\n';
+    QByteArray text;
+    const std::function<void(QByteArrayView)> gather = [&](QByteArrayView piece) { text += piece; };
+    TPieceWriter out(gather);
+    TJsonWriter json(out);
+    write(json);
+    out.Add('\n');
+    out.Flush();
+    return text;
 }
 
 } // namespace
@@ -505,14 +511,16 @@ QStringList InfoLines(const THueFileInfo &info)
 
 QByteArray InfoJson(const THueFileInfo &info)
 {
-    return Json({
-        {"file", EscapeControls(info.path)},
-        {"bytes", info.bytes},
-        {"blocks", info.blocks},
-        {"hues", info.Hues()},
-        {"bytesAfterLastBlock", info.BytesAfterLastBlock()},
-        {"huesUsingBit15", RunTotal(info.bit15Hues)},
-        {"namesWithoutNul", RunTotal(info.namesWithoutNul)},
+    return JsonText([&](TJsonWriter &json) {
+        json.BeginObject();
+        json.Member("blocks"_L1, info.blocks);
+        json.Member("bytes"_L1, info.bytes);
+        json.Member("bytesAfterLastBlock"_L1, info.BytesAfterLastBlock());
+        json.Member("file"_L1, EscapeControls(info.path));
+        json.Member("hues"_L1, info.Hues());
+        json.Member("huesUsingBit15"_L1, RunTotal(info.bit15Hues));
+        json.Member("namesWithoutNul"_L1, RunTotal(info.namesWithoutNul));
+        json.EndObject();
     });
 }
 
@@ -589,10 +597,21 @@ QStringList ColorMatchLines(const std::vector<TColorMatch> &matches)
 
 QByteArray ColorMatchJson(Color15 color, const std::vector<TColorMatch> &matches)
 {
-    QJsonArray list;
-    for (const TColorMatch &m : matches)
-        list.append(QJsonObject {{"hue", m.hue}, {"index", m.index}, {"distance", double(m.distance)}});
-    return Json({{"colour", WordText(color)}, {"matches", list}});
+    return JsonText([&](TJsonWriter &json) {
+        json.BeginObject();
+        json.Member("colour"_L1, WordText(color));
+        json.Key("matches"_L1);
+        json.BeginArray();
+        for (const TColorMatch &m : matches) {
+            json.BeginObject();
+            json.Member("distance"_L1, double(m.distance));
+            json.Member("hue"_L1, m.hue);
+            json.Member("index"_L1, m.index);
+            json.EndObject();
+        }
+        json.EndArray();
+        json.EndObject();
+    });
 }
 
 QStringList SimilarHueLines(const std::vector<TSimilarHue> &similar)
@@ -607,10 +626,21 @@ QStringList SimilarHueLines(const std::vector<TSimilarHue> &similar)
 
 QByteArray SimilarHueJson(qint64 hue, const std::vector<TSimilarHue> &similar)
 {
-    QJsonArray list;
-    for (const TSimilarHue &s : similar)
-        list.append(QJsonObject {{"hue", s.hue}, {"distance", double(s.distance)}});
-    return Json({{"hue", hue}, {"measure", "sum"}, {"matches", list}});
+    return JsonText([&](TJsonWriter &json) {
+        json.BeginObject();
+        json.Member("hue"_L1, hue);
+        json.Key("matches"_L1);
+        json.BeginArray();
+        for (const TSimilarHue &s : similar) {
+            json.BeginObject();
+            json.Member("distance"_L1, double(s.distance));
+            json.Member("hue"_L1, s.hue);
+            json.EndObject();
+        }
+        json.EndArray();
+        json.Member("measure"_L1, "sum"_L1);
+        json.EndObject();
+    });
 }
 
 bool THueFileDiff::Equal() const
@@ -678,23 +708,36 @@ QStringList DiffLines(const THueFileDiff &diff)
 
 QByteArray DiffJson(const THueFileDiff &diff)
 {
-    QJsonArray hues;
-    for (const THueDifference &d : diff.hues)
-        hues.append(HueDifferenceJson(d));
-    QJsonArray otherBytes;
-    for (const TRun &run : diff.otherBytes)
-        otherBytes.append(RunJson(run));
-    QJsonObject o {
-        {"a", EscapeControls(diff.pathA)},
-        {"b", EscapeControls(diff.pathB)},
-        {"equal", diff.Equal()},
-        {"bytes", QJsonArray {diff.bytesA, diff.bytesB}},
-        {"hues", hues},
-        {"otherBytes", otherBytes},
-    };
-    if (diff.onlyInLonger.Count() > 0)
-        o.insert("onlyIn", QJsonObject {{"file", LongerPath(diff)}, {"hues", RunJson(diff.onlyInLonger)}});
-    return Json(o);
+    return JsonText([&](TJsonWriter &json) {
+        json.BeginObject();
+        json.Member("a"_L1, EscapeControls(diff.pathA));
+        json.Member("b"_L1, EscapeControls(diff.pathB));
+        json.Key("bytes"_L1);
+        json.BeginArray();
+        json.Integer(diff.bytesA);
+        json.Integer(diff.bytesB);
+        json.EndArray();
+        json.Member("equal"_L1, diff.Equal());
+        json.Key("hues"_L1);
+        json.BeginArray();
+        for (const THueDifference &d : diff.hues)
+            HueDifferenceJson(json, d);
+        json.EndArray();
+        if (diff.onlyInLonger.Count() > 0) {
+            json.Key("onlyIn"_L1);
+            json.BeginObject();
+            json.Member("file"_L1, LongerPath(diff));
+            json.Key("hues"_L1);
+            RunJson(json, diff.onlyInLonger);
+            json.EndObject();
+        }
+        json.Key("otherBytes"_L1);
+        json.BeginArray();
+        for (const TRun &run : diff.otherBytes)
+            RunJson(json, run);
+        json.EndArray();
+        json.EndObject();
+    });
 }
 
 QStringList RampLines(const TRampResult &ramp, qint64 hue)
@@ -713,17 +756,29 @@ QStringList RampLines(const TRampResult &ramp, qint64 hue)
 
 QByteArray RampJson(const TRampResult &ramp, qint64 hue)
 {
-    QJsonArray ideal;
-    for (const TOkLab &c : ramp.ideal)
-        ideal.append(QJsonArray {double(c.L), double(c.a), double(c.b)});
-    QJsonArray colors;
-    for (const Color15 c : ramp.colors)
-        colors.append(WordText(c));
-    QJsonObject o {{"hue", hue}, {"base_index", ramp.baseIndex}, {"ideal", ideal}, {"colours", colors},
-        {"total_distance", double(ramp.totalDistance)}};
-    if (ramp.sharedSteps > 0)
-        o.insert("shared_steps", ramp.sharedSteps);
-    return Json(o);
+    return JsonText([&](TJsonWriter &json) {
+        json.BeginObject();
+        json.Member("base_index"_L1, ramp.baseIndex);
+        json.Key("colours"_L1);
+        json.BeginArray();
+        for (const Color15 c : ramp.colors)
+            json.String(WordText(c));
+        json.EndArray();
+        json.Member("hue"_L1, hue);
+        json.Key("ideal"_L1);
+        json.BeginArray();
+        for (const TOkLab &c : ramp.ideal) {
+            json.BeginArray();
+            for (const float channel : {c.L, c.a, c.b})
+                json.Double(channel);
+            json.EndArray();
+        }
+        json.EndArray();
+        if (ramp.sharedSteps > 0)
+            json.Member("shared_steps"_L1, ramp.sharedSteps);
+        json.Member("total_distance"_L1, double(ramp.totalDistance));
+        json.EndObject();
+    });
 }
 
 } // namespace tint
