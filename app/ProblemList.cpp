@@ -1,0 +1,234 @@
+#include "ProblemList.h"
+
+#include "HueDocument.h"
+#include "analysis/ProblemText.h"
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+#include <optional>
+#include <tuple>
+
+namespace tint {
+
+TProblemList::TProblemList(const THueDocument &document, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_doc(document)
+{ }
+
+int TProblemList::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(std::min<qint64>(m_rowCount, std::numeric_limits<int>::max()));
+}
+
+QVariant TProblemList::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+        return {};
+    const THueProblem problem = ProblemAt(index.row());
+    const QString text = ProblemText(problem);
+    // The list can outlive a table that shrank by a moment: its recheck follows once the event loop
+    // turns.
+    if (problem.hue >= m_doc.Table().HueCount())
+        return text;
+    const QString name = ReadName(m_doc.Table().Entry(problem.hue).Name);
+    return name.isEmpty() ? text : tr("%1 (%2)").arg(text, name);
+}
+
+void TProblemList::Show(const THueChecker *checker)
+{
+    beginResetModel();
+    m_checker = checker;
+    Recount();
+    endResetModel();
+}
+
+void TProblemList::SetFilter(TProblemKinds kinds, qint64 hue)
+{
+    if (kinds == m_kinds && hue == m_onlyHue)
+        return;
+    beginResetModel();
+    m_kinds = kinds;
+    m_onlyHue = hue;
+    Recount();
+    endResetModel();
+}
+
+int TProblemList::CountOf(qint64 hue) const
+{
+    if (m_onlyHue >= 0 && hue != m_onlyHue)
+        return 0;
+    return m_kinds == AllProblemKinds ? m_all[std::size_t(hue)] : m_checker->ProblemCount(hue, m_kinds);
+}
+
+// One pass over the checker's hues, which makes no problem.
+void TProblemList::Recount()
+{
+    const qint64 hues = m_checker ? m_checker->CheckedHues() : 0;
+    m_all.assign(std::size_t(hues), 0);
+    m_rows.assign(std::size_t(hues), 0);
+    m_problems = m_rowCount = 0;
+    for (qint64 hue = 0; hue < hues; ++hue) {
+        m_problems += m_all[std::size_t(hue)] = quint16(m_checker->ProblemCount(hue));
+        m_rowCount += m_rows[std::size_t(hue)] = quint16(CountOf(hue));
+    }
+    m_blockStart.assign(std::size_t((hues + BlockHues - 1) / BlockHues) + 1, 0);
+    m_settled = 0;
+}
+
+void TProblemList::Resize(qint64 hues)
+{
+    for (qint64 hue = hues; hue < qint64(m_rows.size()); ++hue) {
+        m_problems -= m_all[std::size_t(hue)];
+        m_rowCount -= m_rows[std::size_t(hue)];
+    }
+    Touch(std::min(hues, qint64(m_rows.size())));
+    m_rows.resize(std::size_t(hues), 0);
+    m_all.resize(std::size_t(hues), 0);
+    m_blockStart.resize(std::size_t((hues + BlockHues - 1) / BlockHues) + 1, 0);
+    m_settled = std::min(m_settled, m_blockStart.size() - 1);
+}
+
+void TProblemList::Follow(const std::vector<qint64> &hues)
+{
+    const qint64 size = m_checker->CheckedHues();
+    // The rows of hues past a new end are the last ones.
+    if (const qint64 from = size < qint64(m_rows.size()) ? FirstRowOf(size) : m_rowCount; from < m_rowCount) {
+        beginRemoveRows({}, int(from), int(m_rowCount - 1));
+        Resize(size);
+        endRemoveRows();
+    } else {
+        Resize(size);
+    }
+    // Where each hue's rows began before any changed, for the rows that the hues before it inserted
+    // less those they removed to be added to.
+    std::vector<qint64> firstRows;
+    firstRows.reserve(hues.size());
+    for (const qint64 hue : hues)
+        firstRows.push_back(FirstRowOf(hue));
+    qint64 shift = 0;
+    std::optional<std::pair<qint64, qint64>> changed; // rows told of as changed once the next are not
+    const auto tellChanged = [&] {
+        if (changed)
+            emit dataChanged(index(int(changed->first)), index(int(changed->second)));
+        changed.reset();
+    };
+    for (std::size_t k = 0; k < hues.size(); ++k) {
+        const qint64 hue = hues[k];
+        const std::size_t h = std::size_t(hue);
+        m_problems += m_checker->ProblemCount(hue) - m_all[h];
+        m_all[h] = quint16(m_checker->ProblemCount(hue));
+        const qint64 was = m_rows[h];
+        const qint64 now = CountOf(hue);
+        const qint64 first = firstRows[k] + shift;
+        if (const qint64 kept = std::min(was, now); kept > 0) {
+            if (changed && changed->second + 1 >= first)
+                changed->second = first + kept - 1;
+            else {
+                tellChanged();
+                changed = std::pair(first, first + kept - 1);
+            }
+        }
+        if (now == was)
+            continue;
+        tellChanged();
+        if (now > was)
+            beginInsertRows({}, int(first + was), int(first + now - 1));
+        else
+            beginRemoveRows({}, int(first + now), int(first + was - 1));
+        m_rows[h] = quint16(now);
+        m_rowCount += now - was;
+        Touch(hue);
+        if (now > was)
+            endInsertRows();
+        else
+            endRemoveRows();
+        shift += now - was;
+    }
+    tellChanged();
+}
+
+void TProblemList::Touch(qint64 hue)
+{
+    m_settled = std::min(m_settled, std::size_t(hue / BlockHues));
+}
+
+void TProblemList::Settle() const
+{
+    const std::size_t blocks = m_blockStart.size() - 1;
+    for (std::size_t b = m_settled; b < blocks; ++b) {
+        const auto from = m_rows.begin() + qint64(b) * BlockHues;
+        const auto to = m_rows.begin() + std::min<qint64>(qint64(b + 1) * BlockHues, qint64(m_rows.size()));
+        m_blockStart[b + 1] = m_blockStart[b] + std::accumulate(from, to, qint64(0));
+    }
+    m_settled = blocks;
+}
+
+qint64 TProblemList::FirstRowOf(qint64 hue) const
+{
+    Settle();
+    const qint64 block = hue / BlockHues;
+    const auto from = m_rows.begin() + block * BlockHues;
+    return m_blockStart[std::size_t(block)] + std::accumulate(from, m_rows.begin() + hue, qint64(0));
+}
+
+std::pair<qint64, int> TProblemList::Locate(qint64 row) const
+{
+    Settle();
+    // The last block that starts at or before row: an empty one starts where the next does.
+    const auto block = std::upper_bound(m_blockStart.begin(), m_blockStart.end() - 1, row) - 1;
+    qint64 hue = qint64(block - m_blockStart.begin()) * BlockHues;
+    for (row -= *block; row >= m_rows[std::size_t(hue)]; ++hue)
+        row -= m_rows[std::size_t(hue)];
+    return {hue, int(row)};
+}
+
+THueProblem TProblemList::ProblemAt(int row) const
+{
+    if (!m_checker || row < 0 || row >= m_rowCount)
+        return {};
+    const auto [hue, n] = Locate(row);
+    return m_checker->NthProblem(hue, n, m_kinds);
+}
+
+bool TProblemList::SameProblem(const THueProblem &a, const THueProblem &b)
+{
+    return std::tuple(a.hue, a.kind, a.first, a.last, a.exact)
+        == std::tuple(b.hue, b.kind, b.first, b.last, b.exact);
+}
+
+int TProblemList::RowOf(const THueProblem &problem) const
+{
+    if (!m_checker || problem.hue < 0 || problem.hue >= qint64(m_rows.size()))
+        return -1;
+    const qint64 first = FirstRowOf(problem.hue);
+    for (int n = 0; n < m_rows[std::size_t(problem.hue)]; ++n) {
+        if (SameProblem(m_checker->NthProblem(problem.hue, n, m_kinds), problem))
+            return int(first + n);
+    }
+    return -1;
+}
+
+int TProblemList::RowFrom(qint64 hue) const
+{
+    const qint64 row = FirstRowOf(std::clamp<qint64>(hue, 0, qint64(m_rows.size())));
+    return row < m_rowCount ? int(row) : -1;
+}
+
+int TProblemList::RowAfter(qint64 hue) const
+{
+    if (m_rowCount == 0)
+        return -1;
+    const int row = RowFrom(hue + 1);
+    return row < 0 ? 0 : row;
+}
+
+int TProblemList::RowBefore(qint64 hue) const
+{
+    if (m_rowCount == 0)
+        return -1;
+    const qint64 row = FirstRowOf(std::clamp<qint64>(hue, 0, qint64(m_rows.size()))) - 1;
+    return row < 0 ? int(m_rowCount - 1) : int(row);
+}
+
+} // namespace tint
