@@ -3,6 +3,11 @@
 #include "HueDocument.h"
 #include "analysis/ProblemText.h"
 
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -229,6 +234,208 @@ int TProblemList::RowBefore(qint64 hue) const
         return -1;
     const qint64 row = FirstRowOf(std::clamp<qint64>(hue, 0, qint64(m_rows.size()))) - 1;
     return row < 0 ? int(m_rowCount - 1) : int(row);
+}
+
+TRowsView::TRowsView(QWidget *parent)
+    : QAbstractItemView(parent)
+{
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSelectionMode(SingleSelection);
+    FitRowHeight();
+}
+
+void TRowsView::setModel(QAbstractItemModel *model)
+{
+    QAbstractItemView::setModel(model);
+    // The scroll bar's range follows the rows; nothing else is laid out.
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+        connect(model, signal, this, [this] {
+            updateGeometries();
+            viewport()->update();
+        });
+    }
+}
+
+// The height the style gives a row of one line of text in the view's font.
+void TRowsView::FitRowHeight()
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = QStringLiteral("Xg");
+    m_rowHeight
+        = std::max(1, style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height());
+}
+
+void TRowsView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        FitRowHeight();
+        updateGeometries();
+    }
+    QAbstractItemView::changeEvent(event);
+}
+
+int TRowsView::Rows() const
+{
+    return model() ? model()->rowCount(rootIndex()) : 0;
+}
+
+int TRowsView::TopRow() const
+{
+    return verticalScrollBar()->value();
+}
+
+int TRowsView::RowsInView() const
+{
+    return std::max(1, viewport()->height() / m_rowHeight);
+}
+
+QRect TRowsView::RowRect(int row) const
+{
+    return {0, (row - TopRow()) * m_rowHeight, viewport()->width(), m_rowHeight};
+}
+
+int TRowsView::verticalOffset() const
+{
+    return TopRow() * m_rowHeight;
+}
+
+QRect TRowsView::visualRect(const QModelIndex &index) const
+{
+    return index.isValid() && index.row() < Rows() ? RowRect(index.row()) : QRect();
+}
+
+QModelIndex TRowsView::indexAt(const QPoint &point) const
+{
+    if (!model() || point.y() < 0)
+        return {};
+    const int row = TopRow() + point.y() / m_rowHeight;
+    return row < Rows() ? model()->index(row, 0, rootIndex()) : QModelIndex();
+}
+
+void TRowsView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (!index.isValid())
+        return;
+    const int row = index.row();
+    const int rows = RowsInView();
+    int top = TopRow();
+    switch (hint) {
+    case EnsureVisible:
+        if (row < top)
+            top = row;
+        else if (row >= top + rows)
+            top = row - rows + 1;
+        break;
+    case PositionAtTop:
+        top = row;
+        break;
+    case PositionAtBottom:
+        top = row - rows + 1;
+        break;
+    case PositionAtCenter:
+        top = row - rows / 2;
+        break;
+    }
+    verticalScrollBar()->setValue(top);
+}
+
+QModelIndex TRowsView::moveCursor(CursorAction action, Qt::KeyboardModifiers)
+{
+    const int rows = Rows();
+    if (rows == 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    const int row = current.isValid() ? current.row() : -1;
+    int to = row;
+    switch (action) {
+    case MoveUp:
+    case MovePrevious:
+        to = row - 1;
+        break;
+    case MoveDown:
+    case MoveNext:
+        to = row + 1;
+        break;
+    case MovePageUp:
+        to = row - RowsInView();
+        break;
+    case MovePageDown:
+        to = row + RowsInView();
+        break;
+    case MoveHome:
+        to = 0;
+        break;
+    case MoveEnd:
+        to = rows - 1;
+        break;
+    case MoveLeft:
+    case MoveRight:
+        return current;
+    }
+    return model()->index(std::clamp(to, 0, rows - 1), 0, rootIndex());
+}
+
+void TRowsView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags flags)
+{
+    const int rows = Rows();
+    if (rows == 0)
+        return;
+    const QRect area = rect.normalized();
+    const int first = std::clamp(TopRow() + area.top() / m_rowHeight, 0, rows - 1);
+    const int last = std::clamp(TopRow() + area.bottom() / m_rowHeight, 0, rows - 1);
+    selectionModel()->select(
+        QItemSelection(model()->index(first, 0, rootIndex()), model()->index(last, 0, rootIndex())), flags);
+}
+
+QRegion TRowsView::visualRegionForSelection(const QItemSelection &selection) const
+{
+    QRegion region;
+    for (const QItemSelectionRange &range : selection) {
+        const int first = std::max(range.top(), TopRow());
+        const int last = std::min(range.bottom(), TopRow() + RowsInView());
+        if (first <= last)
+            region += RowRect(first).united(RowRect(last));
+    }
+    return region;
+}
+
+// Only the rows in the area to paint are asked for.
+void TRowsView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QRect area = event->rect();
+    const int first = TopRow() + std::max(0, area.top()) / m_rowHeight;
+    const int last = std::min(Rows() - 1, TopRow() + area.bottom() / m_rowHeight);
+    const QModelIndex current = currentIndex();
+    const QStyle::State base = option.state;
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = model()->index(row, 0, rootIndex());
+        option.rect = RowRect(row);
+        option.state = base;
+        if (selectionModel() && selectionModel()->isSelected(index))
+            option.state |= QStyle::State_Selected;
+        if (index == current && hasFocus())
+            option.state |= QStyle::State_HasFocus;
+        itemDelegate()->paint(&painter, option, index);
+    }
+}
+
+void TRowsView::updateGeometries()
+{
+    const int rows = RowsInView();
+    verticalScrollBar()->setRange(0, std::max(0, Rows() - rows));
+    verticalScrollBar()->setPageStep(rows);
+    verticalScrollBar()->setSingleStep(1);
+    QAbstractItemView::updateGeometries();
+}
+
+void TRowsView::scrollContentsBy(int, int)
+{
+    viewport()->update();
 }
 
 } // namespace tint

@@ -2,6 +2,7 @@
 
 #include "analysis/HueChecker.h"
 
+#include <QAbstractItemView>
 #include <QAbstractListModel>
 
 #include <vector>
@@ -77,6 +78,45 @@ private:
     mutable std::size_t m_settled = 0;
     qint64 m_rowCount = 0;
     qint64 m_problems = 0;
+};
+
+// The view of the list: rows of one height, one column, a row's place its number times the height,
+// so that showing or changing a list of millions of rows costs no more than one of a few. (QListView
+// keeps a position for every row and makes them all again after each insertion or removal: a
+// quarter of a second on every edit of a table with fifteen million problems.) The scroll bar goes
+// by rows.
+class TRowsView : public QAbstractItemView
+{
+    Q_OBJECT
+public:
+    explicit TRowsView(QWidget *parent);
+
+    void setModel(QAbstractItemModel *model) override;
+    QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint &point) const override;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override { return 0; }
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex &) const override { return false; }
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags flags) override;
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
+    void paintEvent(QPaintEvent *event) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    int Rows() const;
+    int TopRow() const;
+    // The rows the viewport holds whole, at least one.
+    int RowsInView() const;
+    QRect RowRect(int row) const;
+    void FitRowHeight();
+
+    int m_rowHeight = 1;
 };
 
 } // namespace tint

@@ -14,7 +14,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListView>
 #include <QMenu>
 #include <QStyle>
 #include <QTimer>
@@ -71,11 +70,9 @@ TfrmProblems::TfrmProblems(THueDocument &document, THuesGrid &grid, QWidget *win
     m_lblSummary = new QLabel(body);
     m_lblSummary->setObjectName(QStringLiteral("lblProblems"));
     layout->addWidget(m_lblSummary);
-    m_view = new QListView(body);
+    m_view = new TRowsView(body);
     m_view->setObjectName(QStringLiteral("lstProblems"));
     m_view->setModel(m_list);
-    // Rows of one height are laid out without asking each one for its size.
-    m_view->setUniformItemSizes(true);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(m_view);
     setWidget(body);

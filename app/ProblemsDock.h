@@ -16,7 +16,6 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QListView;
 class QMenu;
 
 namespace tint {
@@ -100,7 +99,7 @@ private:
     TProblemList *m_list;
     QComboBox *m_cboKind = nullptr;
     QCheckBox *m_chkThisHue = nullptr;
-    QListView *m_view;
+    TRowsView *m_view;
     QLabel *m_lblSummary;
     QAction *m_actProblems = nullptr;
     bool m_on = false;

@@ -10,10 +10,10 @@
 #include "app/HuesGrid.h"
 #include "app/ProblemsDock.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QListView>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -57,7 +57,7 @@ protected:
     }
 
     THueDocument &Document() { return *window.Document(); }
-    QListView *List() { return Child<QListView>(&window, "lstProblems"); }
+    QAbstractItemView *List() { return Child<QAbstractItemView>(&window, "lstProblems"); }
 
     QStringList Lines()
     {
@@ -315,7 +315,7 @@ TEST(ProblemsDockAlone, ACancelledCheckLeavesTheDockEmpty)
     document.ReplaceHues(0, Ramps(true), QStringLiteral("Plant"));
     const QByteArray planted(document.Table().Bytes(), document.Table().ByteSize());
     const auto *summary = Child<QLabel>(&dock, "lblProblems");
-    const QAbstractItemModel *list = Child<QListView>(&dock, "lstProblems")->model();
+    const QAbstractItemModel *list = Child<QAbstractItemView>(&dock, "lstProblems")->model();
 
     const struct
     {

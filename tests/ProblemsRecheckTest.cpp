@@ -8,8 +8,8 @@
 #include "app/HuesGrid.h"
 #include "app/ProblemsDock.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
-#include <QListView>
 #include <QUndoStack>
 #include <QWidget>
 
@@ -41,7 +41,7 @@ TEST(ProblemsRecheck, WaitsForTheEventLoopAndSeesTheHistoryWhereTheEditLeftIt)
         job(progress);
     };
     TfrmProblems dock(document, grid, &window, run);
-    const QAbstractItemModel *list = Child<QListView>(&dock, "lstProblems")->model();
+    const QAbstractItemModel *list = Child<QAbstractItemView>(&dock, "lstProblems")->model();
     const auto changed = [&] { indexes.push_back(document.UndoStack()->index()); };
     QObject::connect(list, &QAbstractItemModel::modelReset, [&] {
         ++resets;
@@ -122,7 +122,7 @@ TEST(ProblemsRecheck, NothingWaitsWhileChecksAreOffOrAfterANewTable)
         job(progress);
     };
     TfrmProblems dock(document, grid, &window, run);
-    const QAbstractItemModel *list = Child<QListView>(&dock, "lstProblems")->model();
+    const QAbstractItemModel *list = Child<QAbstractItemView>(&dock, "lstProblems")->model();
     document.New(1000);
     document.ClearHues(0, 8000, QStringLiteral("Clear"));
     QCoreApplication::processEvents();
