@@ -143,7 +143,7 @@ void TProblemList::Follow(const std::vector<qint64> &hues)
             beginRemoveRows({}, int(first + now), int(first + was - 1));
         m_rows[h] = quint16(now);
         m_rowCount += now - was;
-        Touch(hue);
+        Shift(hue, now - was);
         if (now > was)
             endInsertRows();
         else
@@ -156,6 +156,15 @@ void TProblemList::Follow(const std::vector<qint64> &hues)
 void TProblemList::Touch(qint64 hue)
 {
     m_settled = std::min(m_settled, std::size_t(hue / BlockHues));
+}
+
+// The blocks after hue's start that many rows later: a step a block, where making them again would be
+// a step a hue.
+void TProblemList::Shift(qint64 hue, qint64 rows)
+{
+    const std::size_t block = std::size_t(hue / BlockHues);
+    for (std::size_t b = block + 1; b <= m_settled; ++b)
+        m_blockStart[b] += rows;
 }
 
 void TProblemList::Settle() const

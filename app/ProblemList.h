@@ -60,6 +60,7 @@ private:
     void Recount();
     void Resize(qint64 hues);
     void Touch(qint64 hue);
+    void Shift(qint64 hue, qint64 rows);
     void Settle() const;
     qint64 FirstRowOf(qint64 hue) const;
     // The hue of row and which of its listed problems it is.

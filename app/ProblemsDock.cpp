@@ -38,17 +38,6 @@ constexpr qint64 WholeCheckShare = 16;
 // the hues, rather than told of each.
 constexpr std::size_t FollowedAtMost = 16384;
 
-QString ProblemsText(qint64 count)
-{
-    return count == 0 ? TfrmProblems::tr("No problems found")
-                      : TfrmProblems::tr("%Ln problem(s)", nullptr, int(count));
-}
-
-QString CheckWork()
-{
-    return TfrmProblems::tr("check the hues");
-}
-
 } // namespace
 
 TfrmProblems::TfrmProblems(THueDocument &document, THuesGrid &grid, QWidget *window, TJobRunner run)
@@ -93,6 +82,17 @@ TfrmProblems::TfrmProblems(THueDocument &document, THuesGrid &grid, QWidget *win
 }
 
 TfrmProblems::~TfrmProblems() = default;
+
+QString TfrmProblems::ProblemsText(qint64 count)
+{
+    return count == 0 ? tr("No problems found") : tr("%Ln problem(s)", nullptr, int(count));
+}
+
+// The work that memory ran out for, in "Not enough memory to check the hues.".
+QString TfrmProblems::CheckWork()
+{
+    return tr("check the hues");
+}
 
 // The filter above the list: the kind of problem, by the names the user guide gives the kinds, and
 // the grid's current hue alone.

@@ -72,6 +72,8 @@ private:
         std::optional<THueProblem> top;
     };
 
+    static QString ProblemsText(qint64 count);
+    static QString CheckWork();
     QWidget *MakeFilter(QWidget *parent);
     void CheckWhole();
     void NoteHues(qint64 first, qint64 last);
