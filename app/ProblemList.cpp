@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStaticText>
 
 #include <algorithm>
 #include <limits>
@@ -279,6 +280,7 @@ void TRowsView::FitRowHeight()
 void TRowsView::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_lines.clear();
         FitRowHeight();
         updateGeometries();
     }
@@ -410,7 +412,9 @@ QRegion TRowsView::visualRegionForSelection(const QItemSelection &selection) con
     return region;
 }
 
-// Only the rows in the area to paint are asked for.
+// Only the rows in the area to paint are asked for. Each is painted as one line of plain text, elided
+// at the right, over the style's panel of a selected or current row: the item delegate's rich layout
+// of each row costs tens of microseconds, more than the rest of an edit's frame.
 void TRowsView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
@@ -421,16 +425,48 @@ void TRowsView::paintEvent(QPaintEvent *event)
     const int last = std::min(Rows() - 1, TopRow() + area.bottom() / m_rowHeight);
     const QModelIndex current = currentIndex();
     const QStyle::State base = option.state;
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     for (int row = first; row <= last; ++row) {
         const QModelIndex index = model()->index(row, 0, rootIndex());
         option.rect = RowRect(row);
         option.state = base;
-        if (selectionModel() && selectionModel()->isSelected(index))
+        const bool selected = selectionModel() && selectionModel()->isSelected(index);
+        if (selected)
             option.state |= QStyle::State_Selected;
         if (index == current && hasFocus())
             option.state |= QStyle::State_HasFocus;
-        itemDelegate()->paint(&painter, option, index);
+        if (selected || index == current)
+            style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, &painter, this);
+        const QRect text = option.rect.adjusted(margin, 0, -margin, 0);
+        painter.setPen(
+            option.palette.color(option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled,
+                selected ? QPalette::HighlightedText : QPalette::Text));
+        const QStaticText &line = LineOf(index.data().toString(), text.width());
+        painter.drawStaticText(
+            text.left(), text.top() + (text.height() - int(line.size().height())) / 2, line);
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.backgroundColor = option.palette.color(selected ? QPalette::Highlight : QPalette::Window);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        }
     }
+}
+
+// The lines last painted, laid out once: an edit moves the rows in view, but their texts stay.
+const QStaticText &TRowsView::LineOf(const QString &text, int width)
+{
+    if (width != m_linesWidth || m_lines.size() > LinesKept) {
+        m_lines.clear();
+        m_linesWidth = width;
+    }
+    auto line = m_lines.find(text);
+    if (line == m_lines.end()) {
+        line = m_lines.insert(text, QStaticText(fontMetrics().elidedText(text, Qt::ElideRight, width)));
+        line->setTextFormat(Qt::PlainText);
+        line->prepare(QTransform(), font());
+    }
+    return *line;
 }
 
 void TRowsView::updateGeometries()

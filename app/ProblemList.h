@@ -4,6 +4,8 @@
 
 #include <QAbstractItemView>
 #include <QAbstractListModel>
+#include <QHash>
+#include <QStaticText>
 
 #include <vector>
 
@@ -116,8 +118,12 @@ private:
     int RowsInView() const;
     QRect RowRect(int row) const;
     void FitRowHeight();
+    const QStaticText &LineOf(const QString &text, int width);
 
+    static constexpr qsizetype LinesKept = 512;
     int m_rowHeight = 1;
+    QHash<QString, QStaticText> m_lines;
+    int m_linesWidth = 0;
 };
 
 } // namespace tint
