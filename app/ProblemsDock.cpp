@@ -28,7 +28,10 @@ namespace {
 // The dock's width for the design font: room for most lines `check` prints, with a short name.
 constexpr int DesignWidth = 340;
 // The hues an edit re-checks on the spot, in well under a frame; more are re-checked on the worker
-// thread, this many at a time, with progress.
+// thread, with progress. A group of near-copies costs the square of its hues to rebuild, so that one
+// of a thousand takes some tens of milliseconds already.
+constexpr qint64 RecheckOnTheSpot = 1024;
+// The hues re-checked between two looks at the progress on the worker.
 constexpr qint64 RecheckAtOnce = 4096;
 // An edit of more than this share of the table (a Clear of every hue, a paste, the undo of either) is
 // checked whole on a fresh checker: a whole check with every core is quicker than a recheck of so
@@ -346,9 +349,9 @@ void TfrmProblems::RecheckDirty()
         return;
     }
     const qint64 gone = std::max<qint64>(0, was - hues);
-    const qint64 size = m_checker->RecheckSize(first, last, RecheckAtOnce + 1)
-        + m_checker->RecheckSize(hues, was - 1, RecheckAtOnce + 1 + gone) - gone;
-    if (size > RecheckAtOnce)
+    const qint64 size = m_checker->RecheckSize(first, last, RecheckOnTheSpot + 1)
+        + m_checker->RecheckSize(hues, was - 1, RecheckOnTheSpot + 1 + gone) - gone;
+    if (size > RecheckOnTheSpot)
         RecheckOnWorker(first, last);
     else
         RecheckNow(first, last);

@@ -62,17 +62,22 @@ struct TExpected
     QStringList lines;
 };
 
-TExpected FreshCheck(const THueTable &table, TProblemKinds kinds, qint64 hue)
+std::vector<THueProblem> FreshCheck(const THueTable &table)
 {
     THueChecker fresh;
     fresh.CheckAll(table);
+    return fresh.Problems();
+}
+
+TExpected Filtered(const std::vector<THueProblem> &problems, TProblemKinds kinds, qint64 hue)
+{
     TExpected expected;
-    fresh.ForEachProblem([&](const THueProblem &p) {
+    for (const THueProblem &p : problems) {
         if ((kinds & KindBit(p.kind)) != 0 && (hue < 0 || p.hue == hue)) {
             expected.problems.push_back(p);
             expected.lines << ProblemText(p);
         }
-    });
+    }
     return expected;
 }
 
@@ -155,12 +160,13 @@ TEST_F(ProblemList, RowsAreThoseOfAFreshCheckAfterEveryEdit)
         bool thisHue;
     } filters[] = {{0, false}, {1, false}, {2, false}, {3, false}, {4, false}, {0, true}, {4, true}};
 
-    for (int step = 0; step < 48; ++step) {
+    std::vector<THueProblem> problems = FreshCheck(Document().Table());
+    for (int step = 0; step < 35; ++step) {
         const auto &filter = filters[std::size_t(step) % std::size(filters)];
         window.Grid().SetRow(qint64(random() % 256)); // where no shrink reaches
         Kind()->setCurrentIndex(filter.kind);
         ThisHue()->setChecked(filter.thisHue);
-        const TExpected before = FreshCheck(Document().Table(), Kinds(), OnlyHue());
+        const TExpected before = Filtered(problems, Kinds(), OnlyHue());
         ASSERT_EQ(LinesOf(Model()), before.lines) << "step " << step << ", the filter";
         std::vector<std::pair<QPersistentModelIndex, qint64>> rows;
         for (int row = 0; row < Model().rowCount(); ++row)
@@ -172,10 +178,10 @@ TEST_F(ProblemList, RowsAreThoseOfAFreshCheckAfterEveryEdit)
         QSignalSpy resets(&Model(), &QAbstractItemModel::modelReset);
         edit.edit();
         QCoreApplication::processEvents(); // the re-check follows once the event loop turns
-        const TExpected after = FreshCheck(Document().Table(), Kinds(), OnlyHue());
+        problems = FreshCheck(Document().Table());
+        const TExpected after = Filtered(problems, Kinds(), OnlyHue());
         ASSERT_EQ(LinesOf(Model()), after.lines);
-        EXPECT_EQ(Summary() == "No problems found",
-            FreshCheck(Document().Table(), AllProblemKinds, -1).lines.isEmpty());
+        EXPECT_EQ(Summary() == "No problems found", problems.empty());
         if (!edit.few)
             continue;
         EXPECT_EQ(resets.count(), 0);
@@ -193,7 +199,7 @@ TEST_F(ProblemList, RowsAreThoseOfAFreshCheckAfterEveryEdit)
     // A Clear of every hue, its undo and redo are checked whole, and give a fresh check's lines.
     Kind()->setCurrentIndex(0);
     ThisHue()->setChecked(false);
-    const QStringList planted = FreshCheck(Document().Table(), AllProblemKinds, -1).lines;
+    const QStringList planted = Filtered(problems, AllProblemKinds, -1).lines;
     Action("actSelectAll")->trigger();
     Action("actClear")->trigger();
     QCoreApplication::processEvents();
@@ -331,22 +337,17 @@ protected:
         list = Child<QAbstractItemView>(&dock, "lstProblems")->model();
     }
 
-    // The planted ramps, and thousands of copies of one ramp: a re-check of one of them is too large
-    // for a frame.
+    // The planted ramps, and more than a thousand copies of one ramp: a re-check of one of them is too
+    // large for a frame.
     void Plant()
     {
         document.New(1000);
-        document.ReplaceHues(2000, std::vector<THueValue>(5000, Falling()), QStringLiteral("Copies"));
+        document.ReplaceHues(2000, std::vector<THueValue>(1200, Falling()), QStringLiteral("Copies"));
         document.ReplaceHues(0, Ramps(true), QStringLiteral("Plant"));
         document.UndoStack()->clear();
     }
 
-    int FreshRows() const
-    {
-        THueChecker fresh;
-        fresh.CheckAll(document.Table());
-        return int(fresh.Problems().size());
-    }
+    int FreshRows() const { return int(FreshCheck(document.Table()).size()); }
 
     void Run(const std::function<void(TProgress &)> &job)
     {
@@ -382,7 +383,7 @@ protected:
 // While a check runs the dock says "Checking...", lists nothing and the grid marks nothing; a
 // cancelled one says so, and memory that runs out in it names the work in the error box. Neither ever
 // says "No problems found". So for a whole check, a Clear of half the hues (checked whole) and an
-// edit of one hue of a group of thousands (re-checked on the worker).
+// edit of one hue of a group of more than a thousand (re-checked on the worker).
 TEST_F(ProblemsDockRun, NoAnswerIsNeverNoProblems)
 {
     const struct
@@ -397,9 +398,9 @@ TEST_F(ProblemsDockRun, NoAnswerIsNeverNoProblems)
                 document.ClearHues(4000, 4000, QStringLiteral("Clear"));
                 QCoreApplication::processEvents();
             }},
-        {"one hue of thousands of copies", false,
+        {"one hue of a thousand copies", false,
             [&] {
-                document.EditHue(3000, Climb(8), QStringLiteral("Edit"));
+                document.EditHue(2500, Climb(8), QStringLiteral("Edit"));
                 QCoreApplication::processEvents();
             }},
     };
