@@ -130,7 +130,17 @@ TEST_F(ProblemList, RowsAreThoseOfAFreshCheckAfterEveryEdit)
     Action("actProblems")->trigger();
     QCoreApplication::processEvents();
 
+    std::vector<THueProblem> problems = FreshCheck(Document().Table());
     const auto value = [&] { return MixedHues(1, random).front(); };
+    // A hue with no copy yet, of which a copy adds a row far from the edited one.
+    const auto loneHue = [&] {
+        for (;;) {
+            const qint64 hue = qint64(random() % quint32(Document().Table().HueCount()));
+            if (std::none_of(problems.begin(), problems.end(),
+                    [hue](const THueProblem &p) { return p.hue == hue && p.kind == TProblemKind::NearCopy; }))
+                return hue;
+        }
+    };
     const auto anyHue = [&] { return qint64(random() % quint32(Document().Table().HueCount())); };
     const struct
     {
@@ -141,6 +151,8 @@ TEST_F(ProblemList, RowsAreThoseOfAFreshCheckAfterEveryEdit)
         {"one hue", [&] { Document().EditHue(anyHue(), value(), QStringLiteral("Edit")); }, true},
         {"one hue a copy of another",
             [&] { Document().EditHue(anyHue(), Document().Hue(anyHue()), QStringLiteral("Edit")); }, true},
+        {"one hue a copy of a lone one, which gains a row too",
+            [&] { Document().EditHue(anyHue(), Document().Hue(loneHue()), QStringLiteral("Edit")); }, true},
         {"a few hues",
             [&] {
                 const qint64 first = anyHue();
@@ -160,7 +172,6 @@ TEST_F(ProblemList, RowsAreThoseOfAFreshCheckAfterEveryEdit)
         bool thisHue;
     } filters[] = {{0, false}, {1, false}, {2, false}, {3, false}, {4, false}, {0, true}, {4, true}};
 
-    std::vector<THueProblem> problems = FreshCheck(Document().Table());
     for (int step = 0; step < 35; ++step) {
         const auto &filter = filters[std::size_t(step) % std::size(filters)];
         window.Grid().SetRow(qint64(random() % 256)); // where no shrink reaches
