@@ -223,11 +223,17 @@ bool TfrmProblems::RunCheck(const std::function<void(TProgress &)> &check, TWork
         ShowCancelled();
         return false;
     } catch (...) {
-        Forget();
-        m_lblSummary->setText(tr("The check did not finish."));
+        ShowUnfinished();
         throw;
     }
     return true;
+}
+
+// A check that failed half way, as when memory ran out, leaves results that are neither old nor new.
+void TfrmProblems::ShowUnfinished()
+{
+    Forget();
+    m_lblSummary->setText(tr("The check did not finish."));
 }
 
 // The dock and the status bar both say so, so that neither goes on showing a count of results that
@@ -262,7 +268,7 @@ void TfrmProblems::ApplyFilter()
     m_list->SetFilter(
         TProblemKinds(m_cboKind->currentData().toUInt()), m_chkThisHue->isChecked() ? m_grid.Row() : -1);
     ReturnTo(place);
-    if (m_checker)
+    if (m_list->Checker()) // else the dock says why there is no list
         ShowSummary();
 }
 
@@ -366,8 +372,7 @@ void TfrmProblems::RecheckNow(qint64 first, qint64 last)
     try {
         changed = NamingWork(CheckWork(), [&] { return m_checker->Recheck(m_doc.Table(), first, last); });
     } catch (...) {
-        Forget();
-        m_lblSummary->setText(tr("The check did not finish."));
+        ShowUnfinished();
         throw;
     }
     if (changed.size() > FollowedAtMost)
@@ -388,13 +393,16 @@ void TfrmProblems::RecheckOnWorker(qint64 first, qint64 last)
     const TPlace place = Place();
     THueChecker &checker = *m_checker;
     const THueTable &table = m_doc.Table();
+    // At least one recheck, which follows a table that shrank with no hue edited.
     const auto recheck = [&](TProgress &progress) {
-        StartProgress(&progress, last - first + 1);
-        for (qint64 from = first; from <= last; from += RecheckAtOnce) {
+        StartProgress(&progress, std::max<qint64>(1, last - first + 1));
+        for (qint64 from = first;; from += RecheckAtOnce) {
             CheckCancel(&progress);
             const qint64 to = std::min(last, from + RecheckAtOnce - 1);
             checker.Recheck(table, from, to);
-            Advance(&progress, to - from + 1);
+            Advance(&progress, std::max<qint64>(1, to - from + 1));
+            if (to >= last)
+                break;
         }
     };
     if (RunCheck(recheck, TWorkLength::MayBeLong))

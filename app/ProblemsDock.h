@@ -87,6 +87,7 @@ private:
     void Forget();
     void ShowResults(const TPlace &place);
     void ShowCancelled();
+    void ShowUnfinished();
     void ShowSummary();
     void ApplyFilter();
     TPlace Place() const;

@@ -393,8 +393,8 @@ protected:
 
 // While a check runs the dock says "Checking...", lists nothing and the grid marks nothing; a
 // cancelled one says so, and memory that runs out in it names the work in the error box. Neither ever
-// says "No problems found". So for a whole check, a Clear of half the hues (checked whole) and an
-// edit of one hue of a group of more than a thousand (re-checked on the worker).
+// says "No problems found". So for a whole check, a Clear of half the hues (checked whole), and a
+// shrink and an edit of one hue that rebuild a group of more than a thousand (on the worker).
 TEST_F(ProblemsDockRun, NoAnswerIsNeverNoProblems)
 {
     const struct
@@ -407,6 +407,11 @@ TEST_F(ProblemsDockRun, NoAnswerIsNeverNoProblems)
         {"many hues", false,
             [&] {
                 document.ClearHues(4000, 4000, QStringLiteral("Clear"));
+                QCoreApplication::processEvents();
+            }},
+        {"a shrink that drops some of a thousand copies", false,
+            [&] {
+                document.Resize(375);
                 QCoreApplication::processEvents();
             }},
         {"one hue of a thousand copies", false,
