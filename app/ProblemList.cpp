@@ -329,6 +329,7 @@ void TRowsView::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
     if (!index.isValid())
         return;
+    updateGeometries(); // the range of a list made again a moment ago, whose layout waits
     const int row = index.row();
     const int rows = RowsInView();
     int top = TopRow();

@@ -64,6 +64,7 @@ TfrmProblems::TfrmProblems(THueDocument &document, THuesGrid &grid, QWidget *win
     layout->addWidget(m_lblSummary);
     m_view = new TRowsView(body);
     m_view->setObjectName(QStringLiteral("lstProblems"));
+    m_view->setAccessibleName(tr("Problems"));
     m_view->setModel(m_list);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(m_view);
@@ -375,15 +376,18 @@ void TfrmProblems::RecheckNow(qint64 first, qint64 last)
         ShowUnfinished();
         throw;
     }
-    if (changed.size() > FollowedAtMost)
+    if (changed.size() > FollowedAtMost) {
         m_list->Show(m_checker.get());
-    else
+        ReturnTo(place);
+    } else {
         m_list->Follow(changed);
-    const QModelIndex current = m_view->currentIndex();
-    if (place.current
-        && (!current.isValid()
-            || !TProblemList::SameProblem(m_list->ProblemAt(current.row()), *place.current)))
-        ReturnTo({place.current, std::nullopt});
+        // The current row moved with the rows before it; a change of its own hue may have moved it off.
+        const QModelIndex current = m_view->currentIndex();
+        if (place.current
+            && (!current.isValid()
+                || !TProblemList::SameProblem(m_list->ProblemAt(current.row()), *place.current)))
+            ReturnTo({place.current, std::nullopt});
+    }
     ShowSummary();
     m_grid.viewport()->update(); // a near-copy's other hue may be anywhere
 }

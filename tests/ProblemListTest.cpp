@@ -462,3 +462,31 @@ TEST_F(ProblemsDockRun, NoAnswerIsNeverNoProblems)
         }
     }
 }
+
+// A re-check on the worker lets go of the list while it runs and makes it again after: the list
+// shows the same problems at its top, and the current one is current again, moved up by the row that
+// went before them.
+TEST_F(ProblemList, ARecheckOnTheWorkerKeepsTheListsPlace)
+{
+    Document().New(1000);
+    Document().ReplaceHues(2000, std::vector<THueValue>(1200, Falling()), QStringLiteral("Copies"));
+    Document().ReplaceHues(0, Ramps(true), QStringLiteral("Plant"));
+    Action("actProblems")->trigger();
+    QCoreApplication::processEvents();
+    auto *list = Child<QAbstractItemView>(&window, "lstProblems");
+    ASSERT_EQ(Model().rowCount(), int(PlantedLines.size()) + 1200);
+    list->scrollTo(Model().index(800, 0), QAbstractItemView::PositionAtTop);
+    list->setCurrentIndex(Model().index(805, 0));
+    const QString top = list->indexAt(QPoint(0, 0)).data().toString().section(QLatin1Char(' '), 0, 1);
+    const QString current = list->currentIndex().data().toString().section(QLatin1Char(' '), 0, 1);
+    QSignalSpy resets(&Model(), &QAbstractItemModel::modelReset);
+
+    Document().EditHue(2100, THueValue {}, QStringLiteral("Clear")); // one copy fewer, before them
+    QCoreApplication::processEvents();
+    EXPECT_GT(resets.count(), 0);
+    EXPECT_EQ(Model().rowCount(), int(PlantedLines.size()) + 1199);
+    EXPECT_EQ(list->indexAt(QPoint(0, 0)).row(), 799);
+    EXPECT_EQ(list->indexAt(QPoint(0, 0)).data().toString().section(QLatin1Char(' '), 0, 1), top);
+    EXPECT_EQ(list->currentIndex().row(), 804);
+    EXPECT_EQ(list->currentIndex().data().toString().section(QLatin1Char(' '), 0, 1), current);
+}
