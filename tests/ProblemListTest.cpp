@@ -490,3 +490,45 @@ TEST_F(ProblemList, ARecheckOnTheWorkerKeepsTheListsPlace)
     EXPECT_EQ(list->currentIndex().row(), 804);
     EXPECT_EQ(list->currentIndex().data().toString().section(QLatin1Char(' '), 0, 1), current);
 }
+
+// The list's keys: Up and Down, Page Up and Page Down, Home and End move the current problem and keep
+// it in view; Enter goes to its hue.
+TEST_F(ProblemList, KeysMoveThroughTheListAndEnterGoesToTheHue)
+{
+    Document().New(1000);
+    Document().ReplaceHues(2000, std::vector<THueValue>(1200, Falling()), QStringLiteral("Copies"));
+    Document().ReplaceHues(0, Ramps(true), QStringLiteral("Plant"));
+    Action("actProblems")->trigger();
+    QCoreApplication::processEvents();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto *list = Child<QAbstractItemView>(&window, "lstProblems");
+    list->setFocus();
+    const int last = Model().rowCount() - 1;
+    const int page = list->viewport()->height() / list->visualRect(Model().index(0, 0)).height();
+    ASSERT_GT(page, 1);
+    const struct
+    {
+        Qt::Key key;
+        int row;
+    } steps[] = {
+        {Qt::Key_Home, 0},
+        {Qt::Key_Down, 1},
+        {Qt::Key_Down, 2},
+        {Qt::Key_Up, 1},
+        {Qt::Key_PageDown, 1 + page},
+        {Qt::Key_End, last},
+        {Qt::Key_Down, last},
+        {Qt::Key_PageUp, last - page},
+        {Qt::Key_Home, 0},
+        {Qt::Key_Up, 0},
+    };
+    for (const auto &s : steps) {
+        QTest::keyClick(list, s.key);
+        ASSERT_EQ(list->currentIndex().row(), s.row) << QKeySequence(s.key).toString().toStdString();
+        EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
+    }
+    QTest::keyClick(list, Qt::Key_End);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(window.Grid().Row(), 3199); // the last copy
+}
