@@ -89,6 +89,15 @@ QStringList LinesOf(const QAbstractItemModel &model)
     return lines;
 }
 
+// A ramp far from every planted one, of no problem itself.
+THueValue Falling()
+{
+    THueValue hue;
+    for (int i = 0; i < ColorsPerHue; ++i)
+        hue.Colors[std::size_t(i)] = MakeColor15(31 - i, 20, 31 - i / 2);
+    return hue;
+}
+
 // The lines of each hue.
 std::map<qint64, QStringList> ByHue(const TExpected &expected)
 {
@@ -111,6 +120,15 @@ protected:
     QCheckBox *ThisHue() { return Child<QCheckBox>(&window, "chkThisHueOnly"); }
     QString Summary() { return Child<QLabel>(&window, "lblProblems")->text(); }
     TProblemKinds Kinds() { return TProblemKinds(Kind()->currentData().toUInt()); }
+    // The planted ramps at 0-15 and 1,200 copies of one ramp at 2000-3199, with the dock shown.
+    void ShowPlantedAndCopies()
+    {
+        Document().New(1000);
+        Document().ReplaceHues(2000, std::vector<THueValue>(1200, Falling()), QStringLiteral("Copies"));
+        Document().ReplaceHues(0, Ramps(true), QStringLiteral("Plant"));
+        Action("actProblems")->trigger();
+        QCoreApplication::processEvents();
+    }
     qint64 OnlyHue() { return ThisHue()->isChecked() ? window.Grid().Row() : -1; }
 };
 
@@ -317,15 +335,6 @@ TEST_F(ProblemList, TheCurrentProblemStaysCurrent)
 
 namespace {
 
-// A ramp far from every planted one, of no problem itself.
-THueValue Falling()
-{
-    THueValue hue;
-    for (int i = 0; i < ColorsPerHue; ++i)
-        hue.Colors[std::size_t(i)] = MakeColor15(31 - i, 20, 31 - i / 2);
-    return hue;
-}
-
 // The dock alone, with a runner that the test steers: it notes what the dock shows while the check
 // runs, cancels it or runs out of memory in it.
 class ProblemsDockRun : public ::testing::Test
@@ -468,11 +477,7 @@ TEST_F(ProblemsDockRun, NoAnswerIsNeverNoProblems)
 // went before them.
 TEST_F(ProblemList, ARecheckOnTheWorkerKeepsTheListsPlace)
 {
-    Document().New(1000);
-    Document().ReplaceHues(2000, std::vector<THueValue>(1200, Falling()), QStringLiteral("Copies"));
-    Document().ReplaceHues(0, Ramps(true), QStringLiteral("Plant"));
-    Action("actProblems")->trigger();
-    QCoreApplication::processEvents();
+    ShowPlantedAndCopies();
     auto *list = Child<QAbstractItemView>(&window, "lstProblems");
     ASSERT_EQ(Model().rowCount(), int(PlantedLines.size()) + 1200);
     list->scrollTo(Model().index(800, 0), QAbstractItemView::PositionAtTop);
@@ -495,11 +500,7 @@ TEST_F(ProblemList, ARecheckOnTheWorkerKeepsTheListsPlace)
 // it in view; Enter goes to its hue.
 TEST_F(ProblemList, KeysMoveThroughTheListAndEnterGoesToTheHue)
 {
-    Document().New(1000);
-    Document().ReplaceHues(2000, std::vector<THueValue>(1200, Falling()), QStringLiteral("Copies"));
-    Document().ReplaceHues(0, Ramps(true), QStringLiteral("Plant"));
-    Action("actProblems")->trigger();
-    QCoreApplication::processEvents();
+    ShowPlantedAndCopies();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     auto *list = Child<QAbstractItemView>(&window, "lstProblems");
