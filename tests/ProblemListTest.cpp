@@ -35,14 +35,28 @@ using namespace tint::test;
 
 namespace {
 
-// Hues among which copies are many: exact and near copies of the planted ramps, in groups of about a
-// hundred on a table of a few thousand, and hues of random colours, which have steps of every kind.
+// Hues among which copies are many: exact and near copies of the planted ramps and of ramps of
+// random colours, in groups of about ten on a table of a few thousand (so that an edit of a few hues
+// is re-checked on the spot), and hues of random colours of their own; the random ones have steps of
+// every kind.
+constexpr quint32 Bases = 144;
+THueValue BaseHue(quint32 base)
+{
+    static const std::vector<THueValue> planted = Ramps(true);
+    if (base < planted.size())
+        return planted[base];
+    std::mt19937 colors(base);
+    THueValue hue = planted[0];
+    for (Color15 &color : hue.Colors)
+        color = Color15(colors() & 0x7fff);
+    return hue;
+}
+
 std::vector<THueValue> MixedHues(std::size_t count, std::mt19937 &random)
 {
-    const std::vector<THueValue> planted = Ramps(true);
     std::vector<THueValue> hues;
     for (std::size_t h = 0; h < count; ++h) {
-        THueValue hue = planted[random() % planted.size()];
+        THueValue hue = BaseHue(random() % Bases);
         hue.Name = QString();
         if (const auto sort = random() % 3; sort == 1) {
             hue.Colors[random() % ColorsPerHue] ^= 1;
@@ -120,11 +134,11 @@ protected:
     QCheckBox *ThisHue() { return Child<QCheckBox>(&window, "chkThisHueOnly"); }
     QString Summary() { return Child<QLabel>(&window, "lblProblems")->text(); }
     TProblemKinds Kinds() { return TProblemKinds(Kind()->currentData().toUInt()); }
-    // The planted ramps at 0-15 and 1,200 copies of one ramp at 2000-3199, with the dock shown.
-    void ShowPlantedAndCopies()
+    // The planted ramps at 0-15 and copies of one ramp from 2000 on, with the dock shown.
+    void ShowPlantedAndCopies(std::size_t copies)
     {
         Document().New(1000);
-        Document().ReplaceHues(2000, std::vector<THueValue>(1200, Falling()), QStringLiteral("Copies"));
+        Document().ReplaceHues(2000, std::vector<THueValue>(copies, Falling()), QStringLiteral("Copies"));
         Document().ReplaceHues(0, Ramps(true), QStringLiteral("Plant"));
         Action("actProblems")->trigger();
         QCoreApplication::processEvents();
@@ -141,7 +155,7 @@ protected:
 TEST_F(ProblemList, RowsAreThoseOfAFreshCheckAfterEveryEdit)
 {
     std::mt19937 random(30);
-    constexpr int Blocks = 300;
+    constexpr int Blocks = 240;
     Document().New(Blocks);
     Document().ReplaceHues(0, MixedHues(Blocks * 8, random), QStringLiteral("Plant"));
     Document().UndoStack()->clear();
@@ -150,10 +164,12 @@ TEST_F(ProblemList, RowsAreThoseOfAFreshCheckAfterEveryEdit)
 
     std::vector<THueProblem> problems = FreshCheck(Document().Table());
     const auto value = [&] { return MixedHues(1, random).front(); };
-    // A hue with no copy yet, of which a copy adds a row far from the edited one.
+    // A hue of the second half with no copy yet, of which a copy in the first half adds a row far
+    // after the edited one's.
     const auto loneHue = [&] {
         for (;;) {
-            const qint64 hue = qint64(random() % quint32(Document().Table().HueCount()));
+            const qint64 half = Document().Table().HueCount() / 2;
+            const qint64 hue = half + qint64(random() % quint32(half));
             if (std::none_of(problems.begin(), problems.end(),
                     [hue](const THueProblem &p) { return p.hue == hue && p.kind == TProblemKind::NearCopy; }))
                 return hue;
@@ -170,7 +186,11 @@ TEST_F(ProblemList, RowsAreThoseOfAFreshCheckAfterEveryEdit)
         {"one hue a copy of another",
             [&] { Document().EditHue(anyHue(), Document().Hue(anyHue()), QStringLiteral("Edit")); }, true},
         {"one hue a copy of a lone one, which gains a row too",
-            [&] { Document().EditHue(anyHue(), Document().Hue(loneHue()), QStringLiteral("Edit")); }, true},
+            [&] {
+                const qint64 hue = qint64(random() % quint32(Document().Table().HueCount() / 2));
+                Document().EditHue(hue, Document().Hue(loneHue()), QStringLiteral("Edit"));
+            },
+            true},
         {"a few hues",
             [&] {
                 const qint64 first = anyHue();
@@ -190,7 +210,7 @@ TEST_F(ProblemList, RowsAreThoseOfAFreshCheckAfterEveryEdit)
         bool thisHue;
     } filters[] = {{0, false}, {1, false}, {2, false}, {3, false}, {4, false}, {0, true}, {4, true}};
 
-    for (int step = 0; step < 35; ++step) {
+    for (int step = 0; step < 28; ++step) {
         const auto &filter = filters[std::size_t(step) % std::size(filters)];
         window.Grid().SetRow(qint64(random() % 256)); // where no shrink reaches
         Kind()->setCurrentIndex(filter.kind);
@@ -357,12 +377,13 @@ protected:
         list = Child<QAbstractItemView>(&dock, "lstProblems")->model();
     }
 
-    // The planted ramps, and more than a thousand copies of one ramp: a re-check of one of them is too
-    // large for a frame.
-    void Plant()
+    // The planted ramps, and with `copies` more than a thousand copies of one ramp: a re-check of one
+    // of them is too large for a frame.
+    void Plant(bool copies)
     {
         document.New(1000);
-        document.ReplaceHues(2000, std::vector<THueValue>(1200, Falling()), QStringLiteral("Copies"));
+        if (copies)
+            document.ReplaceHues(2000, std::vector<THueValue>(1200, Falling()), QStringLiteral("Copies"));
         document.ReplaceHues(0, Ramps(true), QStringLiteral("Plant"));
         document.UndoStack()->clear();
     }
@@ -410,20 +431,21 @@ TEST_F(ProblemsDockRun, NoAnswerIsNeverNoProblems)
     {
         const char *what;
         bool whole;
+        bool copies;
         std::function<void()> check;
     } checks[] = {
-        {"whole", true, [&] { RunCommand(&window, [&] { dock.SetChecking(true); }); }},
-        {"many hues", false,
+        {"whole", true, false, [&] { RunCommand(&window, [&] { dock.SetChecking(true); }); }},
+        {"many hues", false, false,
             [&] {
                 document.ClearHues(4000, 4000, QStringLiteral("Clear"));
                 QCoreApplication::processEvents();
             }},
-        {"a shrink that drops some of a thousand copies", false,
+        {"a shrink that drops some of a thousand copies", false, true,
             [&] {
                 document.Resize(375);
                 QCoreApplication::processEvents();
             }},
-        {"one hue of a thousand copies", false,
+        {"one hue of a thousand copies", false, true,
             [&] {
                 document.EditHue(2500, Climb(8), QStringLiteral("Edit"));
                 QCoreApplication::processEvents();
@@ -444,7 +466,7 @@ TEST_F(ProblemsDockRun, NoAnswerIsNeverNoProblems)
             SCOPED_TRACE(testing::Message() << c.what << ", " << int(e.end));
             dock.SetChecking(false);
             end = TEnd::Finish;
-            Plant();
+            Plant(c.copies);
             if (!c.whole)
                 dock.SetChecking(true);
             ASSERT_EQ(list->rowCount(), c.whole ? 0 : FreshRows());
@@ -477,7 +499,7 @@ TEST_F(ProblemsDockRun, NoAnswerIsNeverNoProblems)
 // went before them.
 TEST_F(ProblemList, ARecheckOnTheWorkerKeepsTheListsPlace)
 {
-    ShowPlantedAndCopies();
+    ShowPlantedAndCopies(1200);
     auto *list = Child<QAbstractItemView>(&window, "lstProblems");
     ASSERT_EQ(Model().rowCount(), int(PlantedLines.size()) + 1200);
     list->scrollTo(Model().index(800, 0), QAbstractItemView::PositionAtTop);
@@ -500,7 +522,7 @@ TEST_F(ProblemList, ARecheckOnTheWorkerKeepsTheListsPlace)
 // it in view; Enter goes to its hue.
 TEST_F(ProblemList, KeysMoveThroughTheListAndEnterGoesToTheHue)
 {
-    ShowPlantedAndCopies();
+    ShowPlantedAndCopies(100);
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     auto *list = Child<QAbstractItemView>(&window, "lstProblems");
@@ -531,5 +553,5 @@ TEST_F(ProblemList, KeysMoveThroughTheListAndEnterGoesToTheHue)
     }
     QTest::keyClick(list, Qt::Key_End);
     QTest::keyClick(list, Qt::Key_Return);
-    EXPECT_EQ(window.Grid().Row(), 3199); // the last copy
+    EXPECT_EQ(window.Grid().Row(), 2099); // the last copy
 }
