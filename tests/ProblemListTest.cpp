@@ -383,7 +383,7 @@ protected:
     {
         document.New(1000);
         if (copies)
-            document.ReplaceHues(2000, std::vector<THueValue>(1200, Falling()), QStringLiteral("Copies"));
+            document.ReplaceHues(2000, std::vector<THueValue>(1030, Falling()), QStringLiteral("Copies"));
         document.ReplaceHues(0, Ramps(true), QStringLiteral("Plant"));
         document.UndoStack()->clear();
     }
@@ -499,9 +499,9 @@ TEST_F(ProblemsDockRun, NoAnswerIsNeverNoProblems)
 // went before them.
 TEST_F(ProblemList, ARecheckOnTheWorkerKeepsTheListsPlace)
 {
-    ShowPlantedAndCopies(1200);
+    ShowPlantedAndCopies(1030);
     auto *list = Child<QAbstractItemView>(&window, "lstProblems");
-    ASSERT_EQ(Model().rowCount(), int(PlantedLines.size()) + 1200);
+    ASSERT_EQ(Model().rowCount(), int(PlantedLines.size()) + 1030);
     list->scrollTo(Model().index(800, 0), QAbstractItemView::PositionAtTop);
     list->setCurrentIndex(Model().index(805, 0));
     const QString top = list->indexAt(QPoint(0, 0)).data().toString().section(QLatin1Char(' '), 0, 1);
@@ -511,7 +511,7 @@ TEST_F(ProblemList, ARecheckOnTheWorkerKeepsTheListsPlace)
     Document().EditHue(2100, THueValue {}, QStringLiteral("Clear")); // one copy fewer, before them
     QCoreApplication::processEvents();
     EXPECT_GT(resets.count(), 0);
-    EXPECT_EQ(Model().rowCount(), int(PlantedLines.size()) + 1199);
+    EXPECT_EQ(Model().rowCount(), int(PlantedLines.size()) + 1029);
     EXPECT_EQ(list->indexAt(QPoint(0, 0)).row(), 799);
     EXPECT_EQ(list->indexAt(QPoint(0, 0)).data().toString().section(QLatin1Char(' '), 0, 1), top);
     EXPECT_EQ(list->currentIndex().row(), 804);
