@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <optional>
 
 namespace tint {
@@ -93,11 +94,11 @@ void THueChecker::CheckAll(const THueTable &table, TProgress *progress)
     *this = std::move(fresh);
 }
 
-void THueChecker::Recheck(const THueTable &table, qint64 first, qint64 last)
+std::vector<qint64> THueChecker::Recheck(const THueTable &table, qint64 first, qint64 last)
 {
     if (m_rechecks == TRechecks::None) {
         CheckAll(table);
-        return;
+        return HuesFromTo(0, m_hues - 1);
     }
     const qint64 hues = table.HueCount();
     const bool copies = Wants(TProblemKind::NearCopy);
@@ -140,14 +141,46 @@ void THueChecker::Recheck(const THueTable &table, qint64 first, qint64 last)
         }
     }
     if (!copies)
-        return;
+        return HuesFromTo(first, last);
     // The new pairs join the groups of the edited hues' new copies in.
     for (qint64 hue = first; hue <= last; ++hue) {
         regrouped.push_back(quint32(hue));
         GatherGroupsNear(table, hue, regrouped, seen);
     }
     std::erase_if(regrouped, [hues](quint32 hue) { return hue >= hues; });
-    RebuildCopies(table, std::move(regrouped));
+    std::sort(regrouped.begin(), regrouped.end());
+    regrouped.erase(std::unique(regrouped.begin(), regrouped.end()), regrouped.end());
+    RebuildCopies(table, regrouped);
+    return {regrouped.begin(), regrouped.end()};
+}
+
+std::vector<qint64> THueChecker::HuesFromTo(qint64 first, qint64 last)
+{
+    std::vector<qint64> hues(std::size_t(std::max<qint64>(0, last - first + 1)));
+    std::iota(hues.begin(), hues.end(), first);
+    return hues;
+}
+
+qint64 THueChecker::RecheckSize(qint64 first, qint64 last, qint64 enough) const
+{
+    if (m_rechecks == TRechecks::None)
+        return m_hues;
+    qint64 size = std::max<qint64>(0, last - first + 1);
+    if (!Wants(TProblemKind::NearCopy))
+        return size;
+    // Each group counted once, walked only until there are enough: a Clear of every hue asks too.
+    std::unordered_set<quint64> seen;
+    for (qint64 hue = first; hue <= std::min(last, m_hues - 1) && size < enough; ++hue) {
+        for (std::size_t r = 0; r < m_copies.size(); ++r) {
+            const std::vector<TCopies> &relation = m_copies[r];
+            const quint32 root = relation[std::size_t(hue)].group;
+            if (root == NoHue || !seen.insert((quint64(r) << 32) | root).second)
+                continue;
+            for (quint32 member = root; member != NoHue && size < enough; member = relation[member].next)
+                ++size;
+        }
+    }
+    return std::min(size, enough);
 }
 
 void THueChecker::ForEachProblem(const std::function<void(const THueProblem &)> &visit) const
@@ -242,6 +275,50 @@ void THueChecker::AppendProblemsOf(qint64 hue, const std::function<void(const TH
         const TCopies &c = relation[h];
         visit({hue, TProblemKind::NearCopy, 0, -1, c.nearest, exact, c.count, c.distance, c.group});
     }
+}
+
+int THueChecker::ProblemCount(qint64 hue, TProblemKinds kinds) const
+{
+    if (hue < 0 || hue >= m_hues)
+        return 0;
+    const std::size_t h = std::size_t(hue);
+    const TRunsAt &runs = m_runsAt[h];
+    int count = 0;
+    if ((kinds & StepKinds) == StepKinds) {
+        count = runs.count;
+    } else if ((kinds & StepKinds) != 0) {
+        count = int(std::count_if(m_runs.begin() + runs.at, m_runs.begin() + runs.at + runs.count,
+            [kinds](quint16 run) { return (kinds & KindBit(UnpackRun(run).kind)) != 0; }));
+    }
+    if ((kinds & KindBit(TProblemKind::NearCopy)) != 0) {
+        for (const std::vector<TCopies> &relation : m_copies)
+            count += !relation.empty() && relation[h].count != 0 ? 1 : 0;
+    }
+    return count;
+}
+
+THueProblem THueChecker::NthProblem(qint64 hue, int n, TProblemKinds kinds) const
+{
+    if (hue < 0 || hue >= m_hues || n < 0)
+        return {};
+    const std::size_t h = std::size_t(hue);
+    const TRunsAt &runs = m_runsAt[h];
+    for (std::size_t k = runs.at; k < runs.at + runs.count; ++k) {
+        const TStepProblem p = UnpackRun(m_runs[k]);
+        if ((kinds & KindBit(p.kind)) != 0 && n-- == 0)
+            return {hue, p.kind, p.first, p.last};
+    }
+    if ((kinds & KindBit(TProblemKind::NearCopy)) == 0)
+        return {};
+    // Exact copies before near ones, as AppendProblemsOf makes them.
+    for (const bool exact : {true, false}) {
+        const std::vector<TCopies> &relation = m_copies[exact ? 1 : 0];
+        if (relation.empty() || relation[h].count == 0 || n-- != 0)
+            continue;
+        const TCopies &c = relation[h];
+        return {hue, TProblemKind::NearCopy, 0, -1, c.nearest, exact, c.count, c.distance, c.group};
+    }
+    return {};
 }
 
 void THueChecker::StoreRuns(qint64 hue, const std::vector<TStepProblem> &problems)

@@ -71,8 +71,14 @@ public:
     void CheckAll(const THueTable &table, TProgress *progress = nullptr);
     // Checks hues first..last again after an edit, and their near-copies with them. A table that grew
     // or shrank since the last check is followed: hues past its end are forgotten. A checker made
-    // with TRechecks::None checks the whole table again.
-    void Recheck(const THueTable &table, qint64 first, qint64 last);
+    // with TRechecks::None checks the whole table again. Returns, sorted, the hues whose problems may
+    // have changed: those checked again and every hue of the groups rebuilt, so that a list of the
+    // problems can follow without looking at the others.
+    std::vector<qint64> Recheck(const THueTable &table, qint64 first, qint64 last);
+    // About how many hues Recheck(first, last) would check: those, and the groups they are in now,
+    // counted up to `enough`. A caller decides with it whether the recheck can run at once; the
+    // groups the hues join by the edit are not known before it.
+    qint64 RecheckSize(qint64 first, qint64 last, qint64 enough) const;
 
     // How many hues the last check or recheck saw.
     qint64 CheckedHues() const { return m_hues; }
@@ -85,6 +91,10 @@ public:
     bool HasProblems(qint64 hue) const;
     // The problems of hue.
     std::vector<THueProblem> ProblemsOf(qint64 hue) const;
+    // How many problems of kinds hue has, and the n-th of them (from 0, in ForEachProblem's order),
+    // without making the others: what a list that holds no problems asks for the rows it shows.
+    int ProblemCount(qint64 hue, TProblemKinds kinds = AllProblemKinds) const;
+    THueProblem NthProblem(qint64 hue, int n, TProblemKinds kinds = AllProblemKinds) const;
     // Every group by its first hue (an exact one before a near one of the same hue); one at a time,
     // as ForEachProblem.
     void ForEachGroup(const std::function<void(const TCopyGroup &)> &visit) const;
@@ -131,6 +141,7 @@ private:
     void CheckSteps(const THueTable &table, qint64 hue);
     void StoreRuns(qint64 hue, const std::vector<TStepProblem> &problems);
     void CompactRuns();
+    static std::vector<qint64> HuesFromTo(qint64 first, qint64 last);
     void AppendProblemsOf(qint64 hue, const std::function<void(const THueProblem &)> &visit) const;
     static std::optional<TPair> PairOf(const THueTable &table, quint32 a, quint32 b);
     static void Note(TCopies &copies, quint32 other, float distance);

@@ -3,22 +3,23 @@
 #include "Commands.h"
 #include "HueDocument.h"
 #include "HuesGrid.h"
-#include "analysis/ProblemText.h"
+#include "base/TintError.h"
 #include "platform/ErrorBox.h"
 #include "platform/FontScale.h"
+#include "widgets/DrawGrid.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QListView>
 #include <QMenu>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <iterator>
-#include <tuple>
 
 namespace tint {
 
@@ -27,76 +28,20 @@ namespace {
 // The dock's width for the design font: room for most lines `check` prints, with a short name.
 constexpr int DesignWidth = 340;
 // The hues an edit re-checks on the spot, in well under a frame; more are re-checked on the worker
-// thread, this many at a time, with progress.
+// thread, with progress. A group of near-copies costs the square of its hues to rebuild, so that one
+// of a thousand takes some tens of milliseconds already.
+constexpr qint64 RecheckOnTheSpot = 1024;
+// The hues re-checked between two looks at the progress on the worker.
 constexpr qint64 RecheckAtOnce = 4096;
-
-QString ProblemsText(qint64 count)
-{
-    return count == 0 ? TfrmProblems::tr("No problems found")
-                      : TfrmProblems::tr("%Ln problem(s)", nullptr, int(count));
-}
+// An edit of more than this share of the table (a Clear of every hue, a paste, the undo of either) is
+// checked whole on a fresh checker: a whole check with every core is quicker than a recheck of so
+// many hues one by one against the grid of the others.
+constexpr qint64 WholeCheckShare = 16;
+// More hues changed than this and the list is made again, which costs no more than one pass over
+// the hues, rather than told of each.
+constexpr std::size_t FollowedAtMost = 16384;
 
 } // namespace
-
-TProblemList::TProblemList(const THueDocument &document, QObject *parent)
-    : QAbstractListModel(parent)
-    , m_doc(document)
-{ }
-
-int TProblemList::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_problems.size());
-}
-
-QVariant TProblemList::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
-        return {};
-    const THueProblem &problem = m_problems[std::size_t(index.row())];
-    const QString text = ProblemText(problem);
-    // The list can outlive a table that shrank by a moment: its whole check follows at once.
-    if (problem.hue >= m_doc.Table().HueCount())
-        return text;
-    const QString name = ReadName(m_doc.Table().Entry(problem.hue).Name);
-    return name.isEmpty() ? text : tr("%1 (%2)").arg(text, name);
-}
-
-bool TProblemList::Before(const THueProblem &a, const THueProblem &b)
-{
-    return std::tuple(a.hue, int(a.kind), a.first, !a.exact)
-        < std::tuple(b.hue, int(b.kind), b.first, !b.exact);
-}
-
-void TProblemList::SetProblems(std::vector<THueProblem> problems)
-{
-    beginResetModel();
-    m_problems = std::move(problems);
-    endResetModel();
-}
-
-int TProblemList::RowOf(const THueProblem &problem) const
-{
-    const auto at = std::lower_bound(m_problems.begin(), m_problems.end(), problem, Before);
-    return at != m_problems.end() && *at == problem ? int(at - m_problems.begin()) : -1;
-}
-
-int TProblemList::RowAfter(qint64 hue) const
-{
-    if (m_problems.empty())
-        return -1;
-    const auto at = std::upper_bound(
-        m_problems.begin(), m_problems.end(), hue, [](qint64 h, const THueProblem &p) { return h < p.hue; });
-    return at == m_problems.end() ? 0 : int(at - m_problems.begin());
-}
-
-int TProblemList::RowBefore(qint64 hue) const
-{
-    if (m_problems.empty())
-        return -1;
-    const auto at = std::lower_bound(
-        m_problems.begin(), m_problems.end(), hue, [](const THueProblem &p, qint64 h) { return p.hue < h; });
-    return at == m_problems.begin() ? int(m_problems.size()) - 1 : int(at - m_problems.begin()) - 1;
-}
 
 TfrmProblems::TfrmProblems(THueDocument &document, THuesGrid &grid, QWidget *window, TJobRunner run)
     : QDockWidget(tr("Problems"), window)
@@ -113,14 +58,14 @@ TfrmProblems::TfrmProblems(THueDocument &document, THuesGrid &grid, QWidget *win
     auto *body = new QWidget(this);
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(MakeFilter(body));
     m_lblSummary = new QLabel(body);
     m_lblSummary->setObjectName(QStringLiteral("lblProblems"));
     layout->addWidget(m_lblSummary);
-    m_view = new QListView(body);
+    m_view = new TRowsView(body);
     m_view->setObjectName(QStringLiteral("lstProblems"));
+    m_view->setAccessibleName(tr("Problems"));
     m_view->setModel(m_list);
-    // Rows of one height are laid out without asking each one for its size.
-    m_view->setUniformItemSizes(true);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(m_view);
     setWidget(body);
@@ -134,9 +79,52 @@ TfrmProblems::TfrmProblems(THueDocument &document, THuesGrid &grid, QWidget *win
         if (m_on)
             Guarded([this] { CheckWhole(); });
     });
+    connect(&m_grid, &TDrawGrid::CurrentRowChanged, this, [this] {
+        if (m_chkThisHue->isChecked())
+            ApplyFilter();
+    });
 }
 
 TfrmProblems::~TfrmProblems() = default;
+
+QString TfrmProblems::ProblemsText(qint64 count)
+{
+    return count == 0 ? tr("No problems found") : tr("%Ln problem(s)", nullptr, int(count));
+}
+
+// The work that memory ran out for, in "Not enough memory to check the hues.".
+QString TfrmProblems::CheckWork()
+{
+    return tr("check the hues");
+}
+
+// The filter above the list: the kind of problem, by the names the user guide gives the kinds, and
+// the grid's current hue alone.
+QWidget *TfrmProblems::MakeFilter(QWidget *parent)
+{
+    auto *filter = new QWidget(parent);
+    auto *layout = new QHBoxLayout(filter);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *lblKind = new QLabel(tr("&Show:"), filter);
+    lblKind->setObjectName(QStringLiteral("lblProblemKind"));
+    m_cboKind = new QComboBox(filter);
+    m_cboKind->setObjectName(QStringLiteral("cboProblemKind"));
+    m_cboKind->addItem(tr("All problems"), AllProblemKinds);
+    m_cboKind->addItem(tr("Collapsed"), KindBit(TProblemKind::Collapsed));
+    m_cboKind->addItem(tr("Reversed"), KindBit(TProblemKind::Reversed));
+    m_cboKind->addItem(tr("Jump"), KindBit(TProblemKind::Jump));
+    m_cboKind->addItem(tr("Near-copy"), KindBit(TProblemKind::NearCopy));
+    lblKind->setBuddy(m_cboKind);
+    m_chkThisHue = new QCheckBox(tr("This hue &only"), filter);
+    m_chkThisHue->setObjectName(QStringLiteral("chkThisHueOnly"));
+    layout->addWidget(lblKind);
+    layout->addWidget(m_cboKind);
+    layout->addWidget(m_chkThisHue);
+    layout->addStretch();
+    connect(m_cboKind, &QComboBox::currentIndexChanged, this, [this] { ApplyFilter(); });
+    connect(m_chkThisHue, &QCheckBox::toggled, this, [this] { ApplyFilter(); });
+    return filter;
+}
 
 void TfrmProblems::AddTo(QMenu *menu)
 {
@@ -182,14 +170,12 @@ int TfrmProblems::WidthBeside() const
 void TfrmProblems::Forget()
 {
     m_dirty.reset();
-    m_checker.reset();
     m_grid.ShowProblems(nullptr);
-    m_list->SetProblems({});
+    m_list->Show(nullptr);
+    m_checker.reset();
     m_lblSummary->clear();
 }
 
-// The check runs on a checker of its own, so that the grid, which paints on meanwhile, reads no
-// half-made results, and a cancelled check leaves none.
 void TfrmProblems::CheckWhole()
 {
     Forget();
@@ -197,23 +183,58 @@ void TfrmProblems::CheckWhole()
         m_lblSummary->setText(tr("No table is open"));
         return;
     }
-    auto checker = std::make_unique<THueChecker>();
-    const THueTable &table = m_doc.Table();
-    try {
-        m_run(
-            tr("Checking the hues..."), [&](TProgress &progress) { checker->CheckAll(table, &progress); },
-            FileWorkLength(table.ByteSize()));
-    } catch (const TintCancelled &) {
-        ShowCancelled();
+    CheckFresh();
+    if (!m_checker)
         return;
-    }
-    m_checker = std::move(checker);
-    ShowResults();
-    const QString hues = tr("%Ln hue(s)", nullptr, int(table.HueCount()));
-    const qint64 problems = qint64(m_list->Problems().size());
+    const QString hues = tr("%Ln hue(s)", nullptr, int(m_doc.Table().HueCount()));
+    const qint64 problems = m_list->ProblemCount();
     emit StatusMessage(problems == 0
             ? tr("Checked %1: no problems found").arg(hues)
             : tr("Checked %1: %2").arg(hues, tr("%Ln problem(s)", nullptr, int(problems))));
+}
+
+// The check runs on a checker of its own, so that a cancelled check leaves none, and the list finds
+// its place again in the new results.
+void TfrmProblems::CheckFresh()
+{
+    const TPlace place = Place();
+    auto checker = std::make_unique<THueChecker>();
+    const THueTable &table = m_doc.Table();
+    if (!RunCheck([&](TProgress &progress) { checker->CheckAll(table, &progress); },
+            FileWorkLength(table.ByteSize())))
+        return;
+    m_checker = std::move(checker);
+    ShowResults(place);
+}
+
+// Runs a check through the progress runner. Meanwhile the grid and the list, which paint on, read
+// nothing of the checker, which the check may be changing, and show no results that the edit may
+// have made stale; the dock says what goes on instead. A check stopped half way, by Cancel or by
+// memory that ran out, leaves results that are neither old nor new, so none are kept. Returns whether
+// the check ran to its end.
+bool TfrmProblems::RunCheck(const std::function<void(TProgress &)> &check, TWorkLength length)
+{
+    m_grid.ShowProblems(nullptr);
+    m_list->Show(nullptr);
+    m_lblSummary->setText(tr("Checking..."));
+    try {
+        NamingWork(CheckWork(), [&] { m_run(tr("Checking the hues..."), check, length); });
+    } catch (const TintCancelled &) {
+        Forget();
+        ShowCancelled();
+        return false;
+    } catch (...) {
+        ShowUnfinished();
+        throw;
+    }
+    return true;
+}
+
+// A check that failed half way, as when memory ran out, leaves results that are neither old nor new.
+void TfrmProblems::ShowUnfinished()
+{
+    Forget();
+    m_lblSummary->setText(tr("The check did not finish."));
 }
 
 // The dock and the status bar both say so, so that neither goes on showing a count of results that
@@ -225,11 +246,58 @@ void TfrmProblems::ShowCancelled()
     emit StatusMessage(text);
 }
 
-void TfrmProblems::ShowResults()
+void TfrmProblems::ShowResults(const TPlace &place)
 {
-    m_list->SetProblems(m_checker->Problems());
+    m_list->Show(m_checker.get());
     m_grid.ShowProblems(m_checker.get());
-    m_lblSummary->setText(ProblemsText(qint64(m_list->Problems().size())));
+    ReturnTo(place);
+    ShowSummary();
+}
+
+// With a filter the count says how many of all the problems the list shows.
+void TfrmProblems::ShowSummary()
+{
+    const qint64 all = m_list->ProblemCount();
+    m_lblSummary->setText(all == 0 || !m_list->Filtered()
+            ? ProblemsText(all)
+            : tr("%1 of %Ln problem(s) shown", nullptr, int(all)).arg(m_list->rowCount()));
+}
+
+void TfrmProblems::ApplyFilter()
+{
+    const TPlace place = Place();
+    m_list->SetFilter(
+        TProblemKinds(m_cboKind->currentData().toUInt()), m_chkThisHue->isChecked() ? m_grid.Row() : -1);
+    ReturnTo(place);
+    if (m_list->Checker()) // else the dock says why there is no list
+        ShowSummary();
+}
+
+TfrmProblems::TPlace TfrmProblems::Place() const
+{
+    TPlace place;
+    if (const QModelIndex current = m_view->currentIndex(); current.isValid())
+        place.current = m_list->ProblemAt(current.row());
+    if (const QModelIndex top = m_view->indexAt(QPoint(0, 0)); top.isValid())
+        place.top = m_list->ProblemAt(top.row());
+    return place;
+}
+
+// The current problem stays current where it is still listed; the list shows the problem that was
+// at its top there, or the first of a hue after it.
+void TfrmProblems::ReturnTo(const TPlace &place)
+{
+    if (place.current) {
+        if (const int row = m_list->RowOf(*place.current); row >= 0)
+            m_view->selectionModel()->setCurrentIndex(
+                m_list->index(row), QItemSelectionModel::ClearAndSelect);
+    }
+    if (place.top) {
+        const int same = m_list->RowOf(*place.top);
+        const int row = same >= 0 ? same : m_list->RowFrom(place.top->hue);
+        if (row >= 0)
+            m_view->scrollTo(m_list->index(row), QAbstractItemView::PositionAtTop);
+    }
 }
 
 void TfrmProblems::NoteHues(qint64 first, qint64 last)
@@ -261,90 +329,88 @@ void TfrmProblems::QueueRecheck()
     QTimer::singleShot(0, this, [this] { Guarded([this] { RecheckDirty(); }); });
 }
 
-// A table that grew or shrank is followed first, so that the edited hues are those it holds now.
+// A table that grew or shrank at its end is followed with the edited hues: the hues past the shorter
+// end are checked again, and the checker forgets those that are gone with their near-copies.
 void TfrmProblems::RecheckDirty()
 {
     const std::optional<TDirty> dirty = std::exchange(m_dirty, std::nullopt);
-    if (!dirty || !m_on)
+    if (!dirty || !m_on || !m_checker) // no checker: cancelled, nothing to follow until a whole check
         return;
-    if (dirty->resized)
-        FollowSize();
-    if (!dirty->hues)
+    const qint64 hues = m_doc.Table().HueCount();
+    const qint64 was = m_checker->CheckedHues();
+    qint64 first = dirty->hues ? dirty->hues->first : hues;
+    qint64 last = dirty->hues ? std::min(dirty->hues->second, hues - 1) : hues - 1;
+    if (first > last) {
+        if (!dirty->resized)
+            return;
+        first = hues;
+        last = hues - 1;
+    }
+    // Hues new at the end are checked too; those gone only have their groups rebuilt.
+    if (hues > was) {
+        first = std::min(first, was);
+        last = hues - 1;
+    }
+    if (last - first + 1 > std::max(RecheckAtOnce, hues / WholeCheckShare)) {
+        CheckFresh();
         return;
-    const qint64 last = std::min(dirty->hues->second, m_doc.Table().HueCount() - 1);
-    if (dirty->hues->first <= last)
-        RecheckHues(dirty->hues->first, last);
+    }
+    const qint64 gone = std::max<qint64>(0, was - hues);
+    const qint64 size = m_checker->RecheckSize(first, last, RecheckOnTheSpot + 1)
+        + m_checker->RecheckSize(hues, was - 1, RecheckOnTheSpot + 1 + gone) - gone;
+    if (size > RecheckOnTheSpot)
+        RecheckOnWorker(first, last);
+    else
+        RecheckNow(first, last);
 }
 
-void TfrmProblems::RecheckHues(qint64 first, qint64 last)
+// An edit re-checked on the spot: the list changes the rows of the hues whose problems may have
+// changed, near-copies anywhere in the table among them, and keeps the others.
+void TfrmProblems::RecheckNow(qint64 first, qint64 last)
 {
-    if (!m_checker)
-        return; // cancelled: nothing to follow until the next whole check
-    if (last - first + 1 > RecheckAtOnce) {
-        RecheckMany(first, last);
-        return;
+    const TPlace place = Place();
+    std::vector<qint64> changed;
+    try {
+        changed = NamingWork(CheckWork(), [&] { return m_checker->Recheck(m_doc.Table(), first, last); });
+    } catch (...) {
+        ShowUnfinished();
+        throw;
     }
-    m_checker->Recheck(m_doc.Table(), first, last);
-    // An edit changes the near-copy lines of hues anywhere in the table, the edited hues' copies.
-    std::vector<THueProblem> fresh = m_checker->Problems();
-    if (fresh == m_list->Problems())
-        return;
-    // The problem the list is on stays current, when it is still there.
-    const QModelIndex current = m_view->currentIndex();
-    const std::optional<THueProblem> was
-        = current.isValid() ? std::optional(m_list->Problems()[std::size_t(current.row())]) : std::nullopt;
-    m_list->SetProblems(std::move(fresh));
-    if (was) {
-        if (const int row = m_list->RowOf(*was); row >= 0)
-            m_view->setCurrentIndex(m_list->index(row));
+    if (changed.size() > FollowedAtMost) {
+        m_list->Show(m_checker.get());
+        ReturnTo(place);
+    } else {
+        m_list->Follow(changed);
+        // The current row moved with the rows before it; a change of its own hue may have moved it off.
+        const QModelIndex current = m_view->currentIndex();
+        if (place.current
+            && (!current.isValid()
+                || !TProblemList::SameProblem(m_list->ProblemAt(current.row()), *place.current)))
+            ReturnTo({place.current, std::nullopt});
     }
-    m_lblSummary->setText(ProblemsText(qint64(m_list->Problems().size())));
+    ShowSummary();
     m_grid.viewport()->update(); // a near-copy's other hue may be anywhere
 }
 
-// The grid shows no marks meanwhile: it must not read the checker while the worker changes it. A
-// re-check stopped half way leaves results that are neither old nor new, so none are kept.
-void TfrmProblems::RecheckMany(qint64 first, qint64 last)
+void TfrmProblems::RecheckOnWorker(qint64 first, qint64 last)
 {
-    m_grid.ShowProblems(nullptr);
+    const TPlace place = Place();
     THueChecker &checker = *m_checker;
     const THueTable &table = m_doc.Table();
+    // At least one recheck, which follows a table that shrank with no hue edited.
     const auto recheck = [&](TProgress &progress) {
-        StartProgress(&progress, last - first + 1);
-        for (qint64 from = first; from <= last; from += RecheckAtOnce) {
+        StartProgress(&progress, std::max<qint64>(1, last - first + 1));
+        for (qint64 from = first;; from += RecheckAtOnce) {
             CheckCancel(&progress);
             const qint64 to = std::min(last, from + RecheckAtOnce - 1);
             checker.Recheck(table, from, to);
-            Advance(&progress, to - from + 1);
+            Advance(&progress, std::max<qint64>(1, to - from + 1));
+            if (to >= last)
+                break;
         }
     };
-    try {
-        m_run(tr("Checking the hues..."), recheck, TWorkLength::MayBeLong);
-    } catch (const TintCancelled &) {
-        Forget();
-        ShowCancelled();
-        return;
-    } catch (...) {
-        Forget();
-        throw;
-    }
-    ShowResults();
-}
-
-// A table grows and shrinks at its end: only the hues past the shorter end are checked again, and
-// the checker forgets those that are gone with their near-copies.
-void TfrmProblems::FollowSize()
-{
-    if (!m_checker)
-        return; // cancelled: nothing to follow until the next whole check
-    const qint64 hues = m_doc.Table().HueCount();
-    const qint64 from = std::min(hues, m_checker->CheckedHues());
-    if (hues - from > RecheckAtOnce) {
-        RecheckMany(from, hues - 1);
-        return;
-    }
-    m_checker->Recheck(m_doc.Table(), from, hues - 1);
-    ShowResults();
+    if (RunCheck(recheck, TWorkLength::MayBeLong))
+        ShowResults(place);
 }
 
 void TfrmProblems::GoToNext(bool forward)
@@ -353,15 +419,17 @@ void TfrmProblems::GoToNext(bool forward)
         SetChecking(true);
     else if (!m_checker)
         CheckWhole(); // the last check was cancelled
+    if (!m_checker)
+        return; // cancelled again: the status bar says so
     const int count = m_list->rowCount();
     if (count == 0) {
-        emit StatusMessage(ProblemsText(0));
+        emit StatusMessage(m_lblSummary->text());
         return;
     }
     const qint64 row = m_grid.Row();
     const QModelIndex current = m_view->currentIndex();
     // From a problem of the current hue the list goes on one by one; elsewhere to the next hue.
-    if (current.isValid() && m_list->Problems()[std::size_t(current.row())].hue == row)
+    if (current.isValid() && m_list->ProblemAt(current.row()).hue == row)
         GoToRow(forward ? (current.row() + 1) % count : (current.row() + count - 1) % count);
     else
         GoToRow(forward ? m_list->RowAfter(row) : m_list->RowBefore(row));
@@ -374,7 +442,7 @@ void TfrmProblems::GoToRow(int row)
     const QModelIndex index = m_list->index(row);
     m_view->setCurrentIndex(index);
     m_view->scrollTo(index);
-    m_grid.SetRow(m_list->Problems()[std::size_t(row)].hue);
+    m_grid.SetRow(m_list->ProblemAt(row).hue);
 }
 
 } // namespace tint

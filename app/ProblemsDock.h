@@ -1,19 +1,21 @@
 #pragma once
 
+#include "ProblemList.h"
 #include "analysis/HueChecker.h"
 #include "base/Progress.h"
 
-#include <QAbstractListModel>
 #include <QDockWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 class QAction;
+class QCheckBox;
+class QComboBox;
 class QLabel;
-class QListView;
 class QMenu;
 
 namespace tint {
@@ -21,41 +23,14 @@ namespace tint {
 class THueDocument;
 class THuesGrid;
 
-// The problems of a table in the checker's order (by hue, kind, then index), each shown as the line
-// `check` prints for it with the hue's name after it. The list is held as plain records and its texts
-// are made only for the rows in view, so that a million problems cost no more than their records.
-class TProblemList : public QAbstractListModel
-{
-    Q_OBJECT
-public:
-    TProblemList(const THueDocument &document, QObject *parent);
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-
-    const std::vector<THueProblem> &Problems() const { return m_problems; }
-    void SetProblems(std::vector<THueProblem> problems);
-    // The row that holds problem, or -1.
-    int RowOf(const THueProblem &problem) const;
-    // The first row of a hue after hue, or before it (its last row), wrapping; -1 for an empty list.
-    int RowAfter(qint64 hue) const;
-    int RowBefore(qint64 hue) const;
-
-    // Whether a comes before b in the list.
-    static bool Before(const THueProblem &a, const THueProblem &b);
-
-private:
-    const THueDocument &m_doc;
-    std::vector<THueProblem> m_problems;
-};
-
-// View > Problems: a dock beside the grid that lists every problem of the table, kept up to date as
-// edits happen, and the grid's marks of the hues with problems. The checker belongs here, to the
-// window's view of the document: it runs only while the dock is shown. The first check of a table
-// runs through the progress runner; an edit re-checks only the hues it touched (and their
-// near-copies), an edit of many hues through the progress runner too, once the event loop turns after
-// the edit, for every edit made until then. Double-click or Enter on a problem, and Next and Previous
-// Problem, go to its hue.
+// View > Problems: a dock beside the grid that lists every problem of the table, or those of one kind
+// or of the current hue, kept up to date as edits happen, and the grid's marks of the hues with
+// problems. The checker belongs here, to the window's view of the document: it runs only while the
+// dock is shown. The first check of a table runs through the progress runner; an edit re-checks only
+// the hues it touched (and their near-copies) once the event loop turns after the edit, for every
+// edit made until then, and the list changes only their rows. A re-check too large for a frame runs
+// through the progress runner, and an edit of a large share of the table is checked whole there.
+// Double-click or Enter on a problem, and Next and Previous Problem, go to its hue.
 class TfrmProblems : public QDockWidget
 {
     Q_OBJECT
@@ -90,17 +65,33 @@ private:
         bool resized = false;
     };
 
+    // Where the list is: its current problem and the problem at its top, found again after a change.
+    struct TPlace
+    {
+        std::optional<THueProblem> current;
+        std::optional<THueProblem> top;
+    };
+
+    static QString ProblemsText(qint64 count);
+    static QString CheckWork();
+    QWidget *MakeFilter(QWidget *parent);
     void CheckWhole();
     void NoteHues(qint64 first, qint64 last);
     void NoteResize();
     void QueueRecheck();
     void RecheckDirty();
-    void RecheckHues(qint64 first, qint64 last);
-    void RecheckMany(qint64 first, qint64 last);
-    void FollowSize();
+    void RecheckNow(qint64 first, qint64 last);
+    void RecheckOnWorker(qint64 first, qint64 last);
+    void CheckFresh();
+    bool RunCheck(const std::function<void(TProgress &)> &check, TWorkLength length);
     void Forget();
-    void ShowResults();
+    void ShowResults(const TPlace &place);
     void ShowCancelled();
+    void ShowUnfinished();
+    void ShowSummary();
+    void ApplyFilter();
+    TPlace Place() const;
+    void ReturnTo(const TPlace &place);
     void GoToRow(int row);
 
     THueDocument &m_doc;
@@ -109,7 +100,9 @@ private:
     TJobRunner m_run;
     std::unique_ptr<THueChecker> m_checker; // none while checks are off, running or cancelled
     TProblemList *m_list;
-    QListView *m_view;
+    QComboBox *m_cboKind = nullptr;
+    QCheckBox *m_chkThisHue = nullptr;
+    TRowsView *m_view;
     QLabel *m_lblSummary;
     QAction *m_actProblems = nullptr;
     bool m_on = false;

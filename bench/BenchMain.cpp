@@ -27,6 +27,7 @@
 #include "widgets/HuePreview.h"
 #include "widgets/LightnessPlot.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -35,7 +36,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QListView>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -566,7 +566,7 @@ public:
         m_window.Files().OpenFile(path);
         QCoreApplication::processEvents();
         m_grid = m_window.findChild<TDrawGrid *>(QStringLiteral("HuesGrid"));
-        m_list = m_window.findChild<QListView *>(QStringLiteral("lstProblems"));
+        m_list = m_window.findChild<QAbstractItemView *>(QStringLiteral("lstProblems"));
     }
     ~TDockWindow() { m_window.Document()->DropJournal(); }
     TDockWindow(const TDockWindow &) = delete;
@@ -605,7 +605,7 @@ public:
 private:
     TfrmHues m_window;
     TDrawGrid *m_grid = nullptr;
-    QListView *m_list = nullptr;
+    QAbstractItemView *m_list = nullptr;
 };
 
 // The dock's first check of the table of random bytes, from View > Problems to the painted list.

@@ -10,10 +10,10 @@
 #include "app/HuesGrid.h"
 #include "app/ProblemsDock.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QListView>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -57,7 +57,7 @@ protected:
     }
 
     THueDocument &Document() { return *window.Document(); }
-    QListView *List() { return Child<QListView>(&window, "lstProblems"); }
+    QAbstractItemView *List() { return Child<QAbstractItemView>(&window, "lstProblems"); }
 
     QStringList Lines()
     {
@@ -203,23 +203,27 @@ TEST_F(ProblemsDock, AnEditOfManyHuesIsRecheckedToo)
     EXPECT_EQ(wholeChecks.count(), 0);
 }
 
-// A table that shrinks or grows at its end is followed by checking only the hues past the shorter
-// end: the problems of hues that are gone, near-copies of them included, go with them.
+// A table that shrinks or grows a little at its end is followed by checking only the hues past the
+// shorter end: the problems of hues that are gone, near-copies of them included, go with their rows
+// alone. A table that grows to many times its size is checked whole, on the worker.
 TEST_F(ProblemsDock, AShrinkOrGrowthIsFollowedWithoutAWholeCheck)
 {
     ShowProblemsOf(Ramps(true));
     QSignalSpy wholeChecks(&window.Problems(), &TfrmProblems::StatusMessage);
+    QSignalSpy resets(List()->model(), &QAbstractItemModel::modelReset);
     Document().Resize(1);
     QCoreApplication::processEvents(); // the re-check follows once the event loop turns
     EXPECT_EQ(Lines(), (QStringList {PlantedLines[0], PlantedLines[2], PlantedLines[3]}));
     Document().UndoStack()->undo();
     QCoreApplication::processEvents(); // the re-check follows once the event loop turns
     EXPECT_EQ(Lines(), PlantedLines);
+    EXPECT_EQ(resets.count(), 0);
     Document().Resize(700); // more new hues than are checked on the spot
     QCoreApplication::processEvents(); // the re-check follows once the event loop turns
     EXPECT_EQ(Lines(), PlantedLines);
     EXPECT_TRUE(Marked(12));
-    EXPECT_EQ(wholeChecks.count(), 0);
+    EXPECT_GT(resets.count(), 0);
+    EXPECT_EQ(wholeChecks.count(), 0) << "a check the user did not ask for says nothing in the status bar";
 }
 
 // F8 and Shift+F8 work from anywhere in the window, step through the problems of one hue, then to the
@@ -311,7 +315,7 @@ TEST(ProblemsDockAlone, ACancelledCheckLeavesTheDockEmpty)
     document.ReplaceHues(0, Ramps(true), QStringLiteral("Plant"));
     const QByteArray planted(document.Table().Bytes(), document.Table().ByteSize());
     const auto *summary = Child<QLabel>(&dock, "lblProblems");
-    const QAbstractItemModel *list = Child<QListView>(&dock, "lstProblems")->model();
+    const QAbstractItemModel *list = Child<QAbstractItemView>(&dock, "lstProblems")->model();
 
     const struct
     {

@@ -8,8 +8,8 @@
 #include "app/HuesGrid.h"
 #include "app/ProblemsDock.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
-#include <QListView>
 #include <QUndoStack>
 #include <QWidget>
 
@@ -29,9 +29,11 @@ TEST(ProblemsRecheck, WaitsForTheEventLoopAndSeesTheHistoryWhereTheEditLeftIt)
     QWidget window;
     THueDocument document;
     THuesGrid grid(document, &window);
-    // The history's index each time a check ran through the runner or changed the list.
+    // The history's index each time a check ran through the runner or changed the list, and how often
+    // the list was made again rather than told of the rows that changed.
     std::vector<int> indexes;
     int runs = 0;
+    int resets = 0;
     const auto run = [&](const QString &, const std::function<void(TProgress &)> &job, TWorkLength) {
         ++runs;
         indexes.push_back(document.UndoStack()->index());
@@ -39,9 +41,15 @@ TEST(ProblemsRecheck, WaitsForTheEventLoopAndSeesTheHistoryWhereTheEditLeftIt)
         job(progress);
     };
     TfrmProblems dock(document, grid, &window, run);
-    const QAbstractItemModel *list = Child<QListView>(&dock, "lstProblems")->model();
-    QObject::connect(
-        list, &QAbstractItemModel::modelReset, [&] { indexes.push_back(document.UndoStack()->index()); });
+    const QAbstractItemModel *list = Child<QAbstractItemView>(&dock, "lstProblems")->model();
+    const auto changed = [&] { indexes.push_back(document.UndoStack()->index()); };
+    QObject::connect(list, &QAbstractItemModel::modelReset, [&] {
+        ++resets;
+        changed();
+    });
+    QObject::connect(list, &QAbstractItemModel::rowsInserted, changed);
+    QObject::connect(list, &QAbstractItemModel::rowsRemoved, changed);
+    QObject::connect(list, &QAbstractItemModel::dataChanged, changed);
     dock.SetChecking(true);
 
     const auto clearMany = [&] { document.ClearHues(0, 8000, QStringLiteral("Clear")); };
@@ -52,26 +60,28 @@ TEST(ProblemsRecheck, WaitsForTheEventLoopAndSeesTheHistoryWhereTheEditLeftIt)
         std::function<void()> edit;
         int problems;
         int runs; // through the progress runner: an edit of many hues
-        int listChanges;
+        // An edit of a few hues changes their rows alone; one through the runner lets go of the list
+        // while it runs and shows it again after.
+        int resets;
     } cases[] = {
         // Hue 12 a copy no more takes hue 3's line with it.
         {"one hue", {}, [&] { document.EditHue(12, Climb(12), QStringLiteral("Edit")); }, PlantedProblems - 2,
-            0, 1},
+            0, 0},
         {"two hues before the loop turns", {},
             [&] {
                 document.EditHue(2, Climb(2), QStringLiteral("Edit"));
                 document.EditHue(9, Climb(9), QStringLiteral("Edit"));
             },
-            PlantedProblems - 3, 0, 1},
-        {"many hues", {}, clearMany, 0, 1, 1},
+            PlantedProblems - 3, 0, 0},
+        {"many hues", {}, clearMany, 0, 1, 2},
         {"two hues far apart, which together are many", {},
             [&] {
                 document.EditHue(2, Climb(2), QStringLiteral("Edit"));
                 document.EditHue(7999, THueValue {}, QStringLiteral("Edit"));
             },
-            PlantedProblems - 1, 1, 1},
-        {"undo of many hues", clearMany, [&] { document.UndoStack()->undo(); }, PlantedProblems, 1, 1},
-        {"a shrink", {}, [&] { document.Resize(1); }, 3, 0, 1},
+            PlantedProblems - 1, 1, 2},
+        {"undo of many hues", clearMany, [&] { document.UndoStack()->undo(); }, PlantedProblems, 1, 2},
+        {"a shrink", {}, [&] { document.Resize(1); }, 3, 0, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -83,7 +93,7 @@ TEST(ProblemsRecheck, WaitsForTheEventLoopAndSeesTheHistoryWhereTheEditLeftIt)
         const int problems = list->rowCount();
         ASSERT_EQ(problems, c.before ? 0 : PlantedProblems);
         indexes.clear();
-        runs = 0;
+        runs = resets = 0;
 
         c.edit();
         EXPECT_TRUE(indexes.empty()) << "a check ran inside the undo stack's push";
@@ -92,7 +102,8 @@ TEST(ProblemsRecheck, WaitsForTheEventLoopAndSeesTheHistoryWhereTheEditLeftIt)
         QCoreApplication::processEvents();
         EXPECT_EQ(list->rowCount(), c.problems);
         EXPECT_EQ(runs, c.runs);
-        EXPECT_EQ(int(indexes.size()) - runs, c.listChanges);
+        EXPECT_EQ(resets, c.resets);
+        EXPECT_GT(int(indexes.size()), runs) << "the list did not change";
         for (const int index : indexes)
             EXPECT_EQ(index, document.UndoStack()->index());
     }
@@ -111,7 +122,7 @@ TEST(ProblemsRecheck, NothingWaitsWhileChecksAreOffOrAfterANewTable)
         job(progress);
     };
     TfrmProblems dock(document, grid, &window, run);
-    const QAbstractItemModel *list = Child<QListView>(&dock, "lstProblems")->model();
+    const QAbstractItemModel *list = Child<QAbstractItemView>(&dock, "lstProblems")->model();
     document.New(1000);
     document.ClearHues(0, 8000, QStringLiteral("Clear"));
     QCoreApplication::processEvents();

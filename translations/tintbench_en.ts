@@ -343,5 +343,12 @@
             <numerusform>%Ln hues</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%1 of %Ln problem(s) shown</source>
+        <translation>
+            <numerusform>%1 of %Ln problem shown</numerusform>
+            <numerusform>%1 of %Ln problems shown</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>
