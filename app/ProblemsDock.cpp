@@ -260,7 +260,7 @@ void TfrmProblems::ShowSummary()
     const qint64 all = m_list->ProblemCount();
     m_lblSummary->setText(all == 0 || !m_list->Filtered()
             ? ProblemsText(all)
-            : tr("%1 of %Ln problem(s) shown", nullptr, int(all)).arg(m_list->rowCount()));
+            : tr("%L1 of %Ln problem(s) shown", nullptr, int(all)).arg(m_list->rowCount()));
 }
 
 void TfrmProblems::ApplyFilter()

@@ -2500,7 +2500,7 @@ Written by the Tintbench developers
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <source>%1 of %Ln problem(s) shown</source>
+        <source>%L1 of %Ln problem(s) shown</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>

@@ -344,10 +344,10 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 of %Ln problem(s) shown</source>
+        <source>%L1 of %Ln problem(s) shown</source>
         <translation>
-            <numerusform>%1 of %Ln problem shown</numerusform>
-            <numerusform>%1 of %Ln problems shown</numerusform>
+            <numerusform>%L1 of %Ln problem shown</numerusform>
+            <numerusform>%L1 of %Ln problems shown</numerusform>
         </translation>
     </message>
 </context>
