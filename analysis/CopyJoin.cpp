@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace tint {
 
@@ -24,19 +25,49 @@ constexpr std::size_t BatchPairs = 4096;
 
 using THues = std::vector<quint32>;
 
+// A run of hues in a store that the sets cut from it share: a set's halves are the two ends of its
+// run, put in order in place, so that cutting a set copies only the hues near the cut. No two sets
+// being joined at once hold the same hues of a store.
+class TSet
+{
+public:
+    TSet() = default;
+    explicit TSet(THues hues)
+        : m_store(std::make_shared<THues>(std::move(hues)))
+        , m_to(m_store->size())
+    { }
+    TSet(const TSet &whole, std::size_t from, std::size_t to)
+        : m_store(whole.m_store)
+        , m_from(whole.m_from + from)
+        , m_to(whole.m_from + to)
+    { }
+
+    quint32 *begin() const { return m_store ? m_store->data() + m_from : nullptr; }
+    quint32 *end() const { return begin() + size(); }
+    std::size_t size() const { return m_to - m_from; }
+    bool empty() const { return m_to == m_from; }
+    quint32 operator[](std::size_t k) const { return begin()[k]; }
+
+private:
+    std::shared_ptr<THues> m_store;
+    std::size_t m_from = 0;
+    std::size_t m_to = 0;
+};
+
 struct TCut
 {
     int byte = 0;
     int at = 0; // hues below it go to the lower half
+    int width = 0; // of the byte's range
 };
 
 // The two halves of a set by a cut, and the hues of each within reach of it.
 struct THalves
 {
-    THues lower;
-    THues upper;
-    THues lowerNearCut;
-    THues upperNearCut;
+    TSet lower;
+    TSet upper;
+    TSet lowerNearCut;
+    TSet upperNearCut;
     bool Split() const { return !lower.empty() && !upper.empty(); }
 };
 
@@ -58,17 +89,17 @@ public:
 private:
     using TBatch = std::vector<TKeyPair>;
 
-    void JoinSelf(THues set, TBatch &batch);
-    void JoinTwo(THues a, THues b, TBatch &batch);
+    void JoinSelf(TSet set, TBatch &batch);
+    void JoinTwo(TSet a, TBatch &batch, TSet b);
     // Runs the join of set with itself, or of a with b, here or as a task of its own by its size.
-    void SpawnSelf(THues set, TBatch &batch);
-    void SpawnTwo(THues a, THues b, TBatch &batch);
+    void SpawnSelf(TSet set, TBatch &batch);
+    void SpawnTwo(TSet a, TSet b, TBatch &batch);
     bool Near(quint32 a, quint32 b) const;
     void Add(quint32 a, quint32 b, TBatch &batch) const;
-    void CompareSelf(const THues &set, TBatch &batch) const;
-    void CompareTwo(const THues &a, const THues &b, TBatch &batch) const;
-    std::vector<TCut> CutsByWidth(const THues &a, const THues *b) const;
-    THalves Halve(const THues &set, const TCut &cut) const;
+    void CompareSelf(const TSet &set, TBatch &batch) const;
+    void CompareTwo(const TSet &a, const TSet &b, TBatch &batch) const;
+    std::vector<TCut> CutsByWidth(const TSet &a, const TSet *b) const;
+    THalves Halve(const TSet &set, const TCut &cut) const;
 
     const std::vector<TCopyKey> &m_keys;
     TProgress *m_progress;
@@ -82,8 +113,8 @@ void TJoin::Run(THues hues)
 {
     for (TBatch &batch : m_batches)
         batch.reserve(BatchPairs);
-    m_pool.Spawn([this, hues = std::move(hues)](
-                     int slot) mutable { JoinSelf(std::move(hues), m_batches[std::size_t(slot)]); });
+    m_pool.Spawn([this, set = TSet(std::move(hues))](
+                     int slot) mutable { JoinSelf(std::move(set), m_batches[std::size_t(slot)]); });
     m_pool.Run();
     for (const TBatch &batch : m_batches) {
         if (!batch.empty())
@@ -111,7 +142,7 @@ void TJoin::Add(quint32 a, quint32 b, TBatch &batch) const
     }
 }
 
-void TJoin::CompareSelf(const THues &set, TBatch &batch) const
+void TJoin::CompareSelf(const TSet &set, TBatch &batch) const
 {
     for (std::size_t i = 0; i < set.size(); ++i) {
         for (std::size_t j = i + 1; j < set.size(); ++j) {
@@ -121,7 +152,7 @@ void TJoin::CompareSelf(const THues &set, TBatch &batch) const
     }
 }
 
-void TJoin::CompareTwo(const THues &a, const THues &b, TBatch &batch) const
+void TJoin::CompareTwo(const TSet &a, const TSet &b, TBatch &batch) const
 {
     for (const quint32 x : a) {
         for (const quint32 y : b) {
@@ -132,13 +163,13 @@ void TJoin::CompareTwo(const THues &a, const THues &b, TBatch &batch) const
 }
 // The cuts through the middle of each byte's range wider than the reach, widest first, judged on a
 // sample of the hues of a (and b).
-std::vector<TCut> TJoin::CutsByWidth(const THues &a, const THues *b) const
+std::vector<TCut> TJoin::CutsByWidth(const TSet &a, const TSet *b) const
 {
     std::array<int, CopyKeyBytes> low;
     std::array<int, CopyKeyBytes> high;
     low.fill(255);
     high.fill(0);
-    const auto look = [&](const THues &set) {
+    const auto look = [&](const TSet &set) {
         const std::size_t step = std::max<std::size_t>(1, set.size() / Sampled);
         for (std::size_t k = 0; k < set.size(); k += step) {
             const TCopyKey &key = m_keys[set[k]];
@@ -153,35 +184,37 @@ std::vector<TCut> TJoin::CutsByWidth(const THues &a, const THues *b) const
         look(*b);
     std::vector<TCut> cuts;
     for (int i = 0; i < CopyKeyBytes; ++i) {
-        if (high[std::size_t(i)] - low[std::size_t(i)] > CopyKeyReach)
-            cuts.push_back({i, (low[std::size_t(i)] + high[std::size_t(i)] + 1) / 2});
+        const int width = high[std::size_t(i)] - low[std::size_t(i)];
+        if (width > CopyKeyReach)
+            cuts.push_back({i, (low[std::size_t(i)] + high[std::size_t(i)] + 1) / 2, width});
     }
-    std::sort(cuts.begin(), cuts.end(), [&](const TCut &x, const TCut &y) {
-        return high[std::size_t(x.byte)] - low[std::size_t(x.byte)]
-            > high[std::size_t(y.byte)] - low[std::size_t(y.byte)];
-    });
+    std::stable_sort(
+        cuts.begin(), cuts.end(), [](const TCut &x, const TCut &y) { return x.width > y.width; });
     return cuts;
 }
 
-THalves TJoin::Halve(const THues &set, const TCut &cut) const
+THalves TJoin::Halve(const TSet &set, const TCut &cut) const
 {
-    THalves halves;
-    for (const quint32 hue : set) {
-        const int v = m_keys[hue][std::size_t(cut.byte)];
+    // One pass: each hue's byte is read once, the lower ones moved to the front as they come.
+    THues lowerNearCut;
+    THues upperNearCut;
+    quint32 *lower = set.begin();
+    for (quint32 *h = set.begin(); h != set.end(); ++h) {
+        const int v = m_keys[*h][std::size_t(cut.byte)];
         if (v < cut.at) {
-            halves.lower.push_back(hue);
             if (v + CopyKeyReach >= cut.at)
-                halves.lowerNearCut.push_back(hue);
-        } else {
-            halves.upper.push_back(hue);
-            if (v - CopyKeyReach < cut.at)
-                halves.upperNearCut.push_back(hue);
+                lowerNearCut.push_back(*h);
+            std::swap(*h, *lower++);
+        } else if (v - CopyKeyReach < cut.at) {
+            upperNearCut.push_back(*h);
         }
     }
-    return halves;
+    const std::size_t lowerCount = std::size_t(lower - set.begin());
+    return {TSet(set, 0, lowerCount), TSet(set, lowerCount, set.size()), TSet(std::move(lowerNearCut)),
+        TSet(std::move(upperNearCut))};
 }
 
-void TJoin::SpawnSelf(THues set, TBatch &batch)
+void TJoin::SpawnSelf(TSet set, TBatch &batch)
 {
     if (set.size() < TaskHues) {
         JoinSelf(std::move(set), batch);
@@ -191,27 +224,26 @@ void TJoin::SpawnSelf(THues set, TBatch &batch)
                      int slot) mutable { JoinSelf(std::move(set), m_batches[std::size_t(slot)]); });
 }
 
-void TJoin::SpawnTwo(THues a, THues b, TBatch &batch)
+void TJoin::SpawnTwo(TSet a, TSet b, TBatch &batch)
 {
     if (a.empty() || b.empty())
         return;
     if (a.size() + b.size() < TaskHues) {
-        JoinTwo(std::move(a), std::move(b), batch);
+        JoinTwo(std::move(a), batch, std::move(b));
         return;
     }
     m_pool.Spawn([this, a = std::move(a), b = std::move(b)](int slot) mutable {
-        JoinTwo(std::move(a), std::move(b), m_batches[std::size_t(slot)]);
+        JoinTwo(std::move(a), m_batches[std::size_t(slot)], std::move(b));
     });
 }
 
-void TJoin::JoinSelf(THues set, TBatch &batch)
+void TJoin::JoinSelf(TSet set, TBatch &batch)
 {
     if (set.size() > SmallSet) {
         for (const TCut &cut : CutsByWidth(set, nullptr)) {
             THalves halves = Halve(set, cut);
             if (!halves.Split())
                 continue; // the sample saw a range that the set lacks
-            set = {}; // the halves hold every hue of it
             SpawnTwo(std::move(halves.lowerNearCut), std::move(halves.upperNearCut), batch);
             SpawnSelf(std::move(halves.upper), batch);
             SpawnSelf(std::move(halves.lower), batch);
@@ -223,7 +255,7 @@ void TJoin::JoinSelf(THues set, TBatch &batch)
     Advance(m_progress, m_progressPerHue * qint64(set.size()));
 }
 
-void TJoin::JoinTwo(THues a, THues b, TBatch &batch)
+void TJoin::JoinTwo(TSet a, TBatch &batch, TSet b)
 {
     if (a.empty() || b.empty())
         return;
@@ -234,8 +266,6 @@ void TJoin::JoinTwo(THues a, THues b, TBatch &batch)
             // A cut that splits neither set would bring the same join back.
             if (!x.Split() && !y.Split())
                 continue;
-            a = {};
-            b = {};
             SpawnTwo(std::move(x.lowerNearCut), std::move(y.upperNearCut), batch);
             SpawnTwo(std::move(x.upperNearCut), std::move(y.lowerNearCut), batch);
             SpawnTwo(std::move(x.upper), std::move(y.upper), batch);
