@@ -17,9 +17,9 @@ constexpr std::size_t SmallSet = 32;
 // The widest bytes are judged on about this many hues of a set.
 constexpr std::size_t Sampled = 16;
 // Joins of fewer hues than this run on the thread that split them off, rather than as tasks of their
-// own: a few tenths of a millisecond of work, far more than handing a task over costs, and far less
+// own: about a tenth of a millisecond of work, far more than handing a task over costs, and far less
 // than a frame, so that Cancel is still answered at once.
-constexpr std::size_t TaskHues = 4096;
+constexpr std::size_t TaskHues = 1024;
 // The candidate pairs a thread holds before it hands them to visit.
 constexpr std::size_t BatchPairs = 4096;
 

@@ -16,9 +16,10 @@ namespace tint {
 
 namespace {
 
-// The hues of a piece of a whole check: about a millisecond of work, so that Cancel is answered at
-// once. A multiple of 64, so that no two pieces write the same word of a std::vector<bool>.
-constexpr qint64 ChunkHues = 8192;
+// The hues of a piece of a whole check: a few tenths of a millisecond of work, so that Cancel is
+// answered at once and a table of a few thousand hues is spread over the threads too. A multiple of
+// 64, so that no two pieces write the same word of a std::vector<bool>.
+constexpr qint64 ChunkHues = 2048;
 static_assert(ChunkHues % 64 == 0);
 // The summaries are floats: their rounding, far below this, never keeps a near-copy out.
 constexpr long double SummarySlack = 1e-4L;
