@@ -44,12 +44,13 @@ quint64 WithCoordinate(quint64 key, int c)
     return key * 0x9E3779B97F4A7C15ull + quint64(quint16(c));
 }
 
-template<std::size_t N> quint64 PackCell(const std::array<int, N> &cell)
+// A cell's key as the grid keeps it: 32 bits of its hash are plenty to tell a table's cells apart.
+template<std::size_t N> quint32 PackCell(const std::array<int, N> &cell)
 {
     quint64 key = 0;
     for (const int c : cell)
         key = WithCoordinate(key, c);
-    return key;
+    return quint32(key >> 32);
 }
 
 constexpr TProblemKinds StepKinds = AllProblemKinds & ~KindBit(TProblemKind::NearCopy);
@@ -383,7 +384,7 @@ void THueChecker::ChooseGridDimensions(const THueTable &table)
     m_sortDimension = chosen.back();
 }
 
-std::size_t THueChecker::BucketOf(quint64 cell) const
+std::size_t THueChecker::BucketOf(quint32 cell) const
 {
     const int bits = std::countr_zero(m_bucketStart.size() - 1);
     return std::size_t((cell * 0x9E3779B97F4A7C15ull) >> (64 - bits));
@@ -391,9 +392,10 @@ std::size_t THueChecker::BucketOf(quint64 cell) const
 
 void THueChecker::BuildGrid(const THueTable &table, TProgress *progress, int threads)
 {
-    // Buckets at least as many as hues, a power of two; filled by counting, in hue order.
+    // A power of two of buckets, a few hues each: a bucket's hues run by one coordinate, so that a
+    // look into one finds its near ones at once. Filled by counting, in hue order.
     std::size_t buckets = 2;
-    while (buckets < std::size_t(m_hues))
+    while (buckets < std::size_t(m_hues) / 4)
         buckets *= 2;
     m_bucketStart.assign(buckets + 1, 0);
     m_inBuckets = m_indexed;
@@ -453,11 +455,17 @@ template<class F> void THueChecker::ForEachNear(const THueTable &table, qint64 h
     int combinations = 1;
     for (const int s : span)
         combinations *= s;
+    // Each key once: two cells of the same key would show the same hues twice.
+    std::vector<quint32> keys;
     for (int k = 0; k < combinations; ++k) {
         std::array<int, GridDimensions> cell {};
         for (int d = 0, rest = k; d < GridDimensions; rest /= span[std::size_t(d)], ++d)
             cell[std::size_t(d)] = low[std::size_t(d)] + rest % span[std::size_t(d)];
-        const quint64 key = PackCell(cell);
+        keys.push_back(PackCell(cell));
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    for (const quint32 key : keys) {
         if (!m_bucketStart.empty()) {
             const std::size_t b = BucketOf(key);
             const auto end = m_entries.begin() + m_bucketStart[b + 1];

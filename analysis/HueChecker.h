@@ -163,7 +163,7 @@ private:
     void Index(qint64 hue);
     void Forget(qint64 hue);
     template<class F> void ForEachNear(const THueTable &table, qint64 hue, F &&visit) const;
-    std::size_t BucketOf(quint64 cell) const;
+    std::size_t BucketOf(quint32 cell) const;
     bool Wants(TProblemKind kind) const { return (m_kinds & KindBit(kind)) != 0; }
 
     TProblemKinds m_kinds;
@@ -176,7 +176,7 @@ private:
     std::array<std::vector<TCopies>, 2> m_copies;
     // Per hue: whether it is in the grid (not flat), and its cell.
     std::vector<bool> m_indexed;
-    std::vector<quint64> m_cells;
+    std::vector<quint32> m_cells;
     // The summary coordinates that place a hue in the grid, and the one a bucket's entries run by:
     // those that split the table's hues into the most cells at the last CheckAll.
     std::array<std::size_t, GridDimensions> m_gridDimensions {1, 7, 8, 11};
@@ -186,7 +186,7 @@ private:
     std::vector<TEntry> m_entries;
     std::vector<bool> m_inBuckets; // whether a hue's entry in the buckets still stands for it
     // Hues summarised again since: by cell.
-    std::unordered_map<quint64, std::vector<qint64>> m_moved;
+    std::unordered_map<quint32, std::vector<qint64>> m_moved;
 };
 
 } // namespace tint

@@ -603,7 +603,7 @@ TEST(HueChecker, AWholeCheckIsTheSameOnAnyNumberOfThreads)
         }
         THueChecker followed;
         followed.CheckAll(table, nullptr, 8);
-        for (const qint64 hue : {qint64(0), qint64(2047), qint64(2048), table.HueCount() - 1}) {
+        for (const qint64 hue : {qint64(0), qint64(1), table.HueCount() / 2, table.HueCount() - 1}) {
             TRamp colors = Get(table, hue == 0 ? table.HueCount() - 1 : hue - 1);
             colors[7] ^= 1;
             Put(table, hue, colors);
