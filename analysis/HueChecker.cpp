@@ -56,13 +56,14 @@ template<std::size_t N> quint32 PackCell(const std::array<int, N> &cell)
 constexpr TProblemKinds StepKinds = AllProblemKinds & ~KindBit(TProblemKind::NearCopy);
 
 // What a whole check's parts cost a hue, in units of its progress, as measured on one core over the
-// million-hue tables of random bytes, simple ramps and crowded ramps (their mean, for the join, whose
-// cost differs most from table to table): the near-copy keys, their join, the grid, and each of the two
-// passes over the steps. So the bar moves about evenly through the whole check.
+// million-hue tables of random bytes, simple ramps and crowded ramps: the near-copy keys (0.1-0.2 s),
+// their join (0.7, 1.7 and 9.2 s), the grid (0.2-0.5 s) and each of the two passes over the steps
+// (0.3-1.2 s). The join's cost differs most from table to table; its geometric mean keeps the bar
+// from racing or stalling by more than about twice on any of them.
 constexpr qint64 KeysCost = 2;
-constexpr qint64 JoinCost = 40;
-constexpr qint64 GridCost = 2;
-constexpr qint64 StepsPassCost = 3;
+constexpr qint64 JoinCost = 26;
+constexpr qint64 GridCost = 4;
+constexpr qint64 StepsPassCost = 8;
 
 // Runs work(first, end) over the hues [0, hues) in pieces on up to ThreadsFor(threads) threads,
 // advancing progress by cost for each hue.
