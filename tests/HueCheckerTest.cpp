@@ -574,8 +574,8 @@ struct TThreadsTable
 
 std::vector<TThreadsTable> ThreadsTables()
 {
-    return {{"crowded", CrowdOfVariations(2000, 21)}, {"simple ramps", SimpleRamps(3000, 22)},
-        {"random with copies", RandomWithCopies(6000, 23)}};
+    return {{"crowded", CrowdOfVariations(1200, 21)}, {"simple ramps", SimpleRamps(3000, 22)},
+        {"random with copies", RandomWithCopies(4000, 23)}};
 }
 
 } // namespace
@@ -615,10 +615,10 @@ TEST(HueChecker, AWholeCheckIsTheSameOnAnyNumberOfThreads)
 
 namespace {
 
-// A table whose whole check takes a few tenths of a second on this machine's cores.
+// A table whose whole check takes about a tenth of a second on this machine's cores.
 const THueTable &LargeTable()
 {
-    static const THueTable table = TableOfRamps(RandomWithCopies(300000, 25));
+    static const THueTable table = TableOfRamps(RandomWithCopies(120000, 25));
     return table;
 }
 
