@@ -360,7 +360,7 @@ void THueChecker::ChooseGridDimensions(const THueTable &table)
     }
     std::vector<std::size_t> chosen;
     std::unordered_map<quint64, quint64> counts;
-    while (chosen.size() < m_gridDimensions.size() + 1) {
+    while (chosen.size() < m_gridDimensions.size() + 2) {
         std::size_t best = 0;
         quint64 bestCrowding = std::numeric_limits<quint64>::max();
         for (std::size_t d = 0; d < std::size_t(Dimensions); ++d) {
@@ -382,7 +382,8 @@ void THueChecker::ChooseGridDimensions(const THueTable &table)
         chosen.push_back(best);
     }
     std::copy_n(chosen.begin(), m_gridDimensions.size(), m_gridDimensions.begin());
-    m_sortDimension = chosen.back();
+    m_sortDimension = chosen[m_gridDimensions.size()];
+    m_filterDimension = chosen.back();
 }
 
 std::size_t THueChecker::BucketOf(quint32 cell) const
@@ -393,10 +394,10 @@ std::size_t THueChecker::BucketOf(quint32 cell) const
 
 void THueChecker::BuildGrid(const THueTable &table, TProgress *progress, int threads)
 {
-    // A power of two of buckets, a few hues each: a bucket's hues run by one coordinate, so that a
+    // A power of two of buckets, about two hues each: a bucket's hues run by one coordinate, so that a
     // look into one finds its near ones at once. Filled by counting, in hue order.
     std::size_t buckets = 2;
-    while (buckets < std::size_t(m_hues) / 4)
+    while (buckets < std::size_t(m_hues) / 2)
         buckets *= 2;
     m_bucketStart.assign(buckets + 1, 0);
     m_inBuckets = m_indexed;
@@ -422,13 +423,15 @@ void THueChecker::BuildGrid(const THueTable &table, TProgress *progress, int thr
                 m_entries[next[BucketOf(m_cells[h])]++].hue = quint32(h);
         }
     }
-    const std::size_t sort = m_sortDimension;
     RunPieces(qint64(buckets), ChunkHues, nullptr, threads, [&](qint64, qint64 first, qint64 end) {
         for (std::size_t b = std::size_t(first); b < std::size_t(end); ++b) {
             const auto from = m_entries.begin() + m_bucketStart[b];
             const auto to = m_entries.begin() + m_bucketStart[b + 1];
-            for (auto e = from; e != to; ++e)
-                e->sortValue = SummaryOf(ColorsOf(table, e->hue))[sort];
+            for (auto e = from; e != to; ++e) {
+                const TSummary summary = SummaryOf(ColorsOf(table, e->hue));
+                e->sortValue = summary[m_sortDimension];
+                e->filterValue = summary[m_filterDimension];
+            }
             std::sort(from, to, [](const TEntry &x, const TEntry &y) { return x.sortValue < y.sortValue; });
         }
     });
@@ -438,10 +441,15 @@ template<class F> void THueChecker::ForEachNear(const THueTable &table, qint64 h
 {
     const TSummary s = SummaryOf(ColorsOf(table, hue));
     const float reach = float(NearCopyDistance + SummarySlack);
+    // As SummaryOf makes the other's summary, a colour at a time, so that most hues met are set
+    // aside after one look into the OKLab table.
     const auto near = [&](qint64 other) {
-        const TSummary o = SummaryOf(ColorsOf(table, other));
-        for (int d = 0; d < Dimensions; ++d) {
-            if (std::abs(o[std::size_t(d)] - s[std::size_t(d)]) > reach)
+        const THueEntry &entry = table.Entry(other);
+        for (int k = 0; k < SampledColors; ++k) {
+            const TOkLab &lab = OkLabOf(entry.Colors[std::min(SampleStep * k, ColorsPerHue - 1)]);
+            const float *at = s.data() + 3 * k;
+            if (std::abs(float(lab.L) - at[0]) > reach || std::abs(float(lab.a) - at[1]) > reach
+                || std::abs(float(lab.b) - at[2]) > reach)
                 return false;
         }
         return true;
@@ -471,12 +479,14 @@ template<class F> void THueChecker::ForEachNear(const THueTable &table, qint64 h
             const std::size_t b = BucketOf(key);
             const auto end = m_entries.begin() + m_bucketStart[b + 1];
             const float v = s[m_sortDimension];
+            const float f = s[m_filterDimension];
             auto e = std::lower_bound(m_entries.begin() + m_bucketStart[b], end, v - reach,
                 [](const TEntry &x, float v) { return x.sortValue < v; });
             for (; e != end && e->sortValue <= v + reach; ++e) {
                 const TEntry &entry = *e;
-                if (entry.hue != hue && entry.hue < m_inBuckets.size() && m_inBuckets[entry.hue]
-                    && m_cells[entry.hue] == key && near(qint64(entry.hue)))
+                if (entry.hue != hue && std::abs(entry.filterValue - f) <= reach
+                    && entry.hue < m_inBuckets.size() && m_inBuckets[entry.hue] && m_cells[entry.hue] == key
+                    && near(qint64(entry.hue)))
                     visit(qint64(entry.hue));
             }
         }

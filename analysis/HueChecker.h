@@ -99,11 +99,13 @@ private:
     static constexpr int Dimensions = 3 * SampledColors;
     static constexpr int GridDimensions = 4;
     using TSummary = std::array<float, Dimensions>;
-    // A hue in the grid's buckets, and its summary's coordinate that a bucket's entries run by.
+    // A hue in the grid's buckets, its summary's coordinate that a bucket's entries run by, and one
+    // more that sets most of the hues met aside before the table is read.
     struct TEntry
     {
         quint32 hue = 0;
         float sortValue = 0;
+        float filterValue = 0;
     };
 
     // What a hue knows of its copies of one relation (near or exact): the nearest and how many, its
@@ -177,10 +179,11 @@ private:
     // Per hue: whether it is in the grid (not flat), and its cell.
     std::vector<bool> m_indexed;
     std::vector<quint32> m_cells;
-    // The summary coordinates that place a hue in the grid, and the one a bucket's entries run by:
-    // those that split the table's hues into the most cells at the last CheckAll.
+    // The summary coordinates that place a hue in the grid, the one a bucket's entries run by and the
+    // one they keep besides: those that split the table's hues into the most cells at the last CheckAll.
     std::array<std::size_t, GridDimensions> m_gridDimensions {1, 7, 8, 11};
     std::size_t m_sortDimension = 10;
+    std::size_t m_filterDimension = 4;
     // The grid as built by the last CheckAll: buckets of entries, by a hash of the cell.
     std::vector<quint32> m_bucketStart;
     std::vector<TEntry> m_entries;
