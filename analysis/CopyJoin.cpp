@@ -90,7 +90,7 @@ private:
     using TBatch = std::vector<TKeyPair>;
 
     void JoinSelf(TSet set, TBatch &batch);
-    void JoinTwo(TSet a, TBatch &batch, TSet b);
+    void JoinTwo(TSet a, TSet b, TBatch &batch);
     // Runs the join of set with itself, or of a with b, here or as a task of its own by its size.
     void SpawnSelf(TSet set, TBatch &batch);
     void SpawnTwo(TSet a, TSet b, TBatch &batch);
@@ -229,11 +229,11 @@ void TJoin::SpawnTwo(TSet a, TSet b, TBatch &batch)
     if (a.empty() || b.empty())
         return;
     if (a.size() + b.size() < TaskHues) {
-        JoinTwo(std::move(a), batch, std::move(b));
+        JoinTwo(std::move(a), std::move(b), batch);
         return;
     }
     m_pool.Spawn([this, a = std::move(a), b = std::move(b)](int slot) mutable {
-        JoinTwo(std::move(a), m_batches[std::size_t(slot)], std::move(b));
+        JoinTwo(std::move(a), std::move(b), m_batches[std::size_t(slot)]);
     });
 }
 
@@ -255,7 +255,7 @@ void TJoin::JoinSelf(TSet set, TBatch &batch)
     Advance(m_progress, m_progressPerHue * qint64(set.size()));
 }
 
-void TJoin::JoinTwo(TSet a, TBatch &batch, TSet b)
+void TJoin::JoinTwo(TSet a, TSet b, TBatch &batch)
 {
     if (a.empty() || b.empty())
         return;
