@@ -4,6 +4,8 @@
 
 #include <array>
 #include <functional>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace tint {
@@ -21,13 +23,18 @@ constexpr int CopyKeyScale = 250;
 // 250 x 0.02 = 5, and each side's rounding adds at most a half.
 constexpr int CopyKeyReach = 6;
 
-// Calls visit(a, b) once for every pair of the hues whose keys lie within CopyKeyReach of each other
-// in every byte (a before b in hues): all the pairs that can be near-copies, and a few more. The
-// hues are split in halves by a cut across their widest byte, again and again; each half is joined
-// with itself, and the two halves with each other only through the hues that lie within reach of the
-// cut, so that pairs far apart are never looked at. With progress, advances it by each hue once and
-// throws TintCancelled once progress->Cancel is set.
-void JoinNearKeys(const std::vector<TCopyKey> &keys, const std::vector<quint32> &hues, TProgress *progress,
-    const std::function<void(quint32, quint32)> &visit);
+// Two hues whose keys lie within reach of each other, the lower first.
+using TKeyPair = std::pair<quint32, quint32>;
+
+// Calls visit with every pair of the hues whose keys lie within CopyKeyReach of each other in every
+// byte, once each: all the pairs that can be near-copies, and a few more. The hues are split in halves
+// by a cut across their widest byte, again and again; each half is joined with itself, and the two
+// halves with each other only through the hues that lie within reach of the cut, so that pairs far
+// apart are never looked at. The joins of the halves are independent of each other and run as tasks
+// on up to ThreadsFor(threads) threads; visit is given the pairs in batches of a few thousand, from
+// several of those threads at once and in no set order. With progress, advances it by progressPerHue
+// for each hue and throws TintCancelled once progress->Cancel is set.
+void JoinNearKeys(const std::vector<TCopyKey> &keys, std::vector<quint32> hues, TProgress *progress,
+    qint64 progressPerHue, int threads, const std::function<void(std::span<const TKeyPair>)> &visit);
 
 } // namespace tint

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <optional>
 
@@ -16,8 +17,11 @@ namespace tint {
 
 namespace {
 
-// Hues checked between two looks at the progress.
-constexpr qint64 ChunkHues = 8192;
+// The hues of a piece of a whole check: a few tenths of a millisecond of work, so that Cancel is
+// answered at once and a table of a few thousand hues is spread over the threads too. A multiple of
+// 64, so that no two pieces write the same word of a std::vector<bool>.
+constexpr qint64 ChunkHues = 2048;
+static_assert(ChunkHues % 64 == 0);
 // The summaries are floats: their rounding, far below this, never keeps a near-copy out.
 constexpr long double SummarySlack = 1e-4L;
 // The grid's cells: as wide as twice the reach of a hue's near-copies, so that the range they can lie
@@ -41,15 +45,38 @@ quint64 WithCoordinate(quint64 key, int c)
     return key * 0x9E3779B97F4A7C15ull + quint64(quint16(c));
 }
 
-template<std::size_t N> quint64 PackCell(const std::array<int, N> &cell)
+// A cell's key as the grid keeps it: 32 bits of its hash are plenty to tell a table's cells apart.
+template<std::size_t N> quint32 PackCell(const std::array<int, N> &cell)
 {
     quint64 key = 0;
     for (const int c : cell)
         key = WithCoordinate(key, c);
-    return key;
+    return quint32(key >> 32);
 }
 
 constexpr TProblemKinds StepKinds = AllProblemKinds & ~KindBit(TProblemKind::NearCopy);
+
+// What a whole check's parts cost a hue, in units of its progress, as measured on one core over the
+// million-hue tables of random bytes, simple ramps and crowded ramps: the near-copy keys (0.1-0.2 s),
+// their join (0.7, 1.7 and 9.2 s), the grid (0.2-0.5 s) and each of the two passes over the steps
+// (0.3-1.2 s). The join's cost differs most from table to table; its geometric mean keeps the bar
+// from racing or stalling by more than about twice on any of them.
+constexpr qint64 KeysCost = 2;
+constexpr qint64 JoinCost = 26;
+constexpr qint64 GridCost = 4;
+constexpr qint64 StepsPassCost = 8;
+
+// Runs work(first, end) over the hues [0, hues) in pieces on up to ThreadsFor(threads) threads,
+// advancing progress by cost for each hue.
+void RunOverHues(qint64 hues, TProgress *progress, qint64 cost, int threads,
+    const std::function<void(qint64 first, qint64 end)> &work)
+{
+    RunPieces(hues, ChunkHues, nullptr, threads, [&](qint64, qint64 first, qint64 end) {
+        CheckCancel(progress);
+        work(first, end);
+        Advance(progress, cost * (end - first));
+    });
+}
 
 } // namespace
 
@@ -58,39 +85,22 @@ THueChecker::THueChecker(TProblemKinds kinds, TRechecks rechecks)
     , m_rechecks(rechecks)
 { }
 
-void THueChecker::CheckAll(const THueTable &table, TProgress *progress)
+void THueChecker::CheckAll(const THueTable &table, TProgress *progress, int threads)
 {
     THueChecker fresh(m_kinds, m_rechecks);
-    const bool followed = m_rechecks == TRechecks::Followed;
     const qint64 hues = fresh.m_hues = table.HueCount();
     const bool copies = Wants(TProblemKind::NearCopy);
-    StartProgress(progress, copies ? 2 * hues : hues);
-    fresh.m_runsAt.resize(std::size_t(hues));
+    const bool followed = copies && m_rechecks == TRechecks::Followed;
+    StartProgress(progress,
+        hues * (2 * StepsPassCost + (copies ? KeysCost + JoinCost : 0) + (followed ? GridCost : 0)));
+    // The copies first, while their keys are the only other large thing held; the steps once the
+    // keys have gone.
     if (copies) {
-        for (std::vector<TCopies> &relation : fresh.m_copies)
-            relation.resize(std::size_t(hues));
-        fresh.m_indexed.assign(std::size_t(hues), false);
-        if (followed) {
-            fresh.m_summaries.resize(std::size_t(hues));
-            fresh.m_cells.resize(std::size_t(hues));
-        }
-    }
-    for (qint64 done = 0; done < hues; done += ChunkHues) {
-        CheckCancel(progress);
-        const qint64 end = std::min(hues, done + ChunkHues);
-        for (qint64 hue = done; hue < end; ++hue) {
-            fresh.CheckSteps(table, hue);
-            if (copies)
-                fresh.Summarise(table, hue);
-        }
-        Advance(progress, end - done);
-    }
-    fresh.m_runs.shrink_to_fit(); // before the near-copy keys take their room
-    if (copies) {
+        fresh.FindAllCopies(table, progress, threads);
         if (followed)
-            fresh.BuildGrid();
-        fresh.FindAllCopies(table, progress);
+            fresh.BuildGrid(table, progress, threads);
     }
+    fresh.CheckAllSteps(table, progress, threads);
     *this = std::move(fresh);
 }
 
@@ -124,7 +134,6 @@ std::vector<qint64> THueChecker::Recheck(const THueTable &table, qint64 first, q
                 relation.resize(std::size_t(hues));
         }
         m_indexed.resize(std::size_t(hues), false);
-        m_summaries.resize(std::size_t(hues));
         m_cells.resize(std::size_t(hues));
         m_inBuckets.resize(std::size_t(hues), false);
         m_hues = hues;
@@ -135,8 +144,6 @@ std::vector<qint64> THueChecker::Recheck(const THueTable &table, qint64 first, q
         if (copies) {
             Unindex(hue);
             Summarise(table, hue);
-            if (m_indexed[std::size_t(hue)])
-                PlaceInGrid(hue);
             Index(hue);
         }
     }
@@ -357,46 +364,80 @@ void THueChecker::CheckSteps(const THueTable &table, qint64 hue)
     StoreRuns(hue, RampProblems(ColorsOf(table, hue), m_kinds & StepKinds));
 }
 
-void THueChecker::Summarise(const THueTable &table, qint64 hue)
+void THueChecker::CheckAllSteps(const THueTable &table, TProgress *progress, int threads)
 {
-    const TRamp colors = ColorsOf(table, hue);
-    const std::size_t h = std::size_t(hue);
-    m_indexed[h] = !IsFlat(colors);
-    if (!m_indexed[h] || m_summaries.empty())
+    const qint64 hues = m_hues;
+    m_runsAt.resize(std::size_t(hues));
+    const TProblemKinds kinds = m_kinds & StepKinds;
+    if (kinds == 0) {
+        Advance(progress, 2 * StepsPassCost * hues);
         return;
+    }
+    // Counting the runs first costs a second look at each hue, but no thread holds runs of its own
+    // and m_runs is made once at its size: the memory is that of the answer alone.
+    RunOverHues(hues, progress, StepsPassCost, threads, [&](qint64 first, qint64 end) {
+        for (qint64 hue = first; hue < end; ++hue)
+            m_runsAt[std::size_t(hue)].count = quint8(RampProblems(ColorsOf(table, hue), kinds).size());
+    });
+    quint32 at = 0;
+    for (TRunsAt &runs : m_runsAt) {
+        runs.at = at;
+        at += runs.count;
+    }
+    m_runs.resize(at);
+    RunOverHues(hues, progress, StepsPassCost, threads, [&](qint64 first, qint64 end) {
+        for (qint64 hue = first; hue < end; ++hue) {
+            const std::vector<TStepProblem> problems = RampProblems(ColorsOf(table, hue), kinds);
+            std::transform(
+                problems.begin(), problems.end(), m_runs.begin() + m_runsAt[std::size_t(hue)].at, PackRun);
+        }
+    });
+}
+
+THueChecker::TSummary THueChecker::SummaryOf(const TRamp &colors)
+{
     // Two near-copies' colours lie within the near-copy distance at every index, so in every
     // coordinate of the summary too.
-    TSummary &summary = m_summaries[h];
+    TSummary summary;
     for (int k = 0; k < SampledColors; ++k) {
         const TOkLab &lab = OkLabOf(colors[std::size_t(std::min(SampleStep * k, ColorsPerHue - 1))]);
         summary[std::size_t(3 * k)] = float(lab.L);
         summary[std::size_t(3 * k + 1)] = float(lab.a);
         summary[std::size_t(3 * k + 2)] = float(lab.b);
     }
+    return summary;
 }
 
-void THueChecker::PlaceInGrid(qint64 hue)
+void THueChecker::Summarise(const THueTable &table, qint64 hue)
 {
+    const TRamp colors = ColorsOf(table, hue);
     const std::size_t h = std::size_t(hue);
+    m_indexed[h] = !IsFlat(colors);
+    if (m_indexed[h] && !m_cells.empty())
+        PlaceInGrid(hue, SummaryOf(colors));
+}
+
+void THueChecker::PlaceInGrid(qint64 hue, const TSummary &summary)
+{
     std::array<int, GridDimensions> cell {};
     for (int d = 0; d < GridDimensions; ++d)
-        cell[std::size_t(d)] = CellOf(m_summaries[h][m_gridDimensions[std::size_t(d)]]);
-    m_cells[h] = PackCell(cell);
+        cell[std::size_t(d)] = CellOf(summary[m_gridDimensions[std::size_t(d)]]);
+    m_cells[std::size_t(hue)] = PackCell(cell);
 }
 
-void THueChecker::ChooseGridDimensions()
+void THueChecker::ChooseGridDimensions(const THueTable &table)
 {
     // Greedily, the coordinate that most splits up the cells the ones chosen before make, judged on a
     // sample of the hues by the sum of the squares of the cells' counts: the candidates a hue meets.
-    std::vector<std::size_t> sample;
+    std::vector<TSummary> sample;
     const std::size_t stride = std::max<std::size_t>(1, std::size_t(m_hues) / SampledHues);
     for (std::size_t h = 0; h < std::size_t(m_hues); h += stride) {
         if (m_indexed[h])
-            sample.push_back(h);
+            sample.push_back(SummaryOf(ColorsOf(table, qint64(h))));
     }
     std::vector<std::size_t> chosen;
     std::unordered_map<quint64, quint64> counts;
-    while (chosen.size() < m_gridDimensions.size() + 1) {
+    while (chosen.size() < m_gridDimensions.size() + 2) {
         std::size_t best = 0;
         quint64 bestCrowding = std::numeric_limits<quint64>::max();
         for (std::size_t d = 0; d < std::size_t(Dimensions); ++d) {
@@ -404,11 +445,11 @@ void THueChecker::ChooseGridDimensions()
                 continue;
             counts.clear();
             quint64 crowding = 0;
-            for (const std::size_t h : sample) {
+            for (const TSummary &summary : sample) {
                 quint64 key = 0;
                 for (const std::size_t c : chosen)
-                    key = WithCoordinate(key, CellOf(m_summaries[h][c]));
-                crowding += 2 * counts[WithCoordinate(key, CellOf(m_summaries[h][d]))]++ + 1;
+                    key = WithCoordinate(key, CellOf(summary[c]));
+                crowding += 2 * counts[WithCoordinate(key, CellOf(summary[d]))]++ + 1;
             }
             if (crowding < bestCrowding) {
                 bestCrowding = crowding;
@@ -418,55 +459,74 @@ void THueChecker::ChooseGridDimensions()
         chosen.push_back(best);
     }
     std::copy_n(chosen.begin(), m_gridDimensions.size(), m_gridDimensions.begin());
-    m_sortDimension = chosen.back();
+    m_sortDimension = chosen[m_gridDimensions.size()];
+    m_filterDimension = chosen.back();
 }
 
-std::size_t THueChecker::BucketOf(quint64 cell) const
+std::size_t THueChecker::BucketOf(quint32 cell) const
 {
     const int bits = std::countr_zero(m_bucketStart.size() - 1);
     return std::size_t((cell * 0x9E3779B97F4A7C15ull) >> (64 - bits));
 }
 
-void THueChecker::BuildGrid()
+void THueChecker::BuildGrid(const THueTable &table, TProgress *progress, int threads)
 {
-    // Buckets at least twice as many as hues, a power of two; filled by counting, in hue order.
+    // A power of two of buckets, about two hues each: a bucket's hues run by one coordinate, so that a
+    // look into one finds its near ones at once. Filled by counting, in hue order.
     std::size_t buckets = 2;
-    while (buckets < std::size_t(2 * m_hues))
+    while (buckets < std::size_t(m_hues) / 2)
         buckets *= 2;
     m_bucketStart.assign(buckets + 1, 0);
     m_inBuckets = m_indexed;
-    ChooseGridDimensions();
+    m_cells.resize(std::size_t(m_hues));
+    ChooseGridDimensions(table);
+    RunOverHues(m_hues, progress, GridCost, threads, [&](qint64 first, qint64 end) {
+        for (qint64 hue = first; hue < end; ++hue) {
+            if (m_indexed[std::size_t(hue)])
+                PlaceInGrid(hue, SummaryOf(ColorsOf(table, hue)));
+        }
+    });
     for (std::size_t h = 0; h < std::size_t(m_hues); ++h) {
         if (m_indexed[h])
-            PlaceInGrid(qint64(h));
-    }
-    std::vector<std::size_t> bucketOf(static_cast<std::size_t>(m_hues));
-    for (std::size_t h = 0; h < std::size_t(m_hues); ++h) {
-        if (m_indexed[h])
-            ++m_bucketStart[(bucketOf[h] = BucketOf(m_cells[h])) + 1];
+            ++m_bucketStart[BucketOf(m_cells[h]) + 1];
     }
     for (std::size_t b = 0; b < buckets; ++b)
         m_bucketStart[b + 1] += m_bucketStart[b];
     m_entries.resize(m_bucketStart.back());
-    std::vector<quint32> next(m_bucketStart.begin(), m_bucketStart.end() - 1);
-    for (std::size_t h = 0; h < std::size_t(m_hues); ++h) {
-        if (m_indexed[h])
-            m_entries[next[bucketOf[h]]++] = {quint32(h), m_summaries[h]};
+    {
+        std::vector<quint32> next(m_bucketStart.begin(), m_bucketStart.end() - 1);
+        for (std::size_t h = 0; h < std::size_t(m_hues); ++h) {
+            if (m_indexed[h])
+                m_entries[next[BucketOf(m_cells[h])]++].hue = quint32(h);
+        }
     }
-    for (std::size_t b = 0; b < buckets; ++b) {
-        std::sort(m_entries.begin() + m_bucketStart[b], m_entries.begin() + m_bucketStart[b + 1],
-            [sort = m_sortDimension](
-                const TEntry &x, const TEntry &y) { return x.summary[sort] < y.summary[sort]; });
-    }
+    RunPieces(qint64(buckets), ChunkHues, nullptr, threads, [&](qint64, qint64 first, qint64 end) {
+        for (std::size_t b = std::size_t(first); b < std::size_t(end); ++b) {
+            const auto from = m_entries.begin() + m_bucketStart[b];
+            const auto to = m_entries.begin() + m_bucketStart[b + 1];
+            for (auto e = from; e != to; ++e) {
+                const TSummary summary = SummaryOf(ColorsOf(table, e->hue));
+                e->sortValue = summary[m_sortDimension];
+                e->filterValue = summary[m_filterDimension];
+            }
+            std::sort(from, to, [](const TEntry &x, const TEntry &y) { return x.sortValue < y.sortValue; });
+        }
+    });
 }
 
-template<class F> void THueChecker::ForEachNear(qint64 hue, F &&visit) const
+template<class F> void THueChecker::ForEachNear(const THueTable &table, qint64 hue, F &&visit) const
 {
-    const TSummary &s = m_summaries[std::size_t(hue)];
+    const TSummary s = SummaryOf(ColorsOf(table, hue));
     const float reach = float(NearCopyDistance + SummarySlack);
-    const auto near = [&](const TSummary &other) {
-        for (int d = 0; d < Dimensions; ++d) {
-            if (std::abs(other[std::size_t(d)] - s[std::size_t(d)]) > reach)
+    // As SummaryOf makes the other's summary, a colour at a time, so that most hues met are set
+    // aside after one look into the OKLab table.
+    const auto near = [&](qint64 other) {
+        const THueEntry &entry = table.Entry(other);
+        for (int k = 0; k < SampledColors; ++k) {
+            const TOkLab &lab = OkLabOf(entry.Colors[std::min(SampleStep * k, ColorsPerHue - 1)]);
+            const float *at = s.data() + 3 * k;
+            if (std::abs(float(lab.L) - at[0]) > reach || std::abs(float(lab.a) - at[1]) > reach
+                || std::abs(float(lab.b) - at[2]) > reach)
                 return false;
         }
         return true;
@@ -481,27 +541,35 @@ template<class F> void THueChecker::ForEachNear(qint64 hue, F &&visit) const
     int combinations = 1;
     for (const int s : span)
         combinations *= s;
+    // Each key once: two cells of the same key would show the same hues twice.
+    std::vector<quint32> keys;
     for (int k = 0; k < combinations; ++k) {
         std::array<int, GridDimensions> cell {};
         for (int d = 0, rest = k; d < GridDimensions; rest /= span[std::size_t(d)], ++d)
             cell[std::size_t(d)] = low[std::size_t(d)] + rest % span[std::size_t(d)];
-        const quint64 key = PackCell(cell);
+        keys.push_back(PackCell(cell));
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    for (const quint32 key : keys) {
         if (!m_bucketStart.empty()) {
             const std::size_t b = BucketOf(key);
             const auto end = m_entries.begin() + m_bucketStart[b + 1];
-            const std::size_t sort = m_sortDimension;
-            auto e = std::lower_bound(m_entries.begin() + m_bucketStart[b], end, s[sort] - reach,
-                [sort](const TEntry &x, float v) { return x.summary[sort] < v; });
-            for (; e != end && e->summary[sort] <= s[sort] + reach; ++e) {
+            const float v = s[m_sortDimension];
+            const float f = s[m_filterDimension];
+            auto e = std::lower_bound(m_entries.begin() + m_bucketStart[b], end, v - reach,
+                [](const TEntry &x, float v) { return x.sortValue < v; });
+            for (; e != end && e->sortValue <= v + reach; ++e) {
                 const TEntry &entry = *e;
-                if (entry.hue != hue && entry.hue < m_inBuckets.size() && m_inBuckets[entry.hue]
-                    && m_cells[entry.hue] == key && near(entry.summary))
+                if (entry.hue != hue && std::abs(entry.filterValue - f) <= reach
+                    && entry.hue < m_inBuckets.size() && m_inBuckets[entry.hue] && m_cells[entry.hue] == key
+                    && near(qint64(entry.hue)))
                     visit(qint64(entry.hue));
             }
         }
         if (const auto moved = m_moved.empty() ? m_moved.end() : m_moved.find(key); moved != m_moved.end()) {
             for (const qint64 other : moved->second) {
-                if (other != hue && near(m_summaries[std::size_t(other)]))
+                if (other != hue && near(other))
                     visit(other);
             }
         }
@@ -611,30 +679,57 @@ void THueChecker::SettleGroups(std::vector<TCopies> &relation, const std::vector
     }
 }
 
-void THueChecker::FindAllCopies(const THueTable &table, TProgress *progress)
+void THueChecker::FindAllCopies(const THueTable &table, TProgress *progress, int threads)
 {
-    const std::unique_ptr<const TKeyColors> bytes = MakeKeyColors();
-    std::vector<TCopyKey> keys(static_cast<std::size_t>(m_hues));
-    std::vector<quint32> hues;
-    for (std::size_t h = 0; h < std::size_t(m_hues); ++h) {
-        if (m_indexed[h]) {
-            keys[h] = CopyKeyOf(table.Entry(qint64(h)), *bytes);
-            hues.push_back(quint32(h));
-        }
-    }
-    Advance(progress, m_hues - qint64(hues.size()));
-    // Each pair counts in both hues and joins their groups; none is kept.
-    JoinNearKeys(keys, hues, progress, [&](quint32 a, quint32 b) {
-        if (const std::optional<TPair> pair = PairOf(table, a, b)) {
-            std::vector<TCopies> &relation = m_copies[pair->exact ? 1 : 0];
-            Note(relation[a], b, pair->distance);
-            Note(relation[b], a, pair->distance);
-            Join(relation, a, b, NoHue);
-        }
-    });
-    keys = {};
+    const qint64 hues = m_hues;
     for (std::vector<TCopies> &relation : m_copies)
-        SettleGroups(relation, hues);
+        relation.resize(std::size_t(hues));
+    m_indexed.assign(std::size_t(hues), false);
+    std::vector<TCopyKey> keys(static_cast<std::size_t>(hues));
+    {
+        const std::unique_ptr<const TKeyColors> bytes = MakeKeyColors();
+        RunOverHues(hues, progress, KeysCost, threads, [&](qint64 first, qint64 end) {
+            for (qint64 hue = first; hue < end; ++hue) {
+                const std::size_t h = std::size_t(hue);
+                if ((m_indexed[h] = !IsFlat(ColorsOf(table, hue))))
+                    keys[h] = CopyKeyOf(table.Entry(hue), *bytes);
+            }
+        });
+    }
+    std::vector<quint32> joined;
+    for (std::size_t h = 0; h < std::size_t(hues); ++h) {
+        if (m_indexed[h])
+            joined.push_back(quint32(h));
+    }
+    Advance(progress, JoinCost * (hues - qint64(joined.size())));
+    // Each pair counts in both hues and joins their groups; none is kept. The nearest (by distance,
+    // then the lower hue), the counts and the groups' first hues come out the same in whatever order
+    // the pairs are counted, so the threads' batches may come in any.
+    std::mutex counting;
+    JoinNearKeys(
+        keys, std::move(joined), progress, JoinCost, threads, [&](std::span<const TKeyPair> candidates) {
+            std::vector<TPair> pairs;
+            for (const auto &[a, b] : candidates) {
+                if (const std::optional<TPair> pair = PairOf(table, a, b))
+                    pairs.push_back(*pair);
+            }
+            const std::lock_guard lock(counting);
+            for (const TPair &pair : pairs) {
+                std::vector<TCopies> &relation = m_copies[pair.exact ? 1 : 0];
+                Note(relation[pair.a], pair.b, pair.distance);
+                Note(relation[pair.b], pair.a, pair.distance);
+                Join(relation, pair.a, pair.b, NoHue);
+            }
+        });
+    keys = {};
+    for (std::vector<TCopies> &relation : m_copies) {
+        std::vector<quint32> copied;
+        for (std::size_t h = 0; h < relation.size(); ++h) {
+            if (relation[h].count != 0)
+                copied.push_back(quint32(h));
+        }
+        SettleGroups(relation, copied);
+    }
 }
 
 void THueChecker::GatherGroupOf(
@@ -655,7 +750,7 @@ void THueChecker::GatherGroupsNear(
 {
     if (!m_indexed[std::size_t(hue)])
         return;
-    ForEachNear(hue, [&](qint64 other) {
+    ForEachNear(table, hue, [&](qint64 other) {
         if (PairOf(table, quint32(hue), quint32(other))) {
             hues.push_back(quint32(other));
             GatherGroupOf(other, hues, seen);
@@ -675,7 +770,7 @@ void THueChecker::RebuildCopies(const THueTable &table, std::vector<quint32> hue
     for (const quint32 hue : hues) {
         if (!m_indexed[hue])
             continue;
-        ForEachNear(hue, [&](qint64 other) {
+        ForEachNear(table, hue, [&](qint64 other) {
             if (const std::optional<TPair> pair = PairOf(table, hue, quint32(other))) {
                 std::vector<TCopies> &relation = m_copies[pair->exact ? 1 : 0];
                 Note(relation[hue], quint32(other), pair->distance);

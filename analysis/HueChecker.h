@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ParallelPieces.h"
 #include "colour/RampChecks.h"
 #include "huefile/HueTable.h"
 
@@ -57,18 +58,21 @@ enum class TRechecks
 // and its group. A whole check finds the near-copy pairs by a join of the hues' near-copy keys
 // (CopyJoin.h), counts each into both hues and joins their groups, and keeps none. A recheck rebuilds
 // the groups that the edited hues were in and those of their new copies: every pair that can have come
-// or gone lies within them. For the rechecks, a summary of each hue (five of its colours,
-// from end to end, in OKLab) sits in a grid over the summary's least crowded coordinates, whose cells
-// are as wide as twice the near-copy distance, so an edited hue's near-copies are looked for only
-// among the hues in the cells its summary reaches, never among all.
+// or gone lies within them. For the rechecks, each hue sits in a grid by a summary of it (five of its
+// colours, from end to end, in OKLab) over the summary's least crowded coordinates, whose cells are as
+// wide as twice the near-copy distance, so an edited hue's near-copies are looked for only among the
+// hues in the cells its summary reaches, never among all. The grid keeps each hue's cell and, in its
+// buckets, the hue and one coordinate; the summaries themselves are made again from the table
+// whenever two hues are compared, which costs less than the memory of keeping them.
 class THueChecker
 {
 public:
     explicit THueChecker(TProblemKinds kinds = AllProblemKinds, TRechecks rechecks = TRechecks::Followed);
 
-    // Checks every hue. With progress, reports how far it has come and throws TintCancelled once
-    // progress->Cancel is set, leaving the checker as it was.
-    void CheckAll(const THueTable &table, TProgress *progress = nullptr);
+    // Checks every hue, spread over up to ThreadsFor(threads) threads: the answer is one thread's.
+    // With progress, reports how far it has come and throws TintCancelled once progress->Cancel is
+    // set, leaving the checker as it was.
+    void CheckAll(const THueTable &table, TProgress *progress = nullptr, int threads = AllCores);
     // Checks hues first..last again after an edit, and their near-copies with them. A table that grew
     // or shrank since the last check is followed: hues past its end are forgotten. A checker made
     // with TRechecks::None checks the whole table again. Returns, sorted, the hues whose problems may
@@ -105,11 +109,13 @@ private:
     static constexpr int Dimensions = 3 * SampledColors;
     static constexpr int GridDimensions = 4;
     using TSummary = std::array<float, Dimensions>;
-    // A hue in the grid.
+    // A hue in the grid's buckets, its summary's coordinate that a bucket's entries run by, and one
+    // more that sets most of the hues met aside before the table is read.
     struct TEntry
     {
         quint32 hue = 0;
-        TSummary summary {};
+        float sortValue = 0;
+        float filterValue = 0;
     };
 
     // What a hue knows of its copies of one relation (near or exact): the nearest and how many, its
@@ -152,20 +158,25 @@ private:
     void GatherGroupOf(qint64 hue, std::vector<quint32> &hues, std::unordered_set<quint64> &seen) const;
     // Finds the copies of each of hues again, and their groups, which must lie within hues.
     void RebuildCopies(const THueTable &table, std::vector<quint32> hues);
+    // The step runs of every hue, by pieces over threads: each piece's runs are counted first, so
+    // that each then writes them straight into its own stretch of m_runs.
+    void CheckAllSteps(const THueTable &table, TProgress *progress, int threads);
+    static TSummary SummaryOf(const TRamp &colors);
+    // Whether hue is flat, and where a followed checker places it in the grid.
     void Summarise(const THueTable &table, qint64 hue);
-    void PlaceInGrid(qint64 hue);
-    void ChooseGridDimensions();
-    void BuildGrid();
+    void PlaceInGrid(qint64 hue, const TSummary &summary);
+    void ChooseGridDimensions(const THueTable &table);
+    void BuildGrid(const THueTable &table, TProgress *progress, int threads);
     // Every near-copy pair of the table, through a join of the hues' near-copy keys, counted and joined.
-    void FindAllCopies(const THueTable &table, TProgress *progress);
+    void FindAllCopies(const THueTable &table, TProgress *progress, int threads);
     // Adds hue's copies as the table is now, and their groups, to hues.
     void GatherGroupsNear(const THueTable &table, qint64 hue, std::vector<quint32> &hues,
         std::unordered_set<quint64> &seen) const;
     void Unindex(qint64 hue);
     void Index(qint64 hue);
     void Forget(qint64 hue);
-    template<class F> void ForEachNear(qint64 hue, F &&visit) const;
-    std::size_t BucketOf(quint64 cell) const;
+    template<class F> void ForEachNear(const THueTable &table, qint64 hue, F &&visit) const;
+    std::size_t BucketOf(quint32 cell) const;
     bool Wants(TProblemKind kind) const { return (m_kinds & KindBit(kind)) != 0; }
 
     TProblemKinds m_kinds;
@@ -176,20 +187,20 @@ private:
     std::vector<quint16> m_runs;
     std::size_t m_staleRuns = 0; // runs in m_runs that no hue points at any more
     std::array<std::vector<TCopies>, 2> m_copies;
-    // Per hue: whether it is in the grid (not flat), its summary and its cell.
+    // Per hue: whether it is in the grid (not flat), and its cell.
     std::vector<bool> m_indexed;
-    std::vector<TSummary> m_summaries;
-    std::vector<quint64> m_cells;
-    // The summary coordinates that place a hue in the grid, and the one a bucket's entries run by:
-    // those that split the table's hues into the most cells at the last CheckAll.
+    std::vector<quint32> m_cells;
+    // The summary coordinates that place a hue in the grid, the one a bucket's entries run by and the
+    // one they keep besides: those that split the table's hues into the most cells at the last CheckAll.
     std::array<std::size_t, GridDimensions> m_gridDimensions {1, 7, 8, 11};
     std::size_t m_sortDimension = 10;
+    std::size_t m_filterDimension = 4;
     // The grid as built by the last CheckAll: buckets of entries, by a hash of the cell.
     std::vector<quint32> m_bucketStart;
     std::vector<TEntry> m_entries;
     std::vector<bool> m_inBuckets; // whether a hue's entry in the buckets still stands for it
     // Hues summarised again since: by cell.
-    std::unordered_map<quint64, std::vector<qint64>> m_moved;
+    std::unordered_map<quint32, std::vector<qint64>> m_moved;
 };
 
 } // namespace tint

@@ -112,4 +112,68 @@ void RunPieces(qint64 count, qint64 pieceItems, TProgress *progress, int threads
     run.RethrowFirstFailure();
 }
 
+TTaskPool::TTaskPool(int threads, const TProgress *progress)
+    : m_slots(ThreadsFor(threads))
+    , m_progress(progress)
+{ }
+
+void TTaskPool::Spawn(TTask task)
+{
+    {
+        const std::lock_guard lock(m_lock);
+        m_tasks.push_back(std::move(task));
+    }
+    m_changed.notify_one();
+}
+
+void TTaskPool::Work(int slot)
+{
+    std::unique_lock lock(m_lock);
+    for (;;) {
+        // Nothing waiting and nothing running: no task can come any more.
+        m_changed.wait(lock, [this] { return m_stopped || !m_tasks.empty() || m_running == 0; });
+        if (m_stopped || m_tasks.empty())
+            break;
+        TTask task = std::move(m_tasks.back());
+        m_tasks.pop_back();
+        ++m_running;
+        lock.unlock();
+        std::exception_ptr failure;
+        try {
+            CheckCancel(m_progress);
+            task(slot);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        task = nullptr; // what it held goes before the next is taken
+        lock.lock();
+        --m_running;
+        if (failure && !m_stopped) {
+            m_stopped = true;
+            m_failure = failure;
+        }
+        if (m_stopped || m_running == 0)
+            m_changed.notify_all();
+    }
+    lock.unlock();
+    m_changed.notify_all();
+}
+
+void TTaskPool::Run()
+{
+    {
+        std::vector<std::jthread> workers;
+        workers.reserve(std::size_t(m_slots - 1));
+        try {
+            for (int slot = 1; slot < m_slots; ++slot)
+                workers.emplace_back([this, slot] { Work(slot); });
+        } catch (const std::system_error &) {
+            // As for the pieces: the tasks run on the threads there are.
+        }
+        Work(0);
+    }
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+}
+
 } // namespace tint

@@ -4,7 +4,10 @@
 
 #include <QtGlobal>
 
+#include <condition_variable>
+#include <exception>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace tint {
@@ -44,5 +47,37 @@ std::vector<Result> PieceResults(
         [&](qint64 index, qint64 first, qint64 end) { results[std::size_t(index)] = work(first, end); });
     return results;
 }
+
+// Work whose pieces are found as it goes, such as the halves of a recursive split: tasks that may
+// spawn more tasks, run on up to ThreadsFor(threads) threads (the calling thread and workers made for
+// Run alone) until none is left. Each task is told the slot of the thread that runs it, in
+// [0, Slots()), so that it may add to what that thread alone holds. The order tasks run in is not
+// set: their results must be put together so that the order does not matter. Each task looks at
+// Cancel before it starts; once one throws, no further task starts, and Run rethrows the first
+// exception thrown once every thread has stopped.
+class TTaskPool
+{
+public:
+    using TTask = std::function<void(int slot)>;
+
+    TTaskPool(int threads, const TProgress *progress);
+
+    int Slots() const { return m_slots; }
+    // May be called from a running task, and before Run.
+    void Spawn(TTask task);
+    void Run();
+
+private:
+    void Work(int slot);
+
+    const int m_slots;
+    const TProgress *const m_progress;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<TTask> m_tasks; // taken last first, which keeps the pending halves few
+    int m_running = 0;
+    bool m_stopped = false;
+    std::exception_ptr m_failure;
+};
 
 } // namespace tint

@@ -10,10 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <numbers>
 #include <random>
+#include <thread>
 
 using namespace tint;
 using namespace tint::test;
@@ -117,6 +120,41 @@ std::vector<TRamp> SimpleRamps(std::size_t count, unsigned seed)
         ramps.push_back(ramp);
     }
     return ramps;
+}
+
+// Variations of one ramp, each colour a level off here and there: so crowded that the hues near
+// every cut of the near-copy search are many and cut again.
+std::vector<TRamp> CrowdOfVariations(std::size_t count, unsigned seed)
+{
+    std::mt19937 engine(seed);
+    const TRamp base = Ramp(9);
+    std::vector<TRamp> ramps;
+    for (std::size_t h = 0; h < count; ++h) {
+        TRamp ramp = base;
+        for (int change = int(engine() % 12); change > 0; --change)
+            ramp[engine() % 32] ^= Color15(1 << (5 * (engine() % 3) + engine() % 2));
+        ramps.push_back(ramp);
+    }
+    return ramps;
+}
+
+// Random colours, with copies of some of them a level off in one colour: small groups.
+std::vector<TRamp> RandomWithCopies(std::size_t count, unsigned seed)
+{
+    std::mt19937 engine(seed);
+    std::vector<TRamp> random;
+    for (std::size_t h = 0; h < count; ++h) {
+        TRamp ramp {};
+        if (h > 0 && engine() % 3 == 0) {
+            ramp = random[engine() % random.size()];
+            ramp[engine() % 32] ^= Color15(1 << (5 * (engine() % 3)));
+        } else {
+            for (Color15 &c : ramp)
+                c = Color15(engine());
+        }
+        random.push_back(ramp);
+    }
+    return random;
 }
 
 // The largest OKLab distance of two ramps' colours index by index, as the float table gives it.
@@ -427,16 +465,7 @@ TEST(HueChecker, FindsTheNearCopiesThatComparingEveryPairFinds)
 // cut of the search are many and cut again: still every near-copy is found, and only those.
 TEST(HueChecker, FindsEveryNearCopyInACrowdOfVariations)
 {
-    std::mt19937 engine(3);
-    const TRamp base = Ramp(9);
-    std::vector<TRamp> ramps;
-    for (int h = 0; h < 2500; ++h) {
-        TRamp ramp = base;
-        for (int change = int(engine() % 12); change > 0; --change)
-            ramp[engine() % 32] ^= Color15(1 << (5 * (engine() % 3) + engine() % 2));
-        ramps.push_back(ramp);
-    }
-    ExpectWhatComparingEveryPairFinds(ramps);
+    ExpectWhatComparingEveryPairFinds(CrowdOfVariations(2500, 3));
 }
 
 // Simple ramps close together make groups of thousands; random colours, with copies of some of them a
@@ -444,20 +473,7 @@ TEST(HueChecker, FindsEveryNearCopyInACrowdOfVariations)
 TEST(HueChecker, FindsTheGroupsOfSimpleAndRandomRampsThatComparingEveryPairFinds)
 {
     ExpectWhatComparingEveryPairFinds(SimpleRamps(3000, 7));
-    std::mt19937 engine(13);
-    std::vector<TRamp> random;
-    for (int h = 0; h < 3000; ++h) {
-        TRamp ramp {};
-        if (h > 0 && engine() % 3 == 0) {
-            ramp = random[engine() % random.size()];
-            ramp[engine() % 32] ^= Color15(1 << (5 * (engine() % 3)));
-        } else {
-            for (Color15 &c : ramp)
-                c = Color15(engine());
-        }
-        random.push_back(ramp);
-    }
-    ExpectWhatComparingEveryPairFinds(random);
+    ExpectWhatComparingEveryPairFinds(RandomWithCopies(3000, 13));
 }
 
 // After any run of edits, rechecking the edited hues gives what a check of the whole table gives:
@@ -545,6 +561,128 @@ TEST(HueChecker, ARecheckFollowsATableThatGrowsOrShrinks)
     table.DropLastBlocks(1);
     checker.Recheck(table, 0, -1);
     EXPECT_EQ(checker.Problems(), Check(table));
+}
+
+namespace {
+
+// Tables of a few pieces and many tasks of the near-copy join, each with groups of copies.
+struct TThreadsTable
+{
+    const char *name;
+    std::vector<TRamp> ramps;
+};
+
+std::vector<TThreadsTable> ThreadsTables()
+{
+    return {{"crowded", CrowdOfVariations(1200, 21)}, {"simple ramps", SimpleRamps(3000, 22)},
+        {"random with copies", RandomWithCopies(4000, 23)}};
+}
+
+} // namespace
+
+// Spread over two, three or eight threads, a whole check finds what one thread finds, nearest
+// copies, counts and groups alike; and a followed checker's grid, built in pieces, serves rechecks
+// that agree with a whole check.
+TEST(HueChecker, AWholeCheckIsTheSameOnAnyNumberOfThreads)
+{
+    for (const TThreadsTable &t : ThreadsTables()) {
+        SCOPED_TRACE(t.name);
+        THueTable table = TableOfRamps(t.ramps);
+        for (const TRechecks rechecks : {TRechecks::Followed, TRechecks::None}) {
+            THueChecker one(AllProblemKinds, rechecks);
+            one.CheckAll(table, nullptr, 1);
+            const std::vector<THueProblem> problems = one.Problems();
+            const std::vector<TCopyGroup> groups = one.Groups();
+            ASSERT_GT(groups.size(), 1u);
+            for (const int threads : {2, 3, 8}) {
+                THueChecker many(AllProblemKinds, rechecks);
+                many.CheckAll(table, nullptr, threads);
+                EXPECT_TRUE(many.Problems() == problems) << threads << " threads";
+                EXPECT_TRUE(many.Groups() == groups) << threads << " threads";
+            }
+        }
+        THueChecker followed;
+        followed.CheckAll(table, nullptr, 8);
+        for (const qint64 hue : {qint64(0), qint64(1), table.HueCount() / 2, table.HueCount() - 1}) {
+            TRamp colors = Get(table, hue == 0 ? table.HueCount() - 1 : hue - 1);
+            colors[7] ^= 1;
+            Put(table, hue, colors);
+            followed.Recheck(table, hue, hue);
+            ASSERT_TRUE(AgreesWithAWholeCheck(followed, table)) << "hue " << hue;
+        }
+    }
+}
+
+namespace {
+
+// A table whose whole check takes about a tenth of a second on this machine's cores.
+const THueTable &LargeTable()
+{
+    static const THueTable table = TableOfRamps(RandomWithCopies(120000, 25));
+    return table;
+}
+
+} // namespace
+
+// Cancel set early, half-way or near the end of a check over all the threads ends it within the
+// pieces running, and leaves what the checker had found before.
+TEST(HueChecker, ACancelledParallelCheckEndsAtOnceAndLeavesTheCheckerAsItWas)
+{
+    const THueTable &large = LargeTable();
+    THueChecker checker;
+    const THueTable small = TableOfRamps(SimpleRamps(500, 26));
+    checker.CheckAll(small);
+    const std::vector<THueProblem> problems = checker.Problems();
+    const std::vector<TCopyGroup> groups = checker.Groups();
+    for (const double at : {0.02, 0.5, 0.95}) {
+        TProgress progress;
+        std::chrono::steady_clock::time_point cancelled;
+        std::thread canceller([&] {
+            while (progress.Total == 0 || double(progress.Done) < at * double(progress.Total))
+                std::this_thread::yield();
+            cancelled = std::chrono::steady_clock::now();
+            progress.Cancel = true;
+        });
+        EXPECT_THROW(checker.CheckAll(large, &progress, 8), TintCancelled) << at;
+        const auto ended = std::chrono::steady_clock::now();
+        canceller.join();
+        EXPECT_LT(ended - cancelled, std::chrono::milliseconds(200)) << at;
+        EXPECT_LT(progress.Done, progress.Total) << at;
+        EXPECT_EQ(checker.CheckedHues(), small.HueCount());
+        EXPECT_TRUE(checker.Problems() == problems) << at;
+        EXPECT_TRUE(checker.Groups() == groups) << at;
+    }
+}
+
+// Whatever the kinds and the threads, the progress is set once and reaches its end once, when the
+// check ends: it never runs past it, nor stops short.
+TEST(HueChecker, AParallelCheckReachesTheEndOfItsProgressOnce)
+{
+    const THueTable &large = LargeTable();
+    for (const TProblemKinds kinds : {AllProblemKinds, KindBit(Kind::NearCopy), KindBit(Kind::Jump)}) {
+        for (const TRechecks rechecks : {TRechecks::Followed, TRechecks::None}) {
+            THueChecker checker(kinds, rechecks);
+            TProgress progress;
+            std::atomic<bool> ended {false};
+            qint64 total = 0;
+            bool past = false;
+            std::thread watch([&] {
+                while (!ended) {
+                    const qint64 t = progress.Total;
+                    const qint64 done = progress.Done;
+                    if (t != 0 && total == 0)
+                        total = t;
+                    past = past || (t != total && total != 0) || done > t;
+                }
+            });
+            checker.CheckAll(large, &progress, 8);
+            ended = true;
+            watch.join();
+            EXPECT_FALSE(past) << "kinds " << kinds;
+            EXPECT_EQ(progress.Total, total);
+            EXPECT_EQ(progress.Done, progress.Total) << "kinds " << kinds;
+        }
+    }
 }
 
 namespace {

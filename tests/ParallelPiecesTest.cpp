@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <numeric>
 #include <random>
 #include <thread>
 
@@ -148,6 +149,55 @@ TEST(ParallelPieces, NoPieceStartsOnceCancelled)
     EXPECT_THROW(RunPieces(100, 1, &progress, 8, [&](qint64, qint64, qint64) { ++started; }), TintCancelled);
     EXPECT_EQ(started, 0);
     EXPECT_EQ(progress.Done, 0);
+}
+
+// Tasks that spawn halves of their range until each holds one item: every item is worked once on
+// any number of threads, each task on a slot of its own thread; a task that throws ends the run with
+// its exception, and Cancel before the run lets no task start.
+TEST(ParallelPieces, EveryTaskOfAPoolRunsOnceAndAFailureEndsTheRun)
+{
+    constexpr int Items = 5000;
+    for (const int threads : {1, 3, 16}) {
+        TTaskPool pool(threads, nullptr);
+        std::vector<std::atomic<int>> worked(Items);
+        std::vector<std::atomic<int>> bySlot(std::size_t(pool.Slots()));
+        std::function<void(int, int, int)> halve = [&](int first, int end, int slot) {
+            ++bySlot[std::size_t(slot)];
+            if (end - first == 1) {
+                ++worked[std::size_t(first)];
+                return;
+            }
+            const int middle = (first + end) / 2;
+            pool.Spawn([&, first, middle](int s) { halve(first, middle, s); });
+            pool.Spawn([&, middle, end](int s) { halve(middle, end, s); });
+        };
+        pool.Spawn([&](int slot) { halve(0, Items, slot); });
+        pool.Run();
+        for (const std::atomic<int> &w : worked)
+            EXPECT_EQ(w, 1) << threads;
+        EXPECT_EQ(std::accumulate(bySlot.begin(), bySlot.end(), 0), 2 * Items - 1) << threads;
+
+        TTaskPool failing(threads, nullptr);
+        std::atomic<int> started {0};
+        for (int task = 0; task < 100; ++task) {
+            failing.Spawn([&, task](int) {
+                ++started;
+                if (task == 50)
+                    throw TintError(QStringLiteral("task 50"));
+                if (task < 50) // taken after it, last first: long enough that most are never taken
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            });
+        }
+        EXPECT_EQ(ThrownMessage([&] { failing.Run(); }), QStringLiteral("task 50")) << threads;
+        EXPECT_LT(started, 100) << threads;
+    }
+    TProgress progress;
+    progress.Cancel = true;
+    TTaskPool cancelled(4, &progress);
+    std::atomic<int> started {0};
+    cancelled.Spawn([&](int) { ++started; });
+    EXPECT_THROW(cancelled.Run(), TintCancelled);
+    EXPECT_EQ(started, 0);
 }
 
 TEST(ParallelPieces, FindColorIsTheSameOnAnyNumberOfThreads)
