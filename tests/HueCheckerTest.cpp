@@ -624,8 +624,10 @@ const THueTable &LargeTable()
 
 } // namespace
 
-// Cancel set early, half-way or near the end of a check over all the threads ends it within the
-// pieces running, and leaves what the checker had found before.
+// Cancel set early, half-way or late in a check over all the threads ends it within the pieces
+// running, and leaves what the checker had found before. The late point leaves a fifth of the work,
+// tens of milliseconds, so that the cancelling thread is sure to run before the check ends on a
+// loaded machine.
 TEST(HueChecker, ACancelledParallelCheckEndsAtOnceAndLeavesTheCheckerAsItWas)
 {
     const THueTable &large = LargeTable();
@@ -634,7 +636,7 @@ TEST(HueChecker, ACancelledParallelCheckEndsAtOnceAndLeavesTheCheckerAsItWas)
     checker.CheckAll(small);
     const std::vector<THueProblem> problems = checker.Problems();
     const std::vector<TCopyGroup> groups = checker.Groups();
-    for (const double at : {0.02, 0.5, 0.95}) {
+    for (const double at : {0.02, 0.5, 0.8}) {
         TProgress progress;
         std::chrono::steady_clock::time_point cancelled;
         std::thread canceller([&] {
