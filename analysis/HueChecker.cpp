@@ -377,7 +377,7 @@ void THueChecker::CheckAllSteps(const THueTable &table, TProgress *progress, int
     // and m_runs is made once at its size: the memory is that of the answer alone.
     RunOverHues(hues, progress, StepsPassCost, threads, [&](qint64 first, qint64 end) {
         for (qint64 hue = first; hue < end; ++hue)
-            m_runsAt[std::size_t(hue)].count = quint8(RampProblems(ColorsOf(table, hue), kinds).size());
+            m_runsAt[std::size_t(hue)].count = quint8(StepRunsOf(ColorsOf(table, hue), kinds).count);
     });
     quint32 at = 0;
     for (TRunsAt &runs : m_runsAt) {
@@ -387,7 +387,7 @@ void THueChecker::CheckAllSteps(const THueTable &table, TProgress *progress, int
     m_runs.resize(at);
     RunOverHues(hues, progress, StepsPassCost, threads, [&](qint64 first, qint64 end) {
         for (qint64 hue = first; hue < end; ++hue) {
-            const std::vector<TStepProblem> problems = RampProblems(ColorsOf(table, hue), kinds);
+            const TStepRuns problems = StepRunsOf(ColorsOf(table, hue), kinds);
             std::transform(
                 problems.begin(), problems.end(), m_runs.begin() + m_runsAt[std::size_t(hue)].at, PackRun);
         }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
 #include <span>
 #include <vector>
@@ -61,6 +62,19 @@ constexpr TProblemKinds AllProblemKinds = 0xf;
 // flat hue. A ramp's direction is decided by its ends; with equal ends it counts as rising, as shading
 // takes colour 0 for the darkest.
 std::vector<TStepProblem> RampProblems(std::span<const Color15, ColorsPerHue> colors, TProblemKinds kinds);
+
+// The runs of RampProblems held in place, for the loops over millions of hues that would otherwise
+// allocate for each. Two runs of one kind are parted by a step without it, so each kind has at most
+// half the colours' count of them.
+constexpr int MaxStepRuns = 3 * ColorsPerHue / 2;
+struct TStepRuns
+{
+    std::array<TStepProblem, MaxStepRuns> runs {};
+    int count = 0;
+    const TStepProblem *begin() const { return runs.data(); }
+    const TStepProblem *end() const { return runs.data() + count; }
+};
+TStepRuns StepRunsOf(std::span<const Color15, ColorsPerHue> colors, TProblemKinds kinds);
 
 enum class TCopy
 {
