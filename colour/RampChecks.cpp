@@ -200,40 +200,50 @@ bool IsFlat(std::span<const Color15, ColorsPerHue> colors)
 
 std::vector<TStepProblem> RampProblems(std::span<const Color15, ColorsPerHue> colors, TProblemKinds kinds)
 {
-    const TStepRuns runs = StepRunsOf(colors, kinds);
+    const TStepRuns runs = StepRunsOf(StepFlagsOf(colors, kinds));
     return {runs.begin(), runs.end()};
 }
 
-TStepRuns StepRunsOf(std::span<const Color15, ColorsPerHue> colors, TProblemKinds kinds)
+TStepFlags StepFlagsOf(std::span<const Color15, ColorsPerHue> colors, TProblemKinds kinds)
 {
-    TStepRuns runs;
+    TStepFlags flags;
     if (IsFlat(colors))
-        return runs;
+        return flags;
     const TOkLabFloatTable &floats = OkLabFloatTable();
     const bool falling = Falls(colors, floats);
+    const bool collapsedWanted = Wants(kinds, TProblemKind::Collapsed);
     const bool reversedWanted = Wants(kinds, TProblemKind::Reversed);
     const bool jumpWanted = Wants(kinds, TProblemKind::Jump);
-    TSteps collapsed = 0;
-    TSteps reversed = 0;
-    TSteps jump = 0;
     // Each colour's floats looked up once, for the steps on either side of it.
     const TOkLabF *before = &floats[colors[0] & 0x7fff];
     for (std::size_t i = 1; i < ColorsPerHue; ++i) {
         const TOkLabF *here = &floats[colors[i] & 0x7fff];
         const TSteps bit = TSteps(1) << i;
-        if (SameColor(colors[i - 1], colors[i]))
-            collapsed |= bit;
+        if (collapsedWanted && SameColor(colors[i - 1], colors[i]))
+            flags.collapsed |= bit;
         if (reversedWanted && IsReversedStep(colors[i - 1], colors[i], falling, *before, *here))
-            reversed |= bit;
+            flags.reversed |= bit;
         if (jumpWanted && IsJump(colors[i - 1], colors[i], *before, *here))
-            jump |= bit;
+            flags.jump |= bit;
         before = here;
     }
-    if (Wants(kinds, TProblemKind::Collapsed))
-        AddRuns(runs, TProblemKind::Collapsed, collapsed);
-    AddRuns(runs, TProblemKind::Reversed, reversed);
-    AddRuns(runs, TProblemKind::Jump, jump);
+    return flags;
+}
+
+TStepRuns StepRunsOf(const TStepFlags &flags)
+{
+    TStepRuns runs;
+    AddRuns(runs, TProblemKind::Collapsed, flags.collapsed);
+    AddRuns(runs, TProblemKind::Reversed, flags.reversed);
+    AddRuns(runs, TProblemKind::Jump, flags.jump);
     return runs;
+}
+
+int StepRunCount(const TStepFlags &flags)
+{
+    // A run starts at each set bit whose step before is clear.
+    const auto starts = [](TSteps steps) { return std::popcount(steps & ~(steps << 1)); };
+    return starts(flags.collapsed) + starts(flags.reversed) + starts(flags.jump);
 }
 
 TCopy CopyOf(std::span<const Color15, ColorsPerHue> a, std::span<const Color15, ColorsPerHue> b)

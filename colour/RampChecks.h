@@ -63,6 +63,17 @@ constexpr TProblemKinds AllProblemKinds = 0xf;
 // takes colour 0 for the darkest.
 std::vector<TStepProblem> RampProblems(std::span<const Color15, ColorsPerHue> colors, TProblemKinds kinds);
 
+// Which of a hue's steps show each kind among kinds, bit i for the step from colour i - 1 to colour
+// i; none for a flat hue. What RampProblems judges, before it is made into runs: a whole check keeps
+// these for the hues while it counts their runs, rather than judging each hue twice.
+struct TStepFlags
+{
+    quint32 collapsed = 0;
+    quint32 reversed = 0;
+    quint32 jump = 0;
+};
+TStepFlags StepFlagsOf(std::span<const Color15, ColorsPerHue> colors, TProblemKinds kinds);
+
 // The runs of RampProblems held in place, for the loops over millions of hues that would otherwise
 // allocate for each. Two runs of one kind are parted by a step without it, so each kind has at most
 // half the colours' count of them.
@@ -74,7 +85,9 @@ struct TStepRuns
     const TStepProblem *begin() const { return runs.data(); }
     const TStepProblem *end() const { return runs.data() + count; }
 };
-TStepRuns StepRunsOf(std::span<const Color15, ColorsPerHue> colors, TProblemKinds kinds);
+// The runs that flags make, by kind and then index, and how many there are.
+TStepRuns StepRunsOf(const TStepFlags &flags);
+int StepRunCount(const TStepFlags &flags);
 
 enum class TCopy
 {

@@ -57,8 +57,10 @@ TEST(StepRuns, AnyChoiceOfKindsGivesTheRunsOfThoseKindsOfAllKinds)
             }
             std::vector<TStepProblem> expected = all;
             std::erase_if(expected, [&](const TStepProblem &p) { return (chosen & KindBit(p.kind)) == 0; });
-            const TStepRuns runs = StepRunsOf(ramp, chosen);
+            const TStepFlags flags = StepFlagsOf(ramp, chosen);
+            const TStepRuns runs = StepRunsOf(flags);
             EXPECT_TRUE(std::vector<TStepProblem>(runs.begin(), runs.end()) == expected) << kinds;
+            EXPECT_EQ(StepRunCount(flags), runs.count) << kinds;
         }
     }
 }
