@@ -199,9 +199,13 @@ void TJoin::Add(quint32 a, quint32 b, TBatch &batch) const
 
 void TJoin::CompareSelf(const TSet &set, TBatch &batch) const
 {
+    // The keys' place and each hue's own key are held apart from what Add writes, so that neither is
+    // read again for every pair.
+    const TCopyKey *keys = m_keys.data();
     for (std::size_t i = 0; i < set.size(); ++i) {
+        const TCopyKey x = keys[set[i]];
         for (std::size_t j = i + 1; j < set.size(); ++j) {
-            if (Near(set[i], set[j]))
+            if (KeysNear(x, keys[set[j]]))
                 Add(set[i], set[j], batch);
         }
     }
@@ -209,10 +213,12 @@ void TJoin::CompareSelf(const TSet &set, TBatch &batch) const
 
 void TJoin::CompareTwo(const TSet &a, const TSet &b, TBatch &batch) const
 {
-    for (const quint32 x : a) {
+    const TCopyKey *keys = m_keys.data();
+    for (const quint32 h : a) {
+        const TCopyKey x = keys[h];
         for (const quint32 y : b) {
-            if (Near(x, y))
-                Add(x, y, batch);
+            if (KeysNear(x, keys[y]))
+                Add(h, y, batch);
         }
     }
 }
