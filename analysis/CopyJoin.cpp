@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 namespace tint {
 
@@ -20,6 +22,11 @@ constexpr std::size_t Sampled = 16;
 // own: about a tenth of a millisecond of work, far more than handing a task over costs, and far less
 // than a frame, so that Cancel is still answered at once.
 constexpr std::size_t TaskHues = 1024;
+// A halving writes the hues near its cut into room made for this many at a time.
+constexpr std::size_t HalvedAtOnce = 256;
+// A halving asks for a hue's key this many hues before it reads it: far enough ahead for the
+// memory to answer, near enough that the keys are not pushed out of the cache again before their turn.
+constexpr std::size_t FetchedAhead = 16;
 // The candidate pairs a thread holds before it hands them to visit.
 constexpr std::size_t BatchPairs = 4096;
 
@@ -58,8 +65,67 @@ struct TCut
 {
     int byte = 0;
     int at = 0; // hues below it go to the lower half
-    int width = 0; // of the byte's range
 };
+
+// The least and the greatest value of each byte of a set's keys.
+struct TBox
+{
+    TCopyKey low;
+    TCopyKey high;
+};
+
+TBox EmptyBox()
+{
+    TBox box;
+    box.low.fill(255);
+    box.high.fill(0);
+    return box;
+}
+
+void Widen(TBox &box, const TCopyKey &key)
+{
+    // Byte by byte with no branch into arrays of its own, which the compiler does 16 or 32 at a time.
+    TCopyKey low;
+    TCopyKey high;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        low[i] = std::min(box.low[i], key[i]);
+        high[i] = std::max(box.high[i], key[i]);
+    }
+    box = {low, high};
+}
+
+// Sixteen bytes of two keys at once, in the compiler's vectors (SSE2 or NEON): 0xff in each byte where
+// the keys lie further apart than the reach.
+using TBytes = quint8 __attribute__((vector_size(16)));
+static_assert(CopyKeyBytes % sizeof(TBytes) == 0);
+
+TBytes FarBytes(const quint8 *x, const quint8 *y)
+{
+    TBytes u;
+    TBytes v;
+    std::memcpy(&u, x, sizeof u);
+    std::memcpy(&v, y, sizeof v);
+    const TBytes low = u < v ? u : v;
+    const TBytes high = u < v ? v : u;
+    return TBytes(high - low > CopyKeyReach);
+}
+
+bool AnySet(TBytes bytes)
+{
+    std::array<quint64, 2> words;
+    std::memcpy(words.data(), &bytes, sizeof words);
+    return (words[0] | words[1]) != 0;
+}
+
+// Whether two keys lie within CopyKeyReach of each other in every byte. The last sixteen bytes
+// first, on their own: the ramps' far ends differ most, so most pairs met are told apart by them, and
+// the rest is looked at in one go.
+bool KeysNear(const TCopyKey &x, const TCopyKey &y)
+{
+    if (AnySet(FarBytes(x.data() + 32, y.data() + 32)))
+        return false;
+    return !AnySet(FarBytes(x.data(), y.data()) | FarBytes(x.data() + 16, y.data() + 16));
+}
 
 // The two halves of a set by a cut, and the hues of each within reach of it.
 struct THalves
@@ -94,11 +160,11 @@ private:
     // Runs the join of set with itself, or of a with b, here or as a task of its own by its size.
     void SpawnSelf(TSet set, TBatch &batch);
     void SpawnTwo(TSet a, TSet b, TBatch &batch);
-    bool Near(quint32 a, quint32 b) const;
+    bool Near(quint32 a, quint32 b) const { return KeysNear(m_keys[a], m_keys[b]); }
     void Add(quint32 a, quint32 b, TBatch &batch) const;
     void CompareSelf(const TSet &set, TBatch &batch) const;
     void CompareTwo(const TSet &a, const TSet &b, TBatch &batch) const;
-    std::vector<TCut> CutsByWidth(const TSet &a, const TSet *b) const;
+    TBox SampledBox(const TSet &set) const;
     THalves Halve(const TSet &set, const TCut &cut) const;
 
     const std::vector<TCopyKey> &m_keys;
@@ -122,17 +188,6 @@ void TJoin::Run(THues hues)
     }
 }
 
-bool TJoin::Near(quint32 a, quint32 b) const
-{
-    const TCopyKey &x = m_keys[a];
-    const TCopyKey &y = m_keys[b];
-    // No early way out: the whole key at once is quicker than stopping at its first far byte.
-    quint8 furthest = 0;
-    for (std::size_t i = 0; i < x.size(); ++i)
-        furthest = std::max<quint8>(furthest, x[i] > y[i] ? x[i] - y[i] : y[i] - x[i]);
-    return furthest <= CopyKeyReach;
-}
-
 void TJoin::Add(quint32 a, quint32 b, TBatch &batch) const
 {
     batch.emplace_back(std::min(a, b), std::max(a, b));
@@ -144,9 +199,13 @@ void TJoin::Add(quint32 a, quint32 b, TBatch &batch) const
 
 void TJoin::CompareSelf(const TSet &set, TBatch &batch) const
 {
+    // The keys' place and each hue's own key are held apart from what Add writes, so that neither is
+    // read again for every pair.
+    const TCopyKey *keys = m_keys.data();
     for (std::size_t i = 0; i < set.size(); ++i) {
+        const TCopyKey x = keys[set[i]];
         for (std::size_t j = i + 1; j < set.size(); ++j) {
-            if (Near(set[i], set[j]))
+            if (KeysNear(x, keys[set[j]]))
                 Add(set[i], set[j], batch);
         }
     }
@@ -154,63 +213,93 @@ void TJoin::CompareSelf(const TSet &set, TBatch &batch) const
 
 void TJoin::CompareTwo(const TSet &a, const TSet &b, TBatch &batch) const
 {
-    for (const quint32 x : a) {
+    const TCopyKey *keys = m_keys.data();
+    for (const quint32 h : a) {
+        const TCopyKey x = keys[h];
         for (const quint32 y : b) {
-            if (Near(x, y))
-                Add(x, y, batch);
+            if (KeysNear(x, keys[y]))
+                Add(h, y, batch);
         }
     }
 }
-// The cuts through the middle of each byte's range wider than the reach, widest first, judged on a
-// sample of the hues of a (and b).
-std::vector<TCut> TJoin::CutsByWidth(const TSet &a, const TSet *b) const
+
+TBox TJoin::SampledBox(const TSet &set) const
 {
-    std::array<int, CopyKeyBytes> low;
-    std::array<int, CopyKeyBytes> high;
-    low.fill(255);
-    high.fill(0);
-    const auto look = [&](const TSet &set) {
-        const std::size_t step = std::max<std::size_t>(1, set.size() / Sampled);
-        for (std::size_t k = 0; k < set.size(); k += step) {
-            const TCopyKey &key = m_keys[set[k]];
-            for (std::size_t i = 0; i < std::size_t(CopyKeyBytes); ++i) {
-                low[i] = std::min(low[i], int(key[i]));
-                high[i] = std::max(high[i], int(key[i]));
+    TBox box = EmptyBox();
+    const std::size_t step = std::max<std::size_t>(1, set.size() / Sampled);
+    for (std::size_t k = 0; k < set.size(); k += step)
+        Widen(box, m_keys[set[k]]);
+    return box;
+}
+
+// The cuts through the middle of each byte's range wider than the reach, widest first (the lower byte
+// among equals): the bytes that part the hues furthest. Most often the first one serves, so each is
+// found as it is asked for.
+class TCutsByWidth
+{
+public:
+    explicit TCutsByWidth(const TBox &box)
+        : m_box(box)
+    { }
+
+    std::optional<TCut> Next()
+    {
+        int widest = CopyKeyReach;
+        int byte = -1;
+        for (int i = 0; i < CopyKeyBytes; ++i) {
+            const int width = m_box.high[std::size_t(i)] - m_box.low[std::size_t(i)];
+            if (width > widest && (m_tried & (quint64(1) << i)) == 0) {
+                widest = width;
+                byte = i;
             }
         }
-    };
-    look(a);
-    if (b)
-        look(*b);
-    std::vector<TCut> cuts;
-    for (int i = 0; i < CopyKeyBytes; ++i) {
-        const int width = high[std::size_t(i)] - low[std::size_t(i)];
-        if (width > CopyKeyReach)
-            cuts.push_back({i, (low[std::size_t(i)] + high[std::size_t(i)] + 1) / 2, width});
+        if (byte < 0)
+            return std::nullopt;
+        m_tried |= quint64(1) << byte;
+        return TCut {byte, (m_box.low[std::size_t(byte)] + m_box.high[std::size_t(byte)] + 1) / 2};
     }
-    std::stable_sort(
-        cuts.begin(), cuts.end(), [](const TCut &x, const TCut &y) { return x.width > y.width; });
-    return cuts;
-}
+
+private:
+    const TBox &m_box;
+    quint64 m_tried = 0;
+};
 
 THalves TJoin::Halve(const TSet &set, const TCut &cut) const
 {
-    // One pass: each hue's byte is read once, the lower ones moved to the front as they come.
+    // One pass, with no branch on the keys: which half a hue goes to is as good as a coin's toss, so
+    // every hue is written to each place it may go, and only the counts say which writes stand. The
+    // lower ones are moved to the front as they come, and the keys are fetched ahead of their turn.
+    const TCopyKey *keys = m_keys.data();
+    const std::size_t byte = std::size_t(cut.byte);
+    quint32 *hues = set.begin();
+    const std::size_t count = set.size();
     THues lowerNearCut;
     THues upperNearCut;
-    quint32 *lower = set.begin();
-    for (quint32 *h = set.begin(); h != set.end(); ++h) {
-        const int v = m_keys[*h][std::size_t(cut.byte)];
-        if (v < cut.at) {
-            if (v + CopyKeyReach >= cut.at)
-                lowerNearCut.push_back(*h);
-            std::swap(*h, *lower++);
-        } else if (v - CopyKeyReach < cut.at) {
-            upperNearCut.push_back(*h);
+    std::size_t lower = 0;
+    std::size_t lowerBand = 0;
+    std::size_t upperBand = 0;
+    for (std::size_t from = 0; from < count; from += HalvedAtOnce) {
+        const std::size_t to = std::min(count, from + HalvedAtOnce);
+        lowerNearCut.resize(lowerBand + to - from);
+        upperNearCut.resize(upperBand + to - from);
+        for (std::size_t k = from; k < to; ++k) {
+            if (k + FetchedAhead < count)
+                __builtin_prefetch(keys[hues[k + FetchedAhead]].data() + byte);
+            const quint32 hue = hues[k];
+            const int v = keys[hue][byte];
+            const bool below = v < cut.at;
+            hues[k] = hues[lower];
+            hues[lower] = hue;
+            lower += below;
+            lowerNearCut[lowerBand] = hue;
+            lowerBand += below && v + CopyKeyReach >= cut.at;
+            upperNearCut[upperBand] = hue;
+            upperBand += !below && v - CopyKeyReach < cut.at;
         }
+        lowerNearCut.resize(lowerBand);
+        upperNearCut.resize(upperBand);
     }
-    const std::size_t lowerCount = std::size_t(lower - set.begin());
-    return {TSet(set, 0, lowerCount), TSet(set, lowerCount, set.size()), TSet(std::move(lowerNearCut)),
+    return {TSet(set, 0, lower), TSet(set, lower, count), TSet(std::move(lowerNearCut)),
         TSet(std::move(upperNearCut))};
 }
 
@@ -240,8 +329,10 @@ void TJoin::SpawnTwo(TSet a, TSet b, TBatch &batch)
 void TJoin::JoinSelf(TSet set, TBatch &batch)
 {
     if (set.size() > SmallSet) {
-        for (const TCut &cut : CutsByWidth(set, nullptr)) {
-            THalves halves = Halve(set, cut);
+        const TBox box = SampledBox(set);
+        TCutsByWidth cuts(box);
+        while (const std::optional<TCut> cut = cuts.Next()) {
+            THalves halves = Halve(set, *cut);
             if (!halves.Split())
                 continue; // the sample saw a range that the set lacks
             SpawnTwo(std::move(halves.lowerNearCut), std::move(halves.upperNearCut), batch);
@@ -260,9 +351,14 @@ void TJoin::JoinTwo(TSet a, TSet b, TBatch &batch)
     if (a.empty() || b.empty())
         return;
     if (a.size() * b.size() > SmallSet * SmallSet) {
-        for (const TCut &cut : CutsByWidth(a, &b)) {
-            THalves x = Halve(a, cut);
-            THalves y = Halve(b, cut);
+        TBox box = SampledBox(a);
+        const TBox other = SampledBox(b);
+        Widen(box, other.low);
+        Widen(box, other.high);
+        TCutsByWidth cuts(box);
+        while (const std::optional<TCut> cut = cuts.Next()) {
+            THalves x = Halve(a, *cut);
+            THalves y = Halve(b, *cut);
             // A cut that splits neither set would bring the same join back.
             if (!x.Split() && !y.Split())
                 continue;

@@ -60,11 +60,14 @@ constexpr TProblemKinds StepKinds = AllProblemKinds & ~KindBit(TProblemKind::Nea
 // million-hue tables of random bytes, simple ramps and crowded ramps: the near-copy keys (0.1-0.2 s),
 // their join (0.7, 1.7 and 9.2 s), the grid (0.2-0.5 s) and each of the two passes over the steps
 // (0.3-1.2 s). The join's cost differs most from table to table; its geometric mean keeps the bar
-// from racing or stalling by more than about twice on any of them.
+// from racing or stalling by more than about twice on any of them. The steps are now judged in the
+// first of their passes alone, and the second, which writes their runs from the flags, costs about a
+// tenth of the two.
 constexpr qint64 KeysCost = 2;
 constexpr qint64 JoinCost = 26;
 constexpr qint64 GridCost = 4;
 constexpr qint64 StepsPassCost = 8;
+constexpr qint64 RunsWriteCost = 2;
 
 // Runs work(first, end) over the hues [0, hues) in pieces on up to ThreadsFor(threads) threads,
 // advancing progress by cost for each hue.
@@ -373,11 +376,16 @@ void THueChecker::CheckAllSteps(const THueTable &table, TProgress *progress, int
         Advance(progress, 2 * StepsPassCost * hues);
         return;
     }
-    // Counting the runs first costs a second look at each hue, but no thread holds runs of its own
-    // and m_runs is made once at its size: the memory is that of the answer alone.
-    RunOverHues(hues, progress, StepsPassCost, threads, [&](qint64 first, qint64 end) {
-        for (qint64 hue = first; hue < end; ++hue)
-            m_runsAt[std::size_t(hue)].count = quint8(RampProblems(ColorsOf(table, hue), kinds).size());
+    // Each hue's steps are judged once and their flags kept (12 bytes a hue, while the near-copy keys,
+    // four times as large, have gone) as its runs are counted; m_runs is then made once at its size and
+    // each piece writes its hues' runs from their flags straight into their places.
+    std::vector<TStepFlags> flags(static_cast<std::size_t>(hues));
+    RunOverHues(hues, progress, 2 * StepsPassCost - RunsWriteCost, threads, [&](qint64 first, qint64 end) {
+        for (qint64 hue = first; hue < end; ++hue) {
+            const std::size_t h = std::size_t(hue);
+            flags[h] = StepFlagsOf(ColorsOf(table, hue), kinds);
+            m_runsAt[h].count = quint8(StepRunCount(flags[h]));
+        }
     });
     quint32 at = 0;
     for (TRunsAt &runs : m_runsAt) {
@@ -385,9 +393,9 @@ void THueChecker::CheckAllSteps(const THueTable &table, TProgress *progress, int
         at += runs.count;
     }
     m_runs.resize(at);
-    RunOverHues(hues, progress, StepsPassCost, threads, [&](qint64 first, qint64 end) {
+    RunOverHues(hues, progress, RunsWriteCost, threads, [&](qint64 first, qint64 end) {
         for (qint64 hue = first; hue < end; ++hue) {
-            const std::vector<TStepProblem> problems = RampProblems(ColorsOf(table, hue), kinds);
+            const TStepRuns problems = StepRunsOf(flags[std::size_t(hue)]);
             std::transform(
                 problems.begin(), problems.end(), m_runs.begin() + m_runsAt[std::size_t(hue)].at, PackRun);
         }

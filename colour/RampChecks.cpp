@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -87,9 +88,9 @@ TQuick QuickTurnsTooFar(const TOkLabF &x, const TOkLabF &y)
     return Compare(bound, dot * dot, 1e-6f * dot + 1e-5f * bound);
 }
 
-bool IsReversedStep(Color15 before, Color15 here, bool falling, const TOkLabFloatTable &floats)
+bool IsReversedStep(Color15 before, Color15 here, bool falling, const TOkLabF &x, const TOkLabF &y)
 {
-    const float rise = floats[here & 0x7fff].L - floats[before & 0x7fff].L;
+    const float rise = y.L - x.L;
     const TQuick quick = Compare(falling ? rise : -rise, float(ReversedLightness), Undecided);
     if (quick != TQuick::Unsure)
         return quick == TQuick::Yes;
@@ -97,10 +98,8 @@ bool IsReversedStep(Color15 before, Color15 here, bool falling, const TOkLabFloa
     return sign * (OkLabOf(here).L - OkLabOf(before).L) < -ReversedLightness;
 }
 
-bool IsJump(Color15 before, Color15 here, const TOkLabFloatTable &floats)
+bool IsJump(Color15 before, Color15 here, const TOkLabF &x, const TOkLabF &y)
 {
-    const TOkLabF &x = floats[before & 0x7fff];
-    const TOkLabF &y = floats[here & 0x7fff];
     TQuick quick = Compare(OkLabSquaredDistance(x, y), float(JumpDistance * JumpDistance), Undecided);
     if (quick == TQuick::No)
         quick = QuickTurnsTooFar(x, y);
@@ -121,27 +120,34 @@ bool WithinNearCopy(Color15 x, Color15 y, const TOkLabFloatTable &floats)
     return OkLabWithin(OkLabOf(x), OkLabOf(y), NearCopyDistance);
 }
 
-// Adds step i (from colour i - 1) to the runs of its kind, extending the last run when it ends at
-// colour i - 1.
-void AddStep(std::vector<TStepProblem> &runs, TProblemKind kind, int i)
-{
-    if (!runs.empty() && runs.back().kind == kind && runs.back().last == i - 1)
-        runs.back().last = i;
-    else
-        runs.push_back({kind, i - 1, i});
-}
-
 bool Wants(TProblemKinds kinds, TProblemKind kind)
 {
     return (kinds & KindBit(kind)) != 0;
 }
 
-void AddRuns(
-    std::vector<TStepProblem> &problems, TProblemKind kind, const std::array<bool, ColorsPerHue> &steps)
+// Whether the ramp's last colour is darker than its first. Rounding to the nearest float keeps two
+// values' order or makes them equal, so the floats decide it wherever they differ.
+bool Falls(std::span<const Color15, ColorsPerHue> colors, const TOkLabFloatTable &floats)
 {
-    for (int i = 1; i < ColorsPerHue; ++i) {
-        if (steps[std::size_t(i)])
-            AddStep(problems, kind, i);
+    const float first = floats[colors.front() & 0x7fff].L;
+    const float last = floats[colors.back() & 0x7fff].L;
+    if (first != last)
+        return last < first;
+    return OkLabOf(colors.back()).L < OkLabOf(colors.front()).L;
+}
+
+// Bit i for step i, from colour i - 1 to colour i.
+using TSteps = quint32;
+
+// Adds the runs of kind that steps make: each stretch of set bits from step s to step e is the run
+// of colours s - 1..e.
+void AddRuns(TStepRuns &runs, TProblemKind kind, TSteps steps)
+{
+    while (steps != 0) {
+        const int first = std::countr_zero(steps);
+        const int length = std::countr_one(steps >> first);
+        runs.runs[std::size_t(runs.count++)] = {kind, first - 1, first + length - 1};
+        steps &= length + first >= 32 ? 0 : ~TSteps(0) << (first + length);
     }
 }
 
@@ -194,28 +200,50 @@ bool IsFlat(std::span<const Color15, ColorsPerHue> colors)
 
 std::vector<TStepProblem> RampProblems(std::span<const Color15, ColorsPerHue> colors, TProblemKinds kinds)
 {
-    std::vector<TStepProblem> problems;
+    const TStepRuns runs = StepRunsOf(StepFlagsOf(colors, kinds));
+    return {runs.begin(), runs.end()};
+}
+
+TStepFlags StepFlagsOf(std::span<const Color15, ColorsPerHue> colors, TProblemKinds kinds)
+{
+    TStepFlags flags;
     if (IsFlat(colors))
-        return problems;
+        return flags;
     const TOkLabFloatTable &floats = OkLabFloatTable();
-    const bool falling = OkLabOf(colors.back()).L < OkLabOf(colors.front()).L;
-    std::array<bool, ColorsPerHue> collapsed {};
-    std::array<bool, ColorsPerHue> reversed {};
-    std::array<bool, ColorsPerHue> jump {};
+    const bool falling = Falls(colors, floats);
+    const bool collapsedWanted = Wants(kinds, TProblemKind::Collapsed);
+    const bool reversedWanted = Wants(kinds, TProblemKind::Reversed);
+    const bool jumpWanted = Wants(kinds, TProblemKind::Jump);
+    // Each colour's floats looked up once, for the steps on either side of it.
+    const TOkLabF *before = &floats[colors[0] & 0x7fff];
     for (std::size_t i = 1; i < ColorsPerHue; ++i) {
-        const Color15 before = colors[i - 1];
-        const Color15 here = colors[i];
-        collapsed[i] = SameColor(before, here);
-        reversed[i] = IsReversedStep(before, here, falling, floats);
-        jump[i] = IsJump(before, here, floats);
+        const TOkLabF *here = &floats[colors[i] & 0x7fff];
+        const TSteps bit = TSteps(1) << i;
+        if (collapsedWanted && SameColor(colors[i - 1], colors[i]))
+            flags.collapsed |= bit;
+        if (reversedWanted && IsReversedStep(colors[i - 1], colors[i], falling, *before, *here))
+            flags.reversed |= bit;
+        if (jumpWanted && IsJump(colors[i - 1], colors[i], *before, *here))
+            flags.jump |= bit;
+        before = here;
     }
-    if (Wants(kinds, TProblemKind::Collapsed))
-        AddRuns(problems, TProblemKind::Collapsed, collapsed);
-    if (Wants(kinds, TProblemKind::Reversed))
-        AddRuns(problems, TProblemKind::Reversed, reversed);
-    if (Wants(kinds, TProblemKind::Jump))
-        AddRuns(problems, TProblemKind::Jump, jump);
-    return problems;
+    return flags;
+}
+
+TStepRuns StepRunsOf(const TStepFlags &flags)
+{
+    TStepRuns runs;
+    AddRuns(runs, TProblemKind::Collapsed, flags.collapsed);
+    AddRuns(runs, TProblemKind::Reversed, flags.reversed);
+    AddRuns(runs, TProblemKind::Jump, flags.jump);
+    return runs;
+}
+
+int StepRunCount(const TStepFlags &flags)
+{
+    // A run starts at each set bit whose step before is clear.
+    const auto starts = [](TSteps steps) { return std::popcount(steps & ~(steps << 1)); };
+    return starts(flags.collapsed) + starts(flags.reversed) + starts(flags.jump);
 }
 
 TCopy CopyOf(std::span<const Color15, ColorsPerHue> a, std::span<const Color15, ColorsPerHue> b)

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
 #include <span>
 #include <vector>
@@ -61,6 +62,32 @@ constexpr TProblemKinds AllProblemKinds = 0xf;
 // flat hue. A ramp's direction is decided by its ends; with equal ends it counts as rising, as shading
 // takes colour 0 for the darkest.
 std::vector<TStepProblem> RampProblems(std::span<const Color15, ColorsPerHue> colors, TProblemKinds kinds);
+
+// Which of a hue's steps show each kind among kinds, bit i for the step from colour i - 1 to colour
+// i; none for a flat hue. What RampProblems judges, before it is made into runs: a whole check keeps
+// these for the hues while it counts their runs, rather than judging each hue twice.
+struct TStepFlags
+{
+    quint32 collapsed = 0;
+    quint32 reversed = 0;
+    quint32 jump = 0;
+};
+TStepFlags StepFlagsOf(std::span<const Color15, ColorsPerHue> colors, TProblemKinds kinds);
+
+// The runs of RampProblems held in place, for the loops over millions of hues that would otherwise
+// allocate for each. Two runs of one kind are parted by a step without it, so each kind has at most
+// half the colours' count of them.
+constexpr int MaxStepRuns = 3 * ColorsPerHue / 2;
+struct TStepRuns
+{
+    std::array<TStepProblem, MaxStepRuns> runs {};
+    int count = 0;
+    const TStepProblem *begin() const { return runs.data(); }
+    const TStepProblem *end() const { return runs.data() + count; }
+};
+// The runs that flags make, by kind and then index, and how many there are.
+TStepRuns StepRunsOf(const TStepFlags &flags);
+int StepRunCount(const TStepFlags &flags);
 
 enum class TCopy
 {
