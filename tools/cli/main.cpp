@@ -17,10 +17,6 @@
 #include <memory>
 #include <new>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 using namespace tint;
 
 namespace {
@@ -43,23 +39,11 @@ std::unique_ptr<QCoreApplication> MakeApplication(int &argc, char **argv)
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-// Every thread that allocates gets a malloc arena of its own, which reserves 64 MB of address space
-// for as long as the process runs: with a worker for each core, more than a table of a million hues
-// takes, and counted by an address-space limit (ulimit -v) that `check` must keep within. The
-// workers mostly fill buffers already made and allocate little, so they share the one arena.
-void ShareOneMallocArena()
-{
-#ifdef __GLIBC__
-    mallopt(M_ARENA_MAX, 1);
-#endif
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     IgnoreFileSizeSignal();
-    ShareOneMallocArena();
     QCoreApplication::setApplicationName(QStringLiteral("tintbench-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TINT_VERSION));
     const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv);
