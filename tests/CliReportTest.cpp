@@ -5,16 +5,23 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 using namespace tint;
 using namespace tint::test;
@@ -626,3 +633,72 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReportOnThreads,
             "jumps, the first far in", LateProblemsTable, {false, false, false, KindBit(TProblemKind::Jump)}},
         ThreadsCase {"the file's kinds and jumps, the first far in", LateProblemsTable,
             {true, true, true, KindBit(TProblemKind::Jump)}}));
+
+#ifdef Q_OS_UNIX
+namespace {
+
+struct CheckRun
+{
+    int status = -1;
+    QByteArray err;
+};
+
+// tintbench-cli run with arguments, its output as prepare sets it; killed, and -1, after 60 s.
+CheckRun RunCheck(const QStringList &arguments, const std::function<void(QProcess &)> &prepare)
+{
+    QProcess process;
+    prepare(process);
+    process.start(QStringLiteral(TINTBENCH_CLI_EXE), arguments);
+    process.waitForFinished(60000);
+    const bool exited = process.exitStatus() == QProcess::NormalExit;
+    return {exited ? process.exitCode() : -1, process.readAllStandardError()};
+}
+
+} // namespace
+
+// Where the report's pieces are written from the workers, a write that fails still fails the
+// command with the system's reason: a full disk, a closed stdout, and a file-size limit, which
+// leaves exactly the report's first bytes, as far as the limit.
+TEST(CliReport, AFailedWriteOfTheHuesProblemsFailsTheCheck)
+{
+    ScratchDir dir;
+    const QString table = dir.Path("t.mul");
+    WriteAll(table, PlantedTable());
+    const QString report = dir.Path("report");
+    const QStringList rampKinds = {"check", table, "--kinds", "collapsed,reversed,jump,near-copy"};
+    const struct
+    {
+        const char *what;
+        std::function<void(QProcess &)> prepare;
+        const char *reason; // the end of the message; stdout closed, Qt names no reason of the system's
+    } cases[] = {
+        {"a full disk", [](QProcess &p) { p.setStandardOutputFile("/dev/full"); },
+            ": No space left on device\n"},
+        {"a closed stdout", [](QProcess &p) { p.setChildProcessModifier([] { ::close(1); }); }, "\n"},
+        {"a file-size limit",
+            [&](QProcess &p) {
+                p.setStandardOutputFile(report);
+                p.setChildProcessModifier([] {
+                    const rlimit limit {100000, RLIM_INFINITY};
+                    setrlimit(RLIMIT_FSIZE, &limit);
+                });
+            },
+            ": File too large\n"},
+    };
+    for (const QStringList &arguments : {rampKinds, rampKinds + QStringList {"--json"}}) {
+        QFile::remove(report);
+        ASSERT_EQ(RunCheck(arguments, [&](QProcess &p) { p.setStandardOutputFile(report); }).status, 1);
+        const QByteArray whole = ReadAll(report);
+        ASSERT_GT(whole.size(), 1000000);
+        for (const auto &c : cases) {
+            QFile::remove(report);
+            const CheckRun run = RunCheck(arguments, c.prepare);
+            EXPECT_EQ(run.status, 2) << c.what;
+            EXPECT_TRUE(run.err.startsWith("tintbench-cli: Cannot write file stdout"))
+                << run.err.toStdString();
+            EXPECT_TRUE(run.err.endsWith(c.reason)) << run.err.toStdString();
+        }
+        EXPECT_EQ(ReadAll(report), whole.left(100000));
+    }
+}
+#endif
