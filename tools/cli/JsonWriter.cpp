@@ -275,6 +275,9 @@ TPieceWriter::TPieceWriter(const std::function<void(QByteArrayView)> &write)
 
 void TPieceWriter::Add(QByteArrayView bytes)
 {
+    // An empty view may have no data at all, which memcpy must not be given.
+    if (bytes.isEmpty())
+        return;
     if (bytes.size() > PieceBytes) {
         Flush();
         m_write(bytes);
