@@ -199,6 +199,13 @@ void THueChecker::ForEachProblem(const std::function<void(const THueProblem &)> 
         AppendProblemsOf(hue, visit);
 }
 
+void THueChecker::ForEachProblem(
+    qint64 first, qint64 end, const std::function<void(const THueProblem &)> &visit) const
+{
+    for (qint64 hue = std::max<qint64>(first, 0); hue < std::min(end, m_hues); ++hue)
+        AppendProblemsOf(hue, visit);
+}
+
 std::vector<THueProblem> THueChecker::Problems() const
 {
     std::vector<THueProblem> problems;

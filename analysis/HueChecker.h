@@ -90,6 +90,9 @@ public:
     // Every problem, by hue, then kind (exact copies before near ones), then index; made one at a time,
     // so that a caller may write them out without holding them all.
     void ForEachProblem(const std::function<void(const THueProblem &)> &visit) const;
+    // The same for hues [first, end) alone: a piece of a report, which threads may make side by side.
+    void ForEachProblem(
+        qint64 first, qint64 end, const std::function<void(const THueProblem &)> &visit) const;
     std::vector<THueProblem> Problems() const;
     // Whether hue has any problem, without making them: what painting asks of every row in view.
     bool HasProblems(qint64 hue) const;

@@ -127,8 +127,9 @@ const TProblemTexts::TSentence &TProblemTexts::NearCopySentence(const THueProble
         return m_alone[problem.exact];
     QHash<qint64, TSentence> &sentences = m_withOthers[problem.exact];
     auto found = sentences.find(others);
+    // Moved in, never copied: a copy that runs out of memory would leave a half-made entry behind.
     if (found == sentences.end())
-        found = sentences.insert(others, Cut(CopySentence(problem.exact, others)));
+        found = sentences.emplace(others, Cut(CopySentence(problem.exact, others)));
     return *found;
 }
 

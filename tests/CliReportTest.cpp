@@ -5,16 +5,23 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 using namespace tint;
 using namespace tint::test;
@@ -522,3 +529,176 @@ TEST(CliReport, CheckJsonReadsBackToTheCheckersValues)
     EXPECT_EQ(groups.size(), 4);
     EXPECT_FALSE(json["ok"].toBool());
 }
+
+namespace {
+
+// A few thousand hues, hundreds of report pieces: random blocks (every kind of ramp problem,
+// colours with bit 15, names without a NUL), names holding controls, raw bytes and quotes, exact
+// and near copies far apart across pieces, ramps alike on both sides of a piece's end; and a
+// stretch of blank hues, one exact group whose problems start halfway in.
+QByteArray PlantedTable()
+{
+    QByteArray bytes = RandomBytes(375 * 708, 41);
+    for (const qint64 copy : {700, 1401, 2999})
+        bytes.replace(EntryOffset(copy), 64, bytes.mid(EntryOffset(10), 64));
+    bytes.replace(EntryOffset(1500), 64, bytes.mid(EntryOffset(10), 64));
+    bytes[EntryOffset(1500) + 8] = char(bytes[EntryOffset(1500) + 8] ^ 1);
+    for (const qint64 hue : {63, 64, 127, 128, 2000}) {
+        for (int i = 0; i < 32; ++i) {
+            const quint16 word = MakeColor15(i, 9, 4 + i / 4 + (hue == 2000 && i == 20 ? 1 : 0));
+            bytes[EntryOffset(hue) + 2 * i] = char(word & 0xff);
+            bytes[EntryOffset(hue) + 2 * i + 1] = char(word >> 8);
+        }
+    }
+    const QList<QByteArray> names
+        = {QByteArray("\x1b[31m\x07\t\n\x7f", 10), QByteArray("\x80\x9d\xe9\xff\xfe", 6),
+            QByteArray("say \"\\u0041\\\"", 14), QByteArray("caf\xc3\xa9 \xf0\x9f\x98\x80", 11)};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        for (const qint64 hue : {qint64(i), 64 + i, 1000 + 7 * i})
+            WriteNameBytes(bytes, hue, names[i]);
+    }
+    return bytes;
+}
+
+// The table with its hues 0 to 899 blank: copies of each other alone, so that with only jumps asked
+// for the first problem comes hundreds of pieces in.
+QByteArray LateProblemsTable()
+{
+    QByteArray bytes = PlantedTable();
+    for (qint64 hue = 0; hue < 900; ++hue)
+        std::memset(bytes.data() + EntryOffset(hue), 0, 64);
+    return bytes;
+}
+
+struct ThreadsCase
+{
+    const char *what;
+    QByteArray (*table)();
+    TCheckKinds kinds;
+};
+
+void PrintTo(const ThreadsCase &c, std::ostream *out)
+{
+    *out << c.what;
+}
+
+using ReportOnThreads = ::testing::TestWithParam<ThreadsCase>;
+
+// What one thread would write, made from the checker's problems and groups one line at a time; the
+// cases ask for all of the file's own kinds or none.
+QByteArray SerialLines(const THueFileInfo &info, const TCheckKinds &kinds, const THueChecker &checker)
+{
+    QByteArray text;
+    for (const QString &line : kinds.bit15 ? ProblemLines(info) : QStringList())
+        text += EscapeControls(line).toUtf8() + '\n';
+    checker.ForEachProblem(
+        [&](const THueProblem &p) { text += EscapeControls(ProblemText(p)).toUtf8() + '\n'; });
+    checker.ForEachGroup([&](const TCopyGroup &g) { text += EscapeControls(GroupText(g)).toUtf8() + '\n'; });
+    return text;
+}
+
+} // namespace
+
+// The report made on many threads is one thread's byte for byte, text and JSON, whatever the
+// threads and wherever the pieces end: with the file's own problems before the hues' or none, and
+// with the first problem many pieces in, where the JSON list's first comma must go.
+TEST_P(ReportOnThreads, IsOneThreadsByteForByte)
+{
+    const ThreadsCase &c = GetParam();
+    const THueTable table = TableOf(c.table());
+    THueChecker checker(c.kinds.ramps, TRechecks::None);
+    checker.CheckAll(table);
+    const THueFileInfo info = InspectHueTable(table, QString::fromUtf16(u"t\x1b\u00e9.mul"));
+    const QByteArray lines = CheckText(info, c.kinds, &checker, false, 1);
+    const QByteArray json = CheckText(info, c.kinds, &checker, true, 1);
+    EXPECT_EQ(lines, SerialLines(info, c.kinds, checker));
+    QJsonParseError error;
+    const QJsonObject report = QJsonDocument::fromJson(json, &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.left(200).toStdString();
+    const qsizetype fileProblems = c.kinds.bit15 ? ProblemLines(info).size() : 0;
+    EXPECT_EQ(report["problems"].toArray().size(), fileProblems + qsizetype(checker.Problems().size()));
+    EXPECT_EQ(report["groups"].toArray().size(), qsizetype(checker.Groups().size()));
+    EXPECT_EQ(report["ok"].toBool(), lines.isEmpty());
+    for (const int threads : {2, 3, 8, 16, AllCores}) {
+        EXPECT_EQ(CheckText(info, c.kinds, &checker, false, threads), lines) << threads << " threads";
+        EXPECT_EQ(CheckText(info, c.kinds, &checker, true, threads), json) << threads << " threads";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReportOnThreads,
+    ::testing::Values(ThreadsCase {"every kind", PlantedTable, {}},
+        ThreadsCase {"the ramps' kinds alone", PlantedTable, {false, false, false, AllProblemKinds}},
+        ThreadsCase {"copies alone", PlantedTable, {false, false, false, KindBit(TProblemKind::NearCopy)}},
+        ThreadsCase {
+            "jumps, the first far in", LateProblemsTable, {false, false, false, KindBit(TProblemKind::Jump)}},
+        ThreadsCase {"the file's kinds and jumps, the first far in", LateProblemsTable,
+            {true, true, true, KindBit(TProblemKind::Jump)}}));
+
+#ifdef Q_OS_UNIX
+namespace {
+
+struct CheckRun
+{
+    int status = -1;
+    QByteArray err;
+};
+
+// tintbench-cli run with arguments, its output as prepare sets it; killed, and -1, after 60 s.
+CheckRun RunCheck(const QStringList &arguments, const std::function<void(QProcess &)> &prepare)
+{
+    QProcess process;
+    prepare(process);
+    process.start(QStringLiteral(TINTBENCH_CLI_EXE), arguments);
+    process.waitForFinished(60000);
+    const bool exited = process.exitStatus() == QProcess::NormalExit;
+    return {exited ? process.exitCode() : -1, process.readAllStandardError()};
+}
+
+} // namespace
+
+// Where the report's pieces are written from the workers, a write that fails still fails the
+// command with the system's reason: a full disk, a closed stdout, and a file-size limit, which
+// leaves exactly the report's first bytes, as far as the limit.
+TEST(CliReport, AFailedWriteOfTheHuesProblemsFailsTheCheck)
+{
+    ScratchDir dir;
+    const QString table = dir.Path("t.mul");
+    WriteAll(table, PlantedTable());
+    const QString report = dir.Path("report");
+    const QStringList rampKinds = {"check", table, "--kinds", "collapsed,reversed,jump,near-copy"};
+    const struct
+    {
+        const char *what;
+        std::function<void(QProcess &)> prepare;
+        const char *reason; // the end of the message; stdout closed, Qt names no reason of the system's
+    } cases[] = {
+        {"a full disk", [](QProcess &p) { p.setStandardOutputFile("/dev/full"); },
+            ": No space left on device\n"},
+        {"a closed stdout", [](QProcess &p) { p.setChildProcessModifier([] { ::close(1); }); }, "\n"},
+        {"a file-size limit",
+            [&](QProcess &p) {
+                p.setStandardOutputFile(report);
+                p.setChildProcessModifier([] {
+                    const rlimit limit {100000, RLIM_INFINITY};
+                    setrlimit(RLIMIT_FSIZE, &limit);
+                });
+            },
+            ": File too large\n"},
+    };
+    for (const QStringList &arguments : {rampKinds, rampKinds + QStringList {"--json"}}) {
+        QFile::remove(report);
+        ASSERT_EQ(RunCheck(arguments, [&](QProcess &p) { p.setStandardOutputFile(report); }).status, 1);
+        const QByteArray whole = ReadAll(report);
+        ASSERT_GT(whole.size(), 1000000);
+        for (const auto &c : cases) {
+            QFile::remove(report);
+            const CheckRun run = RunCheck(arguments, c.prepare);
+            EXPECT_EQ(run.status, 2) << c.what;
+            EXPECT_TRUE(run.err.startsWith("tintbench-cli: Cannot write file stdout"))
+                << run.err.toStdString();
+            EXPECT_TRUE(run.err.endsWith(c.reason)) << run.err.toStdString();
+        }
+        EXPECT_EQ(ReadAll(report), whole.left(100000));
+    }
+}
+#endif

@@ -1,5 +1,7 @@
 #include "tools/cli/JsonWriter.h"
 
+#include "TestFiles.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -7,11 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <thread>
 
 using namespace tint;
+using namespace tint::test;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -218,4 +224,100 @@ TEST(JsonWriter, PutsTheCommasBetweenItemsOnly)
     const QJsonObject back = QJsonDocument::fromJson(json).object();
     EXPECT_EQ(back["b"][1]["d"], "x");
     EXPECT_EQ(back["e"], false);
+}
+
+namespace {
+
+// Piece i of WriteInOrder's pieces of one item each, as its bytes: "i\n", none for every third.
+QByteArray PieceText(qint64 i)
+{
+    return i % 3 == 2 ? QByteArray() : QByteArray::number(i) + '\n';
+}
+
+struct InOrderRun
+{
+    QByteArray written;
+    QString failure; // the message of what was rethrown
+    int mostInFlight = 0;
+};
+
+// Pieces 0..count-1, made after a short random wait so that they end out of order; a piece fails to
+// be made at failMake and its bytes fail to be written at failWrite (-1 for never). Counts the
+// pieces started but not yet written.
+InOrderRun RunInOrder(qint64 count, int threads, qint64 failMake, qint64 failWrite)
+{
+    InOrderRun run;
+    std::atomic<int> inFlight {0};
+    std::atomic<int> most {0};
+    const TMakePiece make = [&](int, qint64 first, qint64, TPieceWriter &out) {
+        const int now = ++inFlight;
+        for (int seen = most.load(); now > seen && !most.compare_exchange_weak(seen, now);) { }
+        std::this_thread::sleep_for(std::chrono::microseconds(QRandomGenerator::global()->bounded(300)));
+        if (first == failMake)
+            throw TintError(QStringLiteral("make %1").arg(first));
+        const QByteArray text = PieceText(first);
+        out.Add(text);
+        if (text.isEmpty())
+            --inFlight;
+    };
+    const std::function<void(QByteArrayView)> write = [&](QByteArrayView bytes) {
+        const qint64 piece = bytes.toByteArray().trimmed().toLongLong();
+        if (piece == failWrite)
+            throw TintError(QStringLiteral("write %1").arg(piece));
+        run.written += bytes;
+        --inFlight;
+    };
+    run.failure = ThrownMessage([&] { WriteInOrder(count, 1, threads, make, write); });
+    run.mostInFlight = most;
+    return run;
+}
+
+QByteArray PiecesText(qint64 first, qint64 end)
+{
+    QByteArray text;
+    for (qint64 i = first; i < end; ++i)
+        text += PieceText(i);
+    return text;
+}
+
+} // namespace
+
+// Pieces made side by side go out in order, one thread's bytes, with never more than PiecesInFlight
+// of them made and not yet written.
+TEST(WriteInOrder, WritesThePiecesInOrderWithAFewInFlight)
+{
+    for (const int threads : {1, 2, 3, 8, 16}) {
+        const InOrderRun run = RunInOrder(400, threads, -1, -1);
+        EXPECT_EQ(run.failure, QString());
+        EXPECT_EQ(run.written, PiecesText(0, 400)) << threads << " threads";
+        EXPECT_LE(run.mostInFlight, PiecesInFlight(threads)) << threads << " threads";
+    }
+}
+
+// A piece that fails to be made or written ends the run with its error; what came before it is
+// written whole and nothing after it, and of two failures the first in order wins, as one thread
+// would have met them.
+TEST(WriteInOrder, TheFirstFailureInOrderEndsTheRun)
+{
+    const struct
+    {
+        const char *what;
+        qint64 failMake;
+        qint64 failWrite;
+        const char *failure;
+        qint64 writtenUpTo;
+    } cases[] = {
+        {"a write", -1, 97, "write 97", 97},
+        {"a make", 130, -1, "make 130", 130},
+        {"a make after a failed write", 130, 97, "write 97", 97},
+        {"a write after a failed make", 60, 97, "make 60", 60},
+        {"the first piece's make", 0, -1, "make 0", 0},
+    };
+    for (const auto &c : cases) {
+        for (const int threads : {1, 3, 8}) {
+            const InOrderRun run = RunInOrder(300, threads, c.failMake, c.failWrite);
+            EXPECT_EQ(run.failure, QLatin1String(c.failure)) << c.what << ", " << threads << " threads";
+            EXPECT_EQ(run.written, PiecesText(0, c.writtenUpTo)) << c.what << ", " << threads << " threads";
+        }
+    }
 }

@@ -18,6 +18,10 @@
 #include <cstdio>
 #include <optional>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace tint {
 
 namespace {
@@ -38,6 +42,17 @@ void OpenStdout(QFile &out)
 void Print(const TCliOptions &cli, const QStringList &lines, const QByteArray &json)
 {
     WriteStdout(cli.IsSet(TCliOption::Json) ? json : LinesText(lines));
+}
+
+// From here on the threads that allocate share the malloc arenas there are and make no more: each
+// new one reserves 64 MB of address space for the rest of the run, which an address-space limit
+// (ulimit -v) counts, while the report's workers allocate little. The check before it keeps the
+// arenas its own workers made, which its allocations need to run side by side.
+void KeepTheMallocArenas()
+{
+#ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, 1);
+#endif
 }
 
 int Info(const TCliOptions &cli, const char *usage)
@@ -70,6 +85,7 @@ int Check(const TCliOptions &cli, const char *usage)
     const THueFileInfo info = InspectHueTable(table, file);
     THueChecker checker(kinds->ramps, TRechecks::None);
     checker.CheckAll(table);
+    KeepTheMallocArenas();
     return WriteCheck(info, *kinds, &checker, json, WriteStdout) ? Differs : Success;
 }
 

@@ -281,8 +281,43 @@ void AddLine(TPieceWriter &out, const QString &line)
     out.Add('\n');
 }
 
-bool WriteCheckLines(
-    const THueFileInfo &info, const TCheckKinds &kinds, const THueChecker *checker, TPieceWriter &out)
+// Hues of the report made at a time on a thread: on the tables with the most problems a piece is
+// about the size of a piece writer's buffer, so that the few each thread holds at once stay small.
+constexpr qint64 HuesPerReportPiece = 64;
+
+// What a thread keeps from one piece of the ramp problems to the next: the sentences cut once, and
+// a line's room.
+struct TPieceTexts
+{
+    TProblemTexts texts;
+    QString line;
+};
+
+// The ramp problems of every hue, made a piece of hues at a time on the cores and written in order
+// (WriteInOrder) by way of out, which is emptied first so that they follow what it holds; make
+// writes one problem. Returns whether there was any.
+bool WriteRampProblems(const THueChecker &checker, TPieceWriter &out, int threads,
+    const std::function<void(QByteArrayView)> &write,
+    const std::function<void(TPieceWriter &, const THueProblem &, TPieceTexts &)> &make)
+{
+    out.Flush();
+    std::vector<TPieceTexts> texts(std::size_t(PiecesInFlight(threads)));
+    bool any = false;
+    WriteInOrder(
+        checker.CheckedHues(), HuesPerReportPiece, threads,
+        [&](int slot, qint64 first, qint64 end, TPieceWriter &piece) {
+            TPieceTexts &own = texts[std::size_t(slot)];
+            checker.ForEachProblem(first, end, [&](const THueProblem &p) { make(piece, p, own); });
+        },
+        [&](QByteArrayView piece) {
+            write(piece);
+            any = true;
+        });
+    return any;
+}
+
+bool WriteCheckLines(const THueFileInfo &info, const TCheckKinds &kinds, const THueChecker *checker,
+    TPieceWriter &out, int threads, const std::function<void(QByteArrayView)> &write)
 {
     bool any = false;
     const auto line = [&](const QString &text) {
@@ -292,12 +327,11 @@ bool WriteCheckLines(
     for (const QString &text : FileProblemLines(info, kinds))
         line(text);
     if (checker) {
-        TProblemTexts texts;
-        QString text;
-        checker->ForEachProblem([&](const THueProblem &p) {
-            texts.Make(p, text);
-            line(text);
-        });
+        any |= WriteRampProblems(
+            *checker, out, threads, write, [](TPieceWriter &piece, const THueProblem &p, TPieceTexts &own) {
+                own.texts.Make(p, own.line);
+                AddLine(piece, own.line);
+            });
         checker->ForEachGroup([&](const TCopyGroup &g) { line(GroupText(g)); });
     }
     return any;
@@ -305,8 +339,8 @@ bool WriteCheckLines(
 
 // {"file":..., "problems":[...], "groups":[...], "ok":...}, the lists written an object at a time and
 // "ok" last, once it is known.
-bool WriteCheckJson(
-    const THueFileInfo &info, const TCheckKinds &kinds, const THueChecker *checker, TPieceWriter &out)
+bool WriteCheckJson(const THueFileInfo &info, const TCheckKinds &kinds, const THueChecker *checker,
+    TPieceWriter &out, int threads, const std::function<void(QByteArrayView)> &write)
 {
     TJsonWriter json(out);
     json.BeginObject();
@@ -315,12 +349,18 @@ bool WriteCheckJson(
     json.BeginArray();
     bool any = FileProblemJson(json, info, kinds);
     if (checker) {
-        TProblemTexts texts;
-        QString line;
-        checker->ForEachProblem([&](const THueProblem &p) {
-            HueProblemJson(json, p, texts, line);
-            any = true;
-        });
+        // Each piece writes every object after a comma, as though one came before it; the first
+        // object of the list drops its comma.
+        any |= WriteRampProblems(
+            *checker, out, threads,
+            [&, first = !any](QByteArrayView piece) mutable {
+                write(first ? piece.sliced(1) : piece);
+                first = false;
+            },
+            [](TPieceWriter &piece, const THueProblem &p, TPieceTexts &own) {
+                TJsonWriter pieceJson(piece, true);
+                HueProblemJson(pieceJson, p, own.texts, own.line);
+            });
     }
     json.EndArray();
     json.Key("groups"_L1);
@@ -567,20 +607,21 @@ std::optional<TCheckKinds> CheckKindsOf(const QString &list)
 }
 
 bool WriteCheck(const THueFileInfo &info, const TCheckKinds &kinds, const THueChecker *checker, bool json,
-    const std::function<void(QByteArrayView)> &write)
+    const std::function<void(QByteArrayView)> &write, int threads)
 {
     TPieceWriter out(write);
-    const bool any
-        = json ? WriteCheckJson(info, kinds, checker, out) : WriteCheckLines(info, kinds, checker, out);
+    const bool any = json ? WriteCheckJson(info, kinds, checker, out, threads, write)
+                          : WriteCheckLines(info, kinds, checker, out, threads, write);
     out.Flush();
     return any;
 }
 
 QByteArray CheckText(
-    const THueFileInfo &info, const TCheckKinds &kinds, const THueChecker *checker, bool json)
+    const THueFileInfo &info, const TCheckKinds &kinds, const THueChecker *checker, bool json, int threads)
 {
     QByteArray text;
-    WriteCheck(info, kinds, checker, json, [&](QByteArrayView piece) { text += piece; });
+    WriteCheck(
+        info, kinds, checker, json, [&](QByteArrayView piece) { text += piece; }, threads);
     return text;
 }
 

@@ -76,12 +76,15 @@ std::optional<TCheckKinds> CheckKindsOf(const QString &list);
 // with json, one object {"file", "problems", "groups", "ok"}: in problems, the objects of ProblemJson
 // and one per ramp problem with kind, text, hue, indices (the colours named) and, for a near-copy,
 // nearest, distance, count, exact and group (its first hue); in groups, kind, text, exact, count and
-// hues (the first GroupHuesShown). Returns whether it found any problem.
+// hues (the first GroupHuesShown). The ramp problems are made a piece of hues at a time on up to
+// ThreadsFor(threads) threads and written in hue order (WriteInOrder), the same bytes on any number
+// of threads; write is called for one piece at a time, on any of them. Returns whether it found any
+// problem; a write that throws ends it with that error.
 bool WriteCheck(const THueFileInfo &info, const TCheckKinds &kinds, const THueChecker *checker, bool json,
-    const std::function<void(QByteArrayView)> &write);
+    const std::function<void(QByteArrayView)> &write, int threads = AllCores);
 // All that WriteCheck writes, gathered.
-QByteArray CheckText(
-    const THueFileInfo &info, const TCheckKinds &kinds, const THueChecker *checker, bool json);
+QByteArray CheckText(const THueFileInfo &info, const TCheckKinds &kinds, const THueChecker *checker,
+    bool json, int threads = AllCores);
 
 // What find-colour tells: "hue 12: colour 5 at OKLab distance 0.0123" a line, best first; the JSON
 // object holds the colour (four hexadecimal digits) and matches of hue, index and distance.

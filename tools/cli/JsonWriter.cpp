@@ -1,12 +1,17 @@
 #include "JsonWriter.h"
 
+#include "base/ParallelPieces.h"
+
 #include <QLocale>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <mutex>
 
 namespace tint {
 
@@ -117,7 +122,151 @@ template<class Put> void PutQuoted(TPieceWriter &out, qsizetype length, Put put)
     out.Add('"');
 }
 
+// A piece's room: a piece writer of its own, and the bytes that overflowed it; most pieces fit in
+// the writer's buffer alone, which is written from where it is.
+class TPieceSlot
+{
+public:
+    TPieceSlot()
+        : m_overflow([this](QByteArrayView bytes) { m_bytes.append(bytes); })
+        , m_out(m_overflow)
+    { }
+
+    TPieceWriter &Out() { return m_out; }
+    // Empties the slot but keeps its room for the next piece.
+    void Clear()
+    {
+        m_bytes.resize(0);
+        m_out.Drop();
+    }
+    void WriteTo(const std::function<void(QByteArrayView)> &write) const
+    {
+        for (const QByteArrayView bytes : {QByteArrayView(m_bytes), m_out.Pending()}) {
+            if (!bytes.isEmpty())
+                write(bytes);
+        }
+    }
+
+    bool ready = false;
+
+private:
+    QByteArray m_bytes;
+    const std::function<void(QByteArrayView)> m_overflow;
+    TPieceWriter m_out;
+};
+
+// What the threads of one WriteInOrder share: the pieces' slots, the next piece to write, whether a
+// thread is writing, and the first piece that failed.
+class TInOrderRun
+{
+public:
+    TInOrderRun(int inFlight, const TMakePiece &make, const std::function<void(QByteArrayView)> &write)
+        : m_slotCount(inFlight)
+        , m_slots(new TPieceSlot[std::size_t(inFlight)])
+        , m_make(make)
+        , m_write(write)
+    { }
+
+    // Pieces are handed out in order, so the next one to write has always been handed out and never
+    // waits: a piece that does waits on it, and so never for ever.
+    void Piece(qint64 index, qint64 first, qint64 end)
+    {
+        std::unique_lock lock(m_lock);
+        m_changed.wait(lock, [&] { return Stopped(index) || index < m_next + m_slotCount; });
+        if (Stopped(index))
+            return;
+        lock.unlock();
+        const int slot = int(index % m_slotCount);
+        TPieceSlot &piece = m_slots[std::size_t(slot)];
+        try {
+            piece.Clear();
+            m_make(slot, first, end, piece.Out());
+        } catch (...) {
+            lock.lock();
+            Fail(index);
+            return;
+        }
+        lock.lock();
+        piece.ready = true;
+        if (!m_writing)
+            WriteReady(lock);
+    }
+
+    void RethrowFirstFailure() const
+    {
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+    }
+
+private:
+    // Whether a piece comes after one that failed: a single thread would never have come to it. The
+    // pieces before the failed one are still made and written, as a single thread would have.
+    bool Stopped(qint64 index) const { return m_failure && index > m_failedPiece; }
+
+    // Writes, outside the lock, each piece that is ready from the next one on, up to one that failed;
+    // one thread at a time does, so that the pieces go out in order. A piece made ready meanwhile by
+    // another thread is seen here before the lock is let go, or sees that no thread writes and
+    // writes it itself.
+    void WriteReady(std::unique_lock<std::mutex> &lock)
+    {
+        m_writing = true;
+        while (!m_failure || m_next < m_failedPiece) {
+            TPieceSlot &piece = m_slots[std::size_t(m_next % m_slotCount)];
+            if (!piece.ready)
+                break;
+            lock.unlock();
+            try {
+                piece.WriteTo(m_write);
+            } catch (...) {
+                lock.lock();
+                Fail(m_next);
+                break;
+            }
+            lock.lock();
+            piece.ready = false;
+            ++m_next;
+            m_changed.notify_all();
+        }
+        m_writing = false;
+    }
+
+    // With the lock held: the pieces after index that wait to start give up.
+    void Fail(qint64 index)
+    {
+        if (!m_failure || index < m_failedPiece) {
+            m_failedPiece = index;
+            m_failure = std::current_exception();
+        }
+        m_changed.notify_all();
+    }
+
+    const int m_slotCount;
+    const std::unique_ptr<TPieceSlot[]> m_slots;
+    const TMakePiece &m_make;
+    const std::function<void(QByteArrayView)> &m_write;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    qint64 m_next = 0;
+    bool m_writing = false;
+    qint64 m_failedPiece = -1;
+    std::exception_ptr m_failure;
+};
+
 } // namespace
+
+int PiecesInFlight(int threads)
+{
+    return 2 * ThreadsFor(threads);
+}
+
+void WriteInOrder(qint64 count, qint64 pieceItems, int threads, const TMakePiece &make,
+    const std::function<void(QByteArrayView)> &write)
+{
+    TInOrderRun run(PiecesInFlight(threads), make, write);
+    RunPieces(count, pieceItems, nullptr, threads,
+        [&](qint64 index, qint64 first, qint64 end) { run.Piece(index, first, end); });
+    run.RethrowFirstFailure();
+}
 
 TPieceWriter::TPieceWriter(const std::function<void(QByteArrayView)> &write)
     : m_write(write)
@@ -126,6 +275,9 @@ TPieceWriter::TPieceWriter(const std::function<void(QByteArrayView)> &write)
 
 void TPieceWriter::Add(QByteArrayView bytes)
 {
+    // An empty view may have no data at all, which memcpy must not be given.
+    if (bytes.isEmpty())
+        return;
     if (bytes.size() > PieceBytes) {
         Flush();
         m_write(bytes);
@@ -142,8 +294,9 @@ void TPieceWriter::Flush()
     m_used = 0;
 }
 
-TJsonWriter::TJsonWriter(TPieceWriter &out)
+TJsonWriter::TJsonWriter(TPieceWriter &out, bool afterValue)
     : m_out(out)
+    , m_afterValue(afterValue)
 { }
 
 void TJsonWriter::Begin(char bracket)

@@ -39,12 +39,35 @@ public:
     }
     void Keep(qsizetype n) { m_used += n; }
     void Flush();
+    // What was added since the last flush, not yet passed on.
+    QByteArrayView Pending() const { return QByteArrayView(m_bytes.get(), m_used); }
+    void Drop() { m_used = 0; }
 
 private:
     const std::function<void(QByteArrayView)> &m_write;
     std::unique_ptr<char[]> m_bytes;
     qsizetype m_used = 0;
 };
+
+// How many pieces WriteInOrder holds at once on ThreadsFor(threads) threads, made or being made: a few
+// for each thread, so that each may make the next while the one before is written.
+int PiecesInFlight(int threads);
+
+// Makes a piece of a report: the bytes of items [first, end) written to out. slot, in
+// [0, PiecesInFlight(threads)), is this piece's alone while it is made, for what a maker keeps from one
+// piece to the next (texts made once, a line's room).
+using TMakePiece = std::function<void(int slot, qint64 first, qint64 end, TPieceWriter &out)>;
+
+// Splits the items [0, count) into pieces of pieceItems, makes each on up to ThreadsFor(threads)
+// threads into a buffer of its own, and passes each piece's bytes to write (in a part or two, none
+// for a piece that made none) strictly in piece order, so that what is written is one thread's report byte
+// for byte. A piece waits to start until the one PiecesInFlight before it was written: memory holds those
+// pieces, never the whole report. write is called for one piece at a time, on whichever thread holds
+// the next piece to write. Once a piece fails to be made or written, no further piece is written, and
+// the failure of the first piece in order that failed is rethrown: the one a single thread meets first
+// (a write to a full disk or a closed descriptor, a std::bad_alloc).
+void WriteInOrder(qint64 count, qint64 pieceItems, int threads, const TMakePiece &make,
+    const std::function<void(QByteArrayView)> &write);
 
 // Writes compact JSON a token at a time, as QJsonDocument writes it (so that the reports stay what
 // scripts already read) but without an object in memory for every item of a list of millions: the
@@ -54,7 +77,9 @@ private:
 class TJsonWriter
 {
 public:
-    explicit TJsonWriter(TPieceWriter &out);
+    // afterValue: out goes on with a list whose earlier values were written elsewhere, so that the
+    // first value here follows them after a comma too.
+    explicit TJsonWriter(TPieceWriter &out, bool afterValue = false);
 
     void BeginObject();
     void EndObject();
