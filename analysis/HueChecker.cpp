@@ -168,7 +168,7 @@ std::vector<qint64> THueChecker::HuesFromTo(qint64 first, qint64 last)
     return hues;
 }
 
-qint64 THueChecker::RecheckSize(qint64 first, qint64 last, qint64 enough) const
+qint64 THueChecker::RecheckSize(const THueTable &table, qint64 first, qint64 last, qint64 enough) const
 {
     if (m_rechecks == TRechecks::None)
         return m_hues;
@@ -177,15 +177,32 @@ qint64 THueChecker::RecheckSize(qint64 first, qint64 last, qint64 enough) const
         return size;
     // Each group counted once, walked only until there are enough: a Clear of every hue asks too.
     std::unordered_set<quint64> seen;
-    for (qint64 hue = first; hue <= std::min(last, m_hues - 1) && size < enough; ++hue) {
+    // Returns whether hue is in a group.
+    const auto countGroupsOf = [&](quint32 hue) {
+        bool grouped = false;
         for (std::size_t r = 0; r < m_copies.size(); ++r) {
             const TRelation &relation = m_copies[r];
-            const quint32 root = relation[quint32(hue)].group;
+            const quint32 root = relation[hue].group;
+            grouped = grouped || root != NoHue;
             if (root == NoHue || !seen.insert((quint64(r) << 32) | root).second)
                 continue;
             for (quint32 member = root; member != NoHue && size < enough; member = relation[member].next)
                 ++size;
         }
+        return grouped;
+    };
+    for (qint64 hue = first; hue <= std::min(last, m_hues - 1) && size < enough; ++hue)
+        countGroupsOf(quint32(hue));
+    // And the groups they join, which a hue made a copy of one of a large group brings in whole: their
+    // copies found as the table is now, among the others in the grid, as the recheck finds them.
+    for (qint64 hue = first; hue <= std::min(last, table.HueCount() - 1) && size < enough; ++hue) {
+        if (IsFlat(ColorsOf(table, hue)))
+            continue;
+        ForEachNear(table, hue, [&](qint64 other) {
+            if (size < enough && PairOf(table, quint32(hue), quint32(other)) && !countGroupsOf(quint32(other))
+                && seen.insert((quint64(m_copies.size()) << 32) | quint64(other)).second)
+                ++size;
+        });
     }
     return std::min(size, enough);
 }
@@ -519,6 +536,9 @@ template<class F> void THueChecker::ForEachNear(const THueTable &table, qint64 h
     // As SummaryOf makes the other's summary, a colour at a time, so that most hues met are set
     // aside after one look into the OKLab table.
     const auto near = [&](qint64 other) {
+        // Hues that a shrink dropped stand in the grid until the recheck that follows it.
+        if (other >= table.HueCount())
+            return false;
         const THueEntry &entry = table.Entry(other);
         for (int k = 0; k < SampledColors; ++k) {
             const TOkLab &lab = OkLabOf(entry.Colors[std::min(SampleStep * k, ColorsPerHue - 1)]);

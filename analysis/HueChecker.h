@@ -79,10 +79,10 @@ public:
     // have changed: those checked again and every hue of the groups rebuilt, so that a list of the
     // problems can follow without looking at the others.
     std::vector<qint64> Recheck(const THueTable &table, qint64 first, qint64 last);
-    // About how many hues Recheck(first, last) would check: those, and the groups they are in now,
-    // counted up to `enough`. A caller decides with it whether the recheck can run at once; the
-    // groups the hues join by the edit are not known before it.
-    qint64 RecheckSize(qint64 first, qint64 last, qint64 enough) const;
+    // About how many hues Recheck(table, first, last) would check after an edit of table: those, the
+    // groups they were in, and the groups their copies in table are in, which they join by the edit;
+    // counted up to `enough`. A caller decides with it whether the recheck can run at once.
+    qint64 RecheckSize(const THueTable &table, qint64 first, qint64 last, qint64 enough) const;
 
     // How many hues the last check or recheck saw.
     qint64 CheckedHues() const { return m_hues; }

@@ -356,8 +356,9 @@ void TfrmProblems::RecheckDirty()
         return;
     }
     const qint64 gone = std::max<qint64>(0, was - hues);
-    const qint64 size = m_checker->RecheckSize(first, last, RecheckOnTheSpot + 1)
-        + m_checker->RecheckSize(hues, was - 1, RecheckOnTheSpot + 1 + gone) - gone;
+    const THueTable &table = m_doc.Table();
+    const qint64 size = m_checker->RecheckSize(table, first, last, RecheckOnTheSpot + 1)
+        + m_checker->RecheckSize(table, hues, was - 1, RecheckOnTheSpot + 1 + gone) - gone;
     if (size > RecheckOnTheSpot)
         RecheckOnWorker(first, last);
     else
