@@ -33,6 +33,10 @@ struct THueProblem
     friend bool operator==(const THueProblem &, const THueProblem &) = default;
 };
 
+// The most problems a hue can have: runs of steps of each of the three kinds of step, a step at least
+// apart (16 of its 31 steps), and the nearest copy of each relation.
+constexpr int MostProblemsOfAHue = 3 * (ColorsPerHue / 2) + 2;
+
 // A group of copies: the hues that near-copy pairs join, or hues that are all exact copies of each
 // other; its size and its first hues, at most GroupHuesShown of them.
 constexpr int GroupHuesShown = 10;
