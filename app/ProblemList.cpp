@@ -43,6 +43,8 @@ QVariant TProblemList::data(const QModelIndex &index, int role) const
 
 void TProblemList::Show(const THueChecker *checker)
 {
+    if (!checker && !m_checker)
+        return; // nothing shown before either: no reset for the view to follow
     beginResetModel();
     m_checker = checker;
     Recount();

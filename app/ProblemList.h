@@ -30,7 +30,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
     // Lists checker's problems, which must outlive its use here; nullptr lists none, while no answer
-    // is known. Resets the list.
+    // is known. Resets the list, unless it listed none and is to list none.
     void Show(const THueChecker *checker);
     const THueChecker *Checker() const { return m_checker; }
     // Follows a recheck of the checker shown, which changed the problems of hues (sorted) and may
