@@ -705,8 +705,6 @@ void THueChecker::Note(TCopies &copies, quint32 other, float distance)
     }
 }
 
-namespace { } // namespace
-
 // The union-find over the copies' `group`, NoHue standing for a root: each group's root is its first
 // hue, so that it names the group the same whichever way it was found. A hue with a parent has a slot.
 quint32 THueChecker::RootOf(TRelation &relation, quint32 hue)
@@ -739,7 +737,7 @@ void THueChecker::SettleGroups(TRelation &relation, const std::vector<quint32> &
     std::size_t k = 0;
     for (const quint32 hue : hues) {
         if (relation[hue].count == 0) {
-            relation.Clear(hue); // a root that a pair named, whose own copy was not confirmed
+            relation.Clear(hue); // its copies gone, or a union's root that no pair of its own noted
             continue;
         }
         const quint32 root = roots[k++];
