@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -648,6 +650,35 @@ TEST(HueChecker, CopiesThatComeAndGoAreWhatAWholeCheckFinds)
                 << "edit " << edit << " of hues " << first << "-" << last;
         }
     }
+}
+
+// What a checker for the dock keeps of a table of random colours, which have some 14 step runs a hue
+// and no copies: less than 64 bytes a hue, the runs 29 of them. Near and exact copies kept for every
+// hue would be 40 more.
+TEST(HueChecker, AFollowedCheckerOfHuesWithoutCopiesKeepsLessThan64BytesAHue)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps counts of its own";
+#endif
+    constexpr std::size_t Hues = 100000;
+    std::mt19937 engine(41);
+    std::vector<TRamp> ramps(Hues);
+    for (TRamp &ramp : ramps) {
+        for (Color15 &c : ramp)
+            c = Color15(engine() & 0x7fff);
+    }
+    const THueTable table = TableOfRamps(ramps);
+    const auto held = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    // The colour tables that a check makes once, for good, are made before.
+    THueChecker().CheckAll(TableOfRamps({ramps.begin(), ramps.begin() + 1000}));
+    const std::size_t before = held();
+    THueChecker checker;
+    checker.CheckAll(table);
+    ASSERT_FALSE(checker.Problems().empty());
+    EXPECT_LT(double(held() - before) / Hues, 64.0);
 }
 
 TEST(HueChecker, ARecheckFollowsATableThatGrowsOrShrinks)
