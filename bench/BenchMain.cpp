@@ -1159,8 +1159,8 @@ void RegisterFixes(const TChildRunner &runner, const TBenchData &data)
 // Whether --quick was given, taken out of the arguments. The quick run, as ctest makes it, leaves out
 // the slowest cases, the 1 GB load, the 100,000-hue copy and paste, the checks of the 1,000,000-hue
 // tables (check with every kind on each, and the whole check that a re-check starts from), the
-// Problems dock on the random table and Make Lightness Even: there no time can fail, and the run
-// only shows that every benchmark still builds and runs.
+// Problems dock (on the random table, and its peak memory on each) and Make Lightness Even: there no
+// time can fail, and the run only shows that every benchmark still builds and runs.
 bool TakeQuickFlag(int &argc, char **argv)
 {
     const auto end = std::remove(argv + 1, argv + argc, std::string_view("--quick"));
