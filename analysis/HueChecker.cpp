@@ -133,8 +133,8 @@ std::vector<qint64> THueChecker::Recheck(const THueTable &table, qint64 first, q
         last = std::max(last, hues - 1);
         m_runsAt.resize(std::size_t(hues));
         if (copies) {
-            for (std::vector<TCopies> &relation : m_copies)
-                relation.resize(std::size_t(hues));
+            for (TRelation &relation : m_copies)
+                relation.Resize(hues);
         }
         m_indexed.resize(std::size_t(hues), false);
         m_cells.resize(std::size_t(hues));
@@ -171,7 +171,7 @@ std::vector<qint64> THueChecker::HuesFromTo(qint64 first, qint64 last)
     return hues;
 }
 
-qint64 THueChecker::RecheckSize(qint64 first, qint64 last, qint64 enough) const
+qint64 THueChecker::RecheckSize(const THueTable &table, qint64 first, qint64 last, qint64 enough) const
 {
     if (m_rechecks == TRechecks::None)
         return m_hues;
@@ -180,15 +180,32 @@ qint64 THueChecker::RecheckSize(qint64 first, qint64 last, qint64 enough) const
         return size;
     // Each group counted once, walked only until there are enough: a Clear of every hue asks too.
     std::unordered_set<quint64> seen;
-    for (qint64 hue = first; hue <= std::min(last, m_hues - 1) && size < enough; ++hue) {
+    // Returns whether hue is in a group.
+    const auto countGroupsOf = [&](quint32 hue) {
+        bool grouped = false;
         for (std::size_t r = 0; r < m_copies.size(); ++r) {
-            const std::vector<TCopies> &relation = m_copies[r];
-            const quint32 root = relation[std::size_t(hue)].group;
+            const TRelation &relation = m_copies[r];
+            const quint32 root = relation[hue].group;
+            grouped = grouped || root != NoHue;
             if (root == NoHue || !seen.insert((quint64(r) << 32) | root).second)
                 continue;
             for (quint32 member = root; member != NoHue && size < enough; member = relation[member].next)
                 ++size;
         }
+        return grouped;
+    };
+    for (qint64 hue = first; hue <= std::min(last, m_hues - 1) && size < enough; ++hue)
+        countGroupsOf(quint32(hue));
+    // And the groups they join, which a hue made a copy of one of a large group brings in whole: their
+    // copies found as the table is now, among the others in the grid, as the recheck finds them.
+    for (qint64 hue = first; hue <= std::min(last, table.HueCount() - 1) && size < enough; ++hue) {
+        if (IsFlat(ColorsOf(table, hue)))
+            continue;
+        ForEachNear(table, hue, [&](qint64 other) {
+            if (size < enough && PairOf(table, quint32(hue), quint32(other)) && !countGroupsOf(quint32(other))
+                && seen.insert((quint64(m_copies.size()) << 32) | quint64(other)).second)
+                ++size;
+        });
     }
     return std::min(size, enough);
 }
@@ -221,7 +238,7 @@ bool THueChecker::HasProblems(qint64 hue) const
     if (m_runsAt[h].count != 0)
         return true;
     return std::any_of(m_copies.begin(), m_copies.end(),
-        [h](const std::vector<TCopies> &relation) { return !relation.empty() && relation[h].count != 0; });
+        [h](const TRelation &relation) { return relation[quint32(h)].count != 0; });
 }
 
 std::vector<THueProblem> THueChecker::ProblemsOf(qint64 hue) const
@@ -238,7 +255,7 @@ void THueChecker::ForEachGroup(const std::function<void(const TCopyGroup &)> &vi
         return;
     for (quint32 hue = 0; hue < quint32(m_hues); ++hue) {
         for (const bool exact : {true, false}) {
-            const std::vector<TCopies> &relation = m_copies[exact ? 1 : 0];
+            const TRelation &relation = m_copies[exact ? 1 : 0];
             if (relation[hue].group != hue)
                 continue;
             // Walking each group whole to count it costs one step a hue over all the groups.
@@ -286,10 +303,9 @@ void THueChecker::AppendProblemsOf(qint64 hue, const std::function<void(const TH
         visit({hue, p.kind, p.first, p.last});
     }
     for (const bool exact : {true, false}) {
-        const std::vector<TCopies> &relation = m_copies[exact ? 1 : 0];
-        if (relation.empty() || relation[h].count == 0)
+        const TCopies &c = m_copies[exact ? 1 : 0][quint32(h)];
+        if (c.count == 0)
             continue;
-        const TCopies &c = relation[h];
         visit({hue, TProblemKind::NearCopy, 0, -1, c.nearest, exact, c.count, c.distance, c.group});
     }
 }
@@ -308,8 +324,8 @@ int THueChecker::ProblemCount(qint64 hue, TProblemKinds kinds) const
             [kinds](quint16 run) { return (kinds & KindBit(UnpackRun(run).kind)) != 0; }));
     }
     if ((kinds & KindBit(TProblemKind::NearCopy)) != 0) {
-        for (const std::vector<TCopies> &relation : m_copies)
-            count += !relation.empty() && relation[h].count != 0 ? 1 : 0;
+        for (const TRelation &relation : m_copies)
+            count += relation[quint32(h)].count != 0 ? 1 : 0;
     }
     return count;
 }
@@ -329,10 +345,9 @@ THueProblem THueChecker::NthProblem(qint64 hue, int n, TProblemKinds kinds) cons
         return {};
     // Exact copies before near ones, as AppendProblemsOf makes them.
     for (const bool exact : {true, false}) {
-        const std::vector<TCopies> &relation = m_copies[exact ? 1 : 0];
-        if (relation.empty() || relation[h].count == 0 || n-- != 0)
+        const TCopies &c = m_copies[exact ? 1 : 0][quint32(h)];
+        if (c.count == 0 || n-- != 0)
             continue;
-        const TCopies &c = relation[h];
         return {hue, TProblemKind::NearCopy, 0, -1, c.nearest, exact, c.count, c.distance, c.group};
     }
     return {};
@@ -536,6 +551,9 @@ template<class F> void THueChecker::ForEachNear(const THueTable &table, qint64 h
     // As SummaryOf makes the other's summary, a colour at a time, so that most hues met are set
     // aside after one look into the OKLab table.
     const auto near = [&](qint64 other) {
+        // Hues that a shrink dropped stand in the grid until the recheck that follows it.
+        if (other >= table.HueCount())
+            return false;
         const THueEntry &entry = table.Entry(other);
         for (int k = 0; k < SampledColors; ++k) {
             const TOkLab &lab = OkLabOf(entry.Colors[std::min(SampleStep * k, ColorsPerHue - 1)]);
@@ -638,6 +656,60 @@ std::optional<THueChecker::TPair> THueChecker::PairOf(const THueTable &table, qu
     return TPair {a, b, copy == TCopy::Exact, std::sqrt(furthest)};
 }
 
+THueChecker::TCopies &THueChecker::TRelation::Slot(quint32 hue)
+{
+    if (m_slotOf.empty())
+        m_slotOf.assign(std::size_t(m_hues), NoHue);
+    quint32 &slot = m_slotOf[hue];
+    if (slot != NoHue)
+        return m_slots[slot];
+    if (m_free.empty()) {
+        slot = quint32(m_slots.size());
+        return m_slots.emplace_back();
+    }
+    slot = m_free.back();
+    m_free.pop_back();
+    return m_slots[slot] = {};
+}
+
+void THueChecker::TRelation::Clear(quint32 hue)
+{
+    if (m_slotOf.empty() || m_slotOf[hue] == NoHue)
+        return;
+    m_free.push_back(std::exchange(m_slotOf[hue], NoHue));
+}
+
+void THueChecker::TRelation::LetGoIfEmpty()
+{
+    if (m_free.size() != m_slots.size())
+        return;
+    m_slotOf = std::vector<quint32>();
+    m_slots = std::vector<TCopies>();
+    m_free = std::vector<quint32>();
+}
+
+void THueChecker::TRelation::Reserve(qint64 most)
+{
+    m_slotOf.assign(std::size_t(m_hues), NoHue);
+    m_slots.reserve(std::size_t(most));
+}
+
+void THueChecker::TRelation::Fit()
+{
+    LetGoIfEmpty();
+    m_slots.shrink_to_fit();
+}
+
+void THueChecker::TRelation::Resize(qint64 hues)
+{
+    for (qint64 hue = hues; hue < qint64(m_slotOf.size()); ++hue)
+        Clear(quint32(hue));
+    if (!m_slotOf.empty())
+        m_slotOf.resize(std::size_t(hues), NoHue);
+    m_hues = hues;
+    LetGoIfEmpty();
+}
+
 void THueChecker::Note(TCopies &copies, quint32 other, float distance)
 {
     ++copies.count;
@@ -648,57 +720,56 @@ void THueChecker::Note(TCopies &copies, quint32 other, float distance)
     }
 }
 
-namespace {
-
 // The union-find over the copies' `group`, NoHue standing for a root: each group's root is its first
-// hue, so that it names the group the same whichever way it was found.
-template<class TRelation> quint32 RootOf(TRelation &relation, quint32 hue, quint32 none)
+// hue, so that it names the group the same whichever way it was found. A hue with a parent has a slot.
+quint32 THueChecker::RootOf(TRelation &relation, quint32 hue)
 {
-    while (relation[hue].group != none) {
+    while (relation[hue].group != NoHue) {
         const quint32 parent = relation[hue].group;
-        if (relation[parent].group != none)
-            relation[hue].group = relation[parent].group;
+        if (const quint32 grandparent = relation[parent].group; grandparent != NoHue)
+            relation.Slot(hue).group = grandparent;
         hue = parent;
     }
     return hue;
 }
 
-template<class TRelation> void Join(TRelation &relation, quint32 a, quint32 b, quint32 none)
+void THueChecker::Join(TRelation &relation, quint32 a, quint32 b)
 {
-    const quint32 x = RootOf(relation, a, none);
-    const quint32 y = RootOf(relation, b, none);
+    const quint32 x = RootOf(relation, a);
+    const quint32 y = RootOf(relation, b);
     if (x != y)
-        relation[std::max(x, y)].group = std::min(x, y);
+        relation.Slot(std::max(x, y)).group = std::min(x, y);
 }
 
-} // namespace
-
-void THueChecker::SettleGroups(std::vector<TCopies> &relation, const std::vector<quint32> &hues)
+void THueChecker::SettleGroups(TRelation &relation, const std::vector<quint32> &hues)
 {
     std::vector<quint32> roots;
     for (const quint32 hue : hues) {
         if (relation[hue].count != 0)
-            roots.push_back(RootOf(relation, hue, NoHue));
+            roots.push_back(RootOf(relation, hue));
     }
     std::unordered_map<quint32, quint32> lastOf;
     std::size_t k = 0;
     for (const quint32 hue : hues) {
-        if (relation[hue].count == 0)
+        if (relation[hue].count == 0) {
+            relation.Clear(hue); // its copies gone, or a union's root that no pair of its own noted
             continue;
+        }
         const quint32 root = roots[k++];
-        relation[hue].group = root;
+        relation.Slot(hue).group = root;
         if (const auto last = lastOf.find(root); last != lastOf.end())
-            relation[std::exchange(last->second, hue)].next = hue;
+            relation.Slot(std::exchange(last->second, hue)).next = hue;
         else
             lastOf.emplace(root, hue);
     }
+    relation.LetGoIfEmpty();
 }
 
 void THueChecker::FindAllCopies(const THueTable &table, TProgress *progress, int threads)
 {
     const qint64 hues = m_hues;
-    for (std::vector<TCopies> &relation : m_copies)
-        relation.resize(std::size_t(hues));
+    for (TRelation &relation : m_copies)
+        relation.Resize(hues);
     m_indexed.assign(std::size_t(hues), false);
     std::vector<TCopyKey> keys(static_cast<std::size_t>(hues));
     {
@@ -717,6 +788,8 @@ void THueChecker::FindAllCopies(const THueTable &table, TProgress *progress, int
             joined.push_back(quint32(h));
     }
     Advance(progress, JoinCost * (hues - qint64(joined.size())));
+    for (TRelation &relation : m_copies)
+        relation.Reserve(qint64(joined.size()));
     // Each pair counts in both hues and joins their groups; none is kept. The nearest (by distance,
     // then the lower hue), the counts and the groups' first hues come out the same in whatever order
     // the pairs are counted, so the threads' batches may come in any.
@@ -730,20 +803,21 @@ void THueChecker::FindAllCopies(const THueTable &table, TProgress *progress, int
             }
             const std::lock_guard lock(counting);
             for (const TPair &pair : pairs) {
-                std::vector<TCopies> &relation = m_copies[pair.exact ? 1 : 0];
-                Note(relation[pair.a], pair.b, pair.distance);
-                Note(relation[pair.b], pair.a, pair.distance);
-                Join(relation, pair.a, pair.b, NoHue);
+                TRelation &relation = m_copies[pair.exact ? 1 : 0];
+                Note(relation.Slot(pair.a), pair.b, pair.distance);
+                Note(relation.Slot(pair.b), pair.a, pair.distance);
+                Join(relation, pair.a, pair.b);
             }
         });
     keys = {};
-    for (std::vector<TCopies> &relation : m_copies) {
+    for (TRelation &relation : m_copies) {
         std::vector<quint32> copied;
-        for (std::size_t h = 0; h < relation.size(); ++h) {
-            if (relation[h].count != 0)
-                copied.push_back(quint32(h));
+        for (quint32 hue = 0; hue < quint32(hues); ++hue) {
+            if (relation[hue].count != 0)
+                copied.push_back(hue);
         }
         SettleGroups(relation, copied);
+        relation.Fit();
     }
 }
 
@@ -751,8 +825,8 @@ void THueChecker::GatherGroupOf(
     qint64 hue, std::vector<quint32> &hues, std::unordered_set<quint64> &seen) const
 {
     for (std::size_t r = 0; r < m_copies.size(); ++r) {
-        const std::vector<TCopies> &relation = m_copies[r];
-        const quint32 root = relation[std::size_t(hue)].group;
+        const TRelation &relation = m_copies[r];
+        const quint32 root = relation[quint32(hue)].group;
         if (root == NoHue || !seen.insert((quint64(r) << 32) | root).second)
             continue;
         for (quint32 member = root; member != NoHue; member = relation[member].next)
@@ -777,9 +851,9 @@ void THueChecker::RebuildCopies(const THueTable &table, std::vector<quint32> hue
 {
     std::sort(hues.begin(), hues.end());
     hues.erase(std::unique(hues.begin(), hues.end()), hues.end());
-    for (std::vector<TCopies> &relation : m_copies) {
+    for (TRelation &relation : m_copies) {
         for (const quint32 hue : hues)
-            relation[hue] = {};
+            relation.Clear(hue);
     }
     // Every copy of these hues is among them: each finds its own and joins their groups.
     for (const quint32 hue : hues) {
@@ -787,13 +861,13 @@ void THueChecker::RebuildCopies(const THueTable &table, std::vector<quint32> hue
             continue;
         ForEachNear(table, hue, [&](qint64 other) {
             if (const std::optional<TPair> pair = PairOf(table, hue, quint32(other))) {
-                std::vector<TCopies> &relation = m_copies[pair->exact ? 1 : 0];
-                Note(relation[hue], quint32(other), pair->distance);
-                Join(relation, hue, quint32(other), NoHue);
+                TRelation &relation = m_copies[pair->exact ? 1 : 0];
+                Note(relation.Slot(hue), quint32(other), pair->distance);
+                Join(relation, hue, quint32(other));
             }
         });
     }
-    for (std::vector<TCopies> &relation : m_copies)
+    for (TRelation &relation : m_copies)
         SettleGroups(relation, hues);
 }
 

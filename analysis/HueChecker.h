@@ -33,6 +33,10 @@ struct THueProblem
     friend bool operator==(const THueProblem &, const THueProblem &) = default;
 };
 
+// The most problems a hue can have: runs of steps of each of the three kinds of step, a step at least
+// apart (16 of its 31 steps), and the nearest copy of each relation.
+constexpr int MostProblemsOfAHue = 3 * (ColorsPerHue / 2) + 2;
+
 // A group of copies: the hues that near-copy pairs join, or hues that are all exact copies of each
 // other; its size and its first hues, at most GroupHuesShown of them.
 constexpr int GroupHuesShown = 10;
@@ -54,16 +58,16 @@ enum class TRechecks
 
 // Checks a whole table for the ramp problems, and keeps what it found so that after an edit only the
 // hues it touched are checked again. What it keeps grows with the hues, never with the pairs of
-// near-copies: per hue its step runs, packed, and for near and for exact copies the nearest, how many
-// and its group. A whole check finds the near-copy pairs by a join of the hues' near-copy keys
-// (CopyJoin.h), counts each into both hues and joins their groups, and keeps none. A recheck rebuilds
-// the groups that the edited hues were in and those of their new copies: every pair that can have come
-// or gone lies within them. For the rechecks, each hue sits in a grid by a summary of it (five of its
-// colours, from end to end, in OKLab) over the summary's least crowded coordinates, whose cells are as
-// wide as twice the near-copy distance, so an edited hue's near-copies are looked for only among the
-// hues in the cells its summary reaches, never among all. The grid keeps each hue's cell and, in its
-// buckets, the hue and one coordinate; the summaries themselves are made again from the table
-// whenever two hues are compared, which costs less than the memory of keeping them.
+// near-copies: per hue its step runs, packed, and for each hue that has near or exact copies the
+// nearest, how many and its group. A whole check finds the near-copy pairs by a join of the hues'
+// near-copy keys (CopyJoin.h), counts each into both hues and joins their groups, and keeps none. A
+// recheck rebuilds the groups that the edited hues were in and those of their new copies: every pair
+// that can have come or gone lies within them. For the rechecks, each hue sits in a grid by a summary
+// of it (five of its colours, from end to end, in OKLab) over the summary's least crowded coordinates,
+// whose cells are as wide as twice the near-copy distance, so an edited hue's near-copies are looked
+// for only among the hues in the cells its summary reaches, never among all. The grid keeps each
+// hue's cell and, in its buckets, the hue and one coordinate; the summaries themselves are made again
+// from the table whenever two hues are compared, which costs less than the memory of keeping them.
 class THueChecker
 {
 public:
@@ -79,10 +83,10 @@ public:
     // have changed: those checked again and every hue of the groups rebuilt, so that a list of the
     // problems can follow without looking at the others.
     std::vector<qint64> Recheck(const THueTable &table, qint64 first, qint64 last);
-    // About how many hues Recheck(first, last) would check: those, and the groups they are in now,
-    // counted up to `enough`. A caller decides with it whether the recheck can run at once; the
-    // groups the hues join by the edit are not known before it.
-    qint64 RecheckSize(qint64 first, qint64 last, qint64 enough) const;
+    // About how many hues Recheck(table, first, last) would check after an edit of table: those, the
+    // groups they were in, and the groups their copies in table are in, which they join by the edit;
+    // counted up to `enough`. A caller decides with it whether the recheck can run at once.
+    qint64 RecheckSize(const THueTable &table, qint64 first, qint64 last, qint64 enough) const;
 
     // How many hues the last check or recheck saw.
     qint64 CheckedHues() const { return m_hues; }
@@ -132,12 +136,53 @@ private:
         quint32 group = NoHue;
         quint32 next = NoHue;
     };
-    // Where a hue's step runs lie in m_runs, each packed by PackRun.
-    struct TRunsAt
+    // The copies of one relation, kept only for the hues that have any: in a real table hardly a hue
+    // has an exact copy and most have no near one, where a TCopies for every hue would be 20 bytes a
+    // hue for each relation, the largest part of what a checker holds. A relation of no copies holds
+    // nothing; one of some, a slot a hue (4 bytes) and the copies of the hues that have them.
+    class TRelation
+    {
+    public:
+        // What hue knows of its copies: none, for a hue without a slot.
+        const TCopies &operator[](quint32 hue) const
+        {
+            const quint32 slot = m_slotOf.empty() ? NoHue : m_slotOf[hue];
+            return slot == NoHue ? m_none : m_slots[slot];
+        }
+        // hue's copies to change, in a slot given to it if it had none.
+        TCopies &Slot(quint32 hue);
+        // Forgets hue's copies and gives its slot back.
+        void Clear(quint32 hue);
+        // With every slot given back, as after an edit that broke the table's last copies, lets go
+        // of the slots and their hues' numbers. Not in Clear: a recheck clears a group's hues and
+        // gives most of them slots again at once.
+        void LetGoIfEmpty();
+        // Follows a table of `hues` hues: those past its end are forgotten.
+        void Resize(qint64 hues);
+        // Gives every hue its slot number and makes room for the copies of up to `most` hues at once,
+        // so that the threads of a whole check, which note copies in turn, never allocate: a thread's
+        // memory comes from an arena of its own, 64 MiB of address space each. The room for the
+        // copies takes memory only as far as it is used.
+        void Reserve(qint64 most);
+        // Gives back the room that Reserve made and no hue took.
+        void Fit();
+
+    private:
+        TCopies m_none; // what a hue without a slot knows
+        qint64 m_hues = 0;
+        std::vector<quint32> m_slotOf; // by hue, NoHue for none; empty while no hue has a slot
+        std::vector<TCopies> m_slots;
+        std::vector<quint32> m_free; // slots given back, for the next hue that needs one
+    };
+    // Where a hue's step runs lie in m_runs, each packed by PackRun. Packed itself, to 5 bytes where
+    // alignment would make it 8: a million of them are 3 MB less, and x86 reads them unaligned at
+    // no cost.
+    struct [[gnu::packed]] TRunsAt
     {
         quint32 at = 0;
         quint8 count = 0;
     };
+    static_assert(sizeof(TRunsAt) == 5);
     // A confirmed copy pair.
     struct TPair
     {
@@ -154,9 +199,11 @@ private:
     void AppendProblemsOf(qint64 hue, const std::function<void(const THueProblem &)> &visit) const;
     static std::optional<TPair> PairOf(const THueTable &table, quint32 a, quint32 b);
     static void Note(TCopies &copies, quint32 other, float distance);
+    static quint32 RootOf(TRelation &relation, quint32 hue);
+    static void Join(TRelation &relation, quint32 a, quint32 b);
     // The groups' first hues and links from each hue's `group` standing for a parent of a union-find,
-    // over hues in ascending order.
-    static void SettleGroups(std::vector<TCopies> &relation, const std::vector<quint32> &hues);
+    // over hues in ascending order; a hue of no copies among them gives its slot back.
+    static void SettleGroups(TRelation &relation, const std::vector<quint32> &hues);
     // Adds the members of hue's groups to hues, each group once by seen.
     void GatherGroupOf(qint64 hue, std::vector<quint32> &hues, std::unordered_set<quint64> &seen) const;
     // Finds the copies of each of hues again, and their groups, which must lie within hues.
@@ -189,7 +236,7 @@ private:
     std::vector<TRunsAt> m_runsAt;
     std::vector<quint16> m_runs;
     std::size_t m_staleRuns = 0; // runs in m_runs that no hue points at any more
-    std::array<std::vector<TCopies>, 2> m_copies;
+    std::array<TRelation, 2> m_copies;
     // Per hue: whether it is in the grid (not flat), and its cell.
     std::vector<bool> m_indexed;
     std::vector<quint32> m_cells;

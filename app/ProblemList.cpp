@@ -43,6 +43,8 @@ QVariant TProblemList::data(const QModelIndex &index, int role) const
 
 void TProblemList::Show(const THueChecker *checker)
 {
+    if (!checker && !m_checker)
+        return; // nothing shown before either: no reset for the view to follow
     beginResetModel();
     m_checker = checker;
     Recount();
@@ -64,19 +66,28 @@ int TProblemList::CountOf(qint64 hue) const
 {
     if (m_onlyHue >= 0 && hue != m_onlyHue)
         return 0;
-    return m_kinds == AllProblemKinds ? m_all[std::size_t(hue)] : m_checker->ProblemCount(hue, m_kinds);
+    return m_checker->ProblemCount(hue, m_kinds);
+}
+
+// The problems of every kind that the list has counted for hue.
+int TProblemList::AllOf(qint64 hue) const
+{
+    return Filtered() ? m_all[std::size_t(hue)] : m_rows[std::size_t(hue)];
 }
 
 // One pass over the checker's hues, which makes no problem.
 void TProblemList::Recount()
 {
     const qint64 hues = m_checker ? m_checker->CheckedHues() : 0;
-    m_all.assign(std::size_t(hues), 0);
+    m_all.assign(Filtered() ? std::size_t(hues) : 0, 0);
     m_rows.assign(std::size_t(hues), 0);
     m_problems = m_rowCount = 0;
     for (qint64 hue = 0; hue < hues; ++hue) {
-        m_problems += m_all[std::size_t(hue)] = quint16(m_checker->ProblemCount(hue));
-        m_rowCount += m_rows[std::size_t(hue)] = quint16(CountOf(hue));
+        const int all = m_checker->ProblemCount(hue);
+        m_problems += all;
+        if (Filtered())
+            m_all[std::size_t(hue)] = quint8(all);
+        m_rowCount += m_rows[std::size_t(hue)] = quint8(Filtered() ? CountOf(hue) : all);
     }
     m_blockStart.assign(std::size_t((hues + BlockHues - 1) / BlockHues) + 1, 0);
     m_settled = 0;
@@ -85,12 +96,13 @@ void TProblemList::Recount()
 void TProblemList::Resize(qint64 hues)
 {
     for (qint64 hue = hues; hue < qint64(m_rows.size()); ++hue) {
-        m_problems -= m_all[std::size_t(hue)];
+        m_problems -= AllOf(hue);
         m_rowCount -= m_rows[std::size_t(hue)];
     }
     Touch(std::min(hues, qint64(m_rows.size())));
     m_rows.resize(std::size_t(hues), 0);
-    m_all.resize(std::size_t(hues), 0);
+    if (Filtered())
+        m_all.resize(std::size_t(hues), 0);
     m_blockStart.resize(std::size_t((hues + BlockHues - 1) / BlockHues) + 1, 0);
     m_settled = std::min(m_settled, m_blockStart.size() - 1);
 }
@@ -122,10 +134,12 @@ void TProblemList::Follow(const std::vector<qint64> &hues)
     for (std::size_t k = 0; k < hues.size(); ++k) {
         const qint64 hue = hues[k];
         const std::size_t h = std::size_t(hue);
-        m_problems += m_checker->ProblemCount(hue) - m_all[h];
-        m_all[h] = quint16(m_checker->ProblemCount(hue));
+        const int all = m_checker->ProblemCount(hue);
+        m_problems += all - AllOf(hue);
+        if (Filtered())
+            m_all[h] = quint8(all);
         const qint64 was = m_rows[h];
-        const qint64 now = CountOf(hue);
+        const qint64 now = Filtered() ? CountOf(hue) : all;
         const qint64 first = firstRows[k] + shift;
         if (const qint64 kept = std::min(was, now); kept > 0) {
             if (changed && changed->second + 1 >= first)
@@ -142,7 +156,7 @@ void TProblemList::Follow(const std::vector<qint64> &hues)
             beginInsertRows({}, int(first + was), int(first + now - 1));
         else
             beginRemoveRows({}, int(first + now), int(first + was - 1));
-        m_rows[h] = quint16(now);
+        m_rows[h] = quint8(now);
         m_rowCount += now - was;
         Shift(hue, now - was);
         if (now > was)

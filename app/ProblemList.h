@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QStaticText>
 
+#include <limits>
 #include <vector>
 
 namespace tint {
@@ -29,7 +30,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
     // Lists checker's problems, which must outlive its use here; nullptr lists none, while no answer
-    // is known. Resets the list.
+    // is known. Resets the list, unless it listed none and is to list none.
     void Show(const THueChecker *checker);
     const THueChecker *Checker() const { return m_checker; }
     // Follows a recheck of the checker shown, which changed the problems of hues (sorted) and may
@@ -59,6 +60,7 @@ private:
     static constexpr qint64 BlockHues = 1024;
 
     int CountOf(qint64 hue) const;
+    int AllOf(qint64 hue) const;
     void Recount();
     void Resize(qint64 hues);
     void Touch(qint64 hue);
@@ -72,9 +74,11 @@ private:
     const THueChecker *m_checker = nullptr;
     TProblemKinds m_kinds = AllProblemKinds;
     qint64 m_onlyHue = -1;
-    // Per hue: its rows in the list, and its problems of every kind.
-    std::vector<quint16> m_rows;
-    std::vector<quint16> m_all;
+    // Per hue: its rows in the list, and while a filter leaves some out, its problems of every kind
+    // (else its rows): a byte a hue each is room enough.
+    static_assert(MostProblemsOfAHue <= std::numeric_limits<quint8>::max());
+    std::vector<quint8> m_rows;
+    std::vector<quint8> m_all;
     // The rows before each block of BlockHues hues, and all of them at the end; right up to the end
     // of the first m_settled blocks, the rest made again when next asked for.
     mutable std::vector<qint64> m_blockStart {0};

@@ -194,10 +194,15 @@ void TfrmProblems::CheckWhole()
 }
 
 // The check runs on a checker of its own, so that a cancelled check leaves none, and the list finds
-// its place again in the new results.
+// its place again in the new results. The old results go before it starts, not after it ends: nothing
+// shows them meanwhile, and a check that does not end keeps none either, so that a check of a large
+// edit never holds two checkers of the table at once.
 void TfrmProblems::CheckFresh()
 {
     const TPlace place = Place();
+    m_grid.ShowProblems(nullptr);
+    m_list->Show(nullptr);
+    m_checker.reset();
     auto checker = std::make_unique<THueChecker>();
     const THueTable &table = m_doc.Table();
     if (!RunCheck([&](TProgress &progress) { checker->CheckAll(table, &progress); },
@@ -356,8 +361,9 @@ void TfrmProblems::RecheckDirty()
         return;
     }
     const qint64 gone = std::max<qint64>(0, was - hues);
-    const qint64 size = m_checker->RecheckSize(first, last, RecheckOnTheSpot + 1)
-        + m_checker->RecheckSize(hues, was - 1, RecheckOnTheSpot + 1 + gone) - gone;
+    const THueTable &table = m_doc.Table();
+    const qint64 size = m_checker->RecheckSize(table, first, last, RecheckOnTheSpot + 1)
+        + m_checker->RecheckSize(table, hues, was - 1, RecheckOnTheSpot + 1 + gone) - gone;
     if (size > RecheckOnTheSpot)
         RecheckOnWorker(first, last);
     else

@@ -667,6 +667,43 @@ void DockUndoClear(benchmark::State &state, const TBenchData &data)
     }
 }
 
+// What a process of the editor's window with the Problems dock shown is started with: the table, the
+// folder of its settings and that of its journal, so that neither is the user's.
+constexpr std::string_view DockPeakFlag = "--dock-peak";
+constexpr int DockPeakArguments = 5;
+
+// The editor's window with the Problems dock shown, in a process of its own that the runner starts and
+// whose peak memory it reads: the window opens the table, the dock makes its first check, both are
+// painted as the user sees them, and the process ends. Ends with status 0 once the dock lists
+// problems, which each of the million-hue tables has.
+int ShowDockOnce(int argc, char **argv)
+{
+    qputenv("XDG_CACHE_HOME", argv[4]);
+    QApplication app(argc, argv);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromLocal8Bit(argv[3]));
+    TDockWindow window(QString::fromLocal8Bit(argv[2]));
+    return window.ShowDock() > 0 ? 0 : 1;
+}
+
+// The peak memory of the editor with the Problems dock shown on each 1,000,000-hue table, set against
+// the bound of a check (the table, 64 bytes a hue and 64 MiB), in a process started afresh for each.
+void RegisterDockPeaks(const TChildRunner &runner, const TBenchData &data)
+{
+    const std::string self = QCoreApplication::applicationFilePath().toStdString();
+    const std::string settings = data.Scratch("settings").toStdString();
+    const std::string cache = data.Scratch("cache").toStdString();
+    const std::pair<const char *, QString> tables[] = {{"DockPeakRandom", data.Hues1M()},
+        {"DockPeakLines", data.Lines1M()}, {"DockPeakRamps", data.Ramps1M()}};
+    for (const auto &[name, file] : tables) {
+        RegisterBenchmark(name, LimitedRun, std::cref(runner),
+            std::vector<std::string> {self, std::string(DockPeakFlag), file.toStdString(), settings, cache},
+            0, TChildRunner::Limits {0, 60, 0}, double(CheckMemoryBound(MillionHues)) / MiB)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(1);
+    }
+}
+
 // A 1,000,000-hue table whose last hue alone is named "Needle in the hay".
 THueTable HayTable(const TBenchData &data)
 {
@@ -1122,8 +1159,8 @@ void RegisterFixes(const TChildRunner &runner, const TBenchData &data)
 // Whether --quick was given, taken out of the arguments. The quick run, as ctest makes it, leaves out
 // the slowest cases, the 1 GB load, the 100,000-hue copy and paste, the checks of the 1,000,000-hue
 // tables (check with every kind on each, and the whole check that a re-check starts from), the
-// Problems dock on the random table and Make Lightness Even: there no time can fail, and the run
-// only shows that every benchmark still builds and runs.
+// Problems dock (on the random table, and its peak memory on each) and Make Lightness Even: there no
+// time can fail, and the run only shows that every benchmark still builds and runs.
 bool TakeQuickFlag(int &argc, char **argv)
 {
     const auto end = std::remove(argv + 1, argv + argc, std::string_view("--quick"));
@@ -1138,6 +1175,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == DockPeakArguments && argv[1] == DockPeakFlag)
+        return ShowDockOnce(argc, argv);
     const bool quick = TakeQuickFlag(argc, argv);
     // Forked first, while this process is still small.
     const TChildRunner runner;
@@ -1195,6 +1234,7 @@ int main(int argc, char **argv)
         RegisterBenchmark("DockUndoClear", DockUndoClear, std::cref(data))->Unit(ms)->Iterations(1);
         RegisterBenchmark("DockEdit", DockEdit, std::cref(data), true)->Unit(ms)->Iterations(200);
         RegisterBenchmark("DockEditFloor", DockEdit, std::cref(data), false)->Unit(ms)->Iterations(200);
+        RegisterDockPeaks(runner, data);
     }
     if (!quick) {
         steady(RegisterBenchmark("CopyPaste100k", CopyPaste100k, std::cref(data))->Unit(ms));

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <random>
 
@@ -149,5 +150,51 @@ TEST(HueCheckerRows, TheSizeOfARecheckCountsTheGroupsOfTheEditedHues)
         {50, 49, 100, 0},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(checker.RecheckSize(c.first, c.last, c.enough), c.size) << c.first << "-" << c.last;
+        EXPECT_EQ(checker.RecheckSize(table, c.first, c.last, c.enough), c.size) << c.first << "-" << c.last;
+}
+
+// After an edit, before its recheck: the groups that the edited hues join by it count too, found
+// among the others as the table is now, and each once; a hue past the end of a table that shrank
+// counts by the groups it was in alone.
+TEST(HueCheckerRows, TheSizeOfARecheckCountsTheGroupsTheEditedHuesJoin)
+{
+    const std::vector<THueValue> planted = Ramps(true);
+    THueValue nearSeven = planted[7];
+    nearSeven.Colors[5] ^= 1;
+    const struct
+    {
+        const char *what;
+        std::function<void(THueTable &)> edit;
+        qint64 first;
+        qint64 last;
+        qint64 enough;
+        qint64 size;
+    } cases[] = {
+        {"an exact copy of hue 7 and its 24", [&](THueTable &t) { Put(t, 0, planted[7]); }, 0, 0, 100, 26},
+        {"a near-copy of them", [&](THueTable &t) { Put(t, 0, nearSeven); }, 0, 0, 100, 26},
+        {"counted up to enough", [&](THueTable &t) { Put(t, 0, planted[7]); }, 0, 0, 10, 10},
+        {"two hues into one group, counted once",
+            [&](THueTable &t) {
+                Put(t, 0, planted[7]);
+                Put(t, 1, nearSeven);
+            },
+            0, 1, 100, 27},
+        // Hue 3's group is hue 12 and itself.
+        {"a copy of hue 3", [&](THueTable &t) { Put(t, 0, planted[3]); }, 0, 0, 100, 3},
+        {"a copy of hue 2, which has none", [&](THueTable &t) { Put(t, 0, planted[2]); }, 0, 0, 100, 2},
+        {"flat", [&](THueTable &t) { Put(t, 20, THueValue {}); }, 20, 20, 100, 26},
+        {"a shrink past the group's half", [&](THueTable &t) { t.DropLastBlocks(5); }, 24, 63, 100, 65},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        THueTable table = THueTable::Blank(8);
+        for (qint64 hue = 0; hue < 16; ++hue)
+            Put(table, hue, planted[std::size_t(hue)]);
+        for (qint64 hue = 16; hue < 40; ++hue)
+            Put(table, hue, planted[7]);
+        THueChecker checker;
+        checker.CheckAll(table);
+        c.edit(table);
+        EXPECT_EQ(checker.RecheckSize(table, c.first, c.last, c.enough), c.size);
+    }
 }

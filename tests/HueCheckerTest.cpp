@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -547,6 +549,136 @@ TEST(HueChecker, ARecheckAgreesWithAWholeCheck)
             EXPECT_EQ(checker.ProblemsOf(hue), named);
         }
     }
+}
+
+// Near and exact copies are kept for the hues that have some: room for them is made when a first
+// pair is found, given back and taken again as copies go and come, and let go when the last goes.
+// On a table of no copies, one whose every hue is an exact copy of others, and one of exact and near
+// copies, edits that make the first copies, break every one, and make, break and move them at random,
+// with growths and shrinks, leave what a whole check of the table finds.
+TEST(HueChecker, CopiesThatComeAndGoAreWhatAWholeCheckFinds)
+{
+    using TEdit = std::function<std::pair<qint64, qint64>(THueTable &, std::mt19937 &)>;
+    const auto one = [](qint64 hue, std::function<TRamp(const THueTable &, std::mt19937 &)> colors) -> TEdit {
+        return [=](THueTable &table, std::mt19937 &engine) {
+            Put(table, hue, colors(table, engine));
+            return std::pair(hue, hue);
+        };
+    };
+    const auto copyOf = [](qint64 other) {
+        return [=](const THueTable &table, std::mt19937 &) { return Get(table, other); };
+    };
+    const auto nearOf = [](qint64 other) {
+        return [=](const THueTable &table, std::mt19937 &engine) {
+            TRamp colors = Get(table, other);
+            colors[engine() % 32] ^= 1;
+            return colors;
+        };
+    };
+    const auto apart = [](const THueTable &, std::mt19937 &engine) {
+        TRamp colors {};
+        for (Color15 &c : colors)
+            c = Color15(engine() & 0x7fff);
+        return colors;
+    };
+    const auto any = [](const THueTable &table, std::mt19937 &engine) {
+        return qint64(engine() % quint32(table.HueCount()));
+    };
+    const std::vector<TEdit> atRandom = {
+        [&](THueTable &table, std::mt19937 &engine) {
+            return one(any(table, engine), copyOf(any(table, engine)))(table, engine);
+        },
+        [&](THueTable &table, std::mt19937 &engine) {
+            return one(any(table, engine), nearOf(any(table, engine)))(table, engine);
+        },
+        [&](THueTable &table, std::mt19937 &engine) { return one(any(table, engine), apart)(table, engine); },
+        [&](THueTable &table, std::mt19937 &engine) {
+            return one(any(table, engine), [](const THueTable &, std::mt19937 &) { return Flat(0); })(
+                table, engine);
+        },
+        [](THueTable &table, std::mt19937 &) {
+            const qint64 was = table.HueCount();
+            table.AppendBlocks(1);
+            return std::pair(was, table.HueCount() - 1);
+        },
+        [](THueTable &table, std::mt19937 &) {
+            if (table.HueCount() > 32)
+                table.DropLastBlocks(1);
+            return std::pair(table.HueCount(), table.HueCount() - 1);
+        },
+    };
+
+    std::mt19937 colors(31);
+    std::vector<TRamp> none;
+    std::vector<TRamp> exact;
+    std::vector<TRamp> both;
+    for (int h = 0; h < 64; ++h) {
+        none.push_back(apart(THueTable(), colors));
+        exact.push_back(Ramp(h % 4));
+        both.push_back(Ramp(h % 8));
+        both.back()[7] ^= Color15(h % 2);
+    }
+    std::vector<TEdit> breakEvery;
+    for (qint64 hue = 0; hue < 64; ++hue)
+        breakEvery.push_back(one(hue, apart));
+    const struct
+    {
+        const char *name;
+        const std::vector<TRamp> &ramps;
+        std::vector<TEdit> script; // before the edits at random
+    } cases[] = {
+        {"no copies", none,
+            {one(3, copyOf(40)), one(3, apart), one(5, nearOf(50)), one(50, apart), one(7, copyOf(8)),
+                one(9, copyOf(8)), one(8, nearOf(7))}},
+        {"every hue an exact copy", exact, breakEvery},
+        {"exact and near copies", both, breakEvery},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        THueTable table = TableOfRamps(c.ramps);
+        THueChecker checker;
+        checker.CheckAll(table);
+        ASSERT_TRUE(AgreesWithAWholeCheck(checker, table));
+        std::mt19937 engine(7);
+        std::vector<TEdit> edits = c.script;
+        for (int edit = 0; edit < 60; ++edit)
+            edits.push_back(atRandom[engine() % atRandom.size()]);
+        for (std::size_t edit = 0; edit < edits.size(); ++edit) {
+            const auto [first, last] = edits[edit](table, engine);
+            checker.Recheck(table, first, last);
+            ASSERT_TRUE(AgreesWithAWholeCheck(checker, table))
+                << "edit " << edit << " of hues " << first << "-" << last;
+        }
+    }
+}
+
+// What a checker for the dock keeps of a table of random colours, which have some 14 step runs a hue
+// and no copies: less than 64 bytes a hue, the runs 29 of them. Near and exact copies kept for every
+// hue would be 40 more.
+TEST(HueChecker, AFollowedCheckerOfHuesWithoutCopiesKeepsLessThan64BytesAHue)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps counts of its own";
+#endif
+    constexpr std::size_t Hues = 100000;
+    std::mt19937 engine(41);
+    std::vector<TRamp> ramps(Hues);
+    for (TRamp &ramp : ramps) {
+        for (Color15 &c : ramp)
+            c = Color15(engine() & 0x7fff);
+    }
+    const THueTable table = TableOfRamps(ramps);
+    const auto held = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    // The colour tables that a check makes once, for good, are made before.
+    THueChecker().CheckAll(TableOfRamps({ramps.begin(), ramps.begin() + 1000}));
+    const std::size_t before = held();
+    THueChecker checker;
+    checker.CheckAll(table);
+    ASSERT_FALSE(checker.Problems().empty());
+    EXPECT_LT(double(held() - before) / Hues, 64.0);
 }
 
 TEST(HueChecker, ARecheckFollowsATableThatGrowsOrShrinks)

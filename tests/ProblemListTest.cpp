@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <random>
 
 using namespace tint;
@@ -491,6 +492,48 @@ TEST_F(ProblemsDockRun, NoAnswerIsNeverNoProblems)
                 EXPECT_EQ(grid.ToolTipText(0, 2), "Sunset");
             }
         }
+    }
+}
+
+// An edit that makes a hue outside a group of a few thousand copies one of them brings the group in
+// whole: too large a recheck for a frame, it runs on the worker, as does the undo that takes the hue
+// out again, and the list is a whole check's after each.
+TEST_F(ProblemsDockRun, AnEditThatJoinsALargeGroupIsRecheckedOnTheWorker)
+{
+    constexpr int Copies = 2000;
+    THueValue near = Falling();
+    near.Colors[5] ^= 1;
+    const struct
+    {
+        const char *what;
+        std::function<void()> edit;
+        std::optional<bool> exact; // of what copy hue 100 is of the group's hues after it, if any
+    } edits[] = {
+        {"a near-copy", [&] { document.EditHue(100, near, QStringLiteral("Edit")); }, false},
+        {"undone", [&] { document.UndoStack()->undo(); }, std::nullopt},
+        {"an exact copy", [&] { document.EditHue(100, Falling(), QStringLiteral("Edit")); }, true},
+        {"undone", [&] { document.UndoStack()->undo(); }, std::nullopt},
+    };
+    document.New(1000);
+    document.ReplaceHues(2000, std::vector<THueValue>(Copies, Falling()), QStringLiteral("Copies"));
+    document.EditHue(100, Climb(3), QStringLiteral("Edit"));
+    document.UndoStack()->clear();
+    dock.SetChecking(true);
+    for (const auto &e : edits) {
+        SCOPED_TRACE(e.what);
+        runs = 0;
+        e.edit();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(runs, 1);
+        const std::vector<THueProblem> problems = FreshCheck(document.Table());
+        const auto joined = std::find_if(problems.begin(), problems.end(),
+            [](const THueProblem &p) { return p.hue == 100 && p.kind == TProblemKind::NearCopy; });
+        ASSERT_EQ(joined != problems.end(), e.exact.has_value());
+        if (e.exact) {
+            EXPECT_EQ(joined->exact, *e.exact);
+            EXPECT_EQ(joined->count, Copies);
+        }
+        EXPECT_EQ(LinesOf(*list), Filtered(problems, AllProblemKinds, -1).lines);
     }
 }
 
