@@ -279,12 +279,10 @@ QByteArray RampFile()
 {
     QByteArray bytes = SoundHueFile(1);
     for (int h = 0; h < 8; ++h) {
-        for (int i = 0; i < 32; ++i) {
+        PutColors(bytes, h, [h](int i) {
             const int at = h == 2 ? 31 - i : i;
-            const quint16 word = h < 4 ? MakeColor15(at, (h * 9) % 32, 4 + at / 4) : 0;
-            bytes[EntryOffset(h) + 2 * i] = char(word & 0xff);
-            bytes[EntryOffset(h) + 2 * i + 1] = char(word >> 8);
-        }
+            return h < 4 ? MakeColor15(at, (h * 9) % 32, 4 + at / 4) : quint16(0);
+        });
     }
     bytes[EntryOffset(1) + 2 * 9 + 1] = char(0x7c); // red
     bytes.replace(EntryOffset(3), 64, bytes.mid(EntryOffset(0), 64));
@@ -353,11 +351,7 @@ TEST_F(Cli, CheckTellsEachHuesNearestCopyAndTheGroups)
 {
     QByteArray bytes(4 * 708, '\0');
     const auto put = [&](qint64 hue, int blueAt20) {
-        for (int i = 0; i < 32; ++i) {
-            const quint16 word = MakeColor15(i, 9, 4 + i / 4 + (i == 20 ? blueAt20 : 0));
-            bytes[EntryOffset(hue) + 2 * i] = char(word & 0xff);
-            bytes[EntryOffset(hue) + 2 * i + 1] = char(word >> 8);
-        }
+        PutColors(bytes, hue, [&](int i) { return MakeColor15(i, 9, 4 + i / 4 + (i == 20 ? blueAt20 : 0)); });
     };
     for (qint64 hue = 0; hue < 24; hue += 2)
         put(hue, 0);
@@ -1662,12 +1656,10 @@ QByteArray SimpleRampFile(qint64 hues, unsigned seed)
     for (qint64 h = 0; h < hues; ++h) {
         const std::array<int, 3> from = end();
         const std::array<int, 3> to = end();
-        for (int i = 0; i < 32; ++i) {
+        PutColors(bytes, h, [&](int i) {
             const auto at = [&](std::size_t c) { return from[c] + (to[c] - from[c]) * i / 31; };
-            const quint16 word = MakeColor15(at(0), at(1), at(2));
-            bytes[EntryOffset(h) + 2 * i] = char(word & 0xff);
-            bytes[EntryOffset(h) + 2 * i + 1] = char(word >> 8);
-        }
+            return MakeColor15(at(0), at(1), at(2));
+        });
     }
     return bytes;
 }

@@ -279,11 +279,7 @@ THueTable GoldenTable(QByteArray *bytesOut = nullptr)
     bytes.replace(EntryOffset(6), 88, bytes.mid(EntryOffset(3), 88));
     bytes[EntryOffset(6) + 8] = char(bytes[EntryOffset(6) + 8] ^ 1);
     const auto put = [&](qint64 hue, int blueAt20) {
-        for (int i = 0; i < 32; ++i) {
-            const quint16 word = MakeColor15(i, 9, 4 + i / 4 + (i == 20 ? blueAt20 : 0));
-            bytes[EntryOffset(hue) + 2 * i] = char(word & 0xff);
-            bytes[EntryOffset(hue) + 2 * i + 1] = char(word >> 8);
-        }
+        PutColors(bytes, hue, [&](int i) { return MakeColor15(i, 9, 4 + i / 4 + (i == 20 ? blueAt20 : 0)); });
     };
     for (qint64 hue = 8; hue < 32; hue += 2)
         put(hue, 0);
@@ -543,13 +539,9 @@ QByteArray PlantedTable()
         bytes.replace(EntryOffset(copy), 64, bytes.mid(EntryOffset(10), 64));
     bytes.replace(EntryOffset(1500), 64, bytes.mid(EntryOffset(10), 64));
     bytes[EntryOffset(1500) + 8] = char(bytes[EntryOffset(1500) + 8] ^ 1);
-    for (const qint64 hue : {63, 64, 127, 128, 2000}) {
-        for (int i = 0; i < 32; ++i) {
-            const quint16 word = MakeColor15(i, 9, 4 + i / 4 + (hue == 2000 && i == 20 ? 1 : 0));
-            bytes[EntryOffset(hue) + 2 * i] = char(word & 0xff);
-            bytes[EntryOffset(hue) + 2 * i + 1] = char(word >> 8);
-        }
-    }
+    for (const qint64 hue : {63, 64, 127, 128, 2000})
+        PutColors(bytes, hue,
+            [&](int i) { return MakeColor15(i, 9, 4 + i / 4 + (hue == 2000 && i == 20 ? 1 : 0)); });
     const QList<QByteArray> names
         = {QByteArray("\x1b[31m\x07\t\n\x7f", 10), QByteArray("\x80\x9d\xe9\xff\xfe", 6),
             QByteArray("say \"\\u0041\\\"", 14), QByteArray("caf\xc3\xa9 \xf0\x9f\x98\x80", 11)};

@@ -26,6 +26,16 @@ void WriteAll(const QString &path, const QByteArray &bytes);
 // Where hue h's entry starts in a hue file.
 qsizetype EntryOffset(qint64 hue);
 
+// Writes colorAt(i) as hue h's colour i, i = 0..31, into the bytes of a hue file.
+template<class ColorAt> void PutColors(QByteArray &bytes, qint64 hue, ColorAt &&colorAt)
+{
+    for (int i = 0; i < 32; ++i) {
+        const quint16 word = colorAt(i);
+        bytes[EntryOffset(hue) + 2 * i] = char(word & 0xff);
+        bytes[EntryOffset(hue) + 2 * i + 1] = char(word >> 8);
+    }
+}
+
 // Random blocks with nothing for a check to find: every colour has bit 15 clear and hue h is named
 // "Ramp h", so that the bytes after each name's NUL are random.
 QByteArray SoundHueFile(int blocks, quint32 seed = 3);
